@@ -1,0 +1,183 @@
+// The phases of a spell's visual, its sounds, its particles, and a map spell cast
+// from a group through the scenario's update.
+#include "game/spells/SpellVisual.h"
+#include "game/spells/MapSpellEffect.h"
+#include "tests/game/spells/MapSpellFixture.h"
+
+#include "engine/core/ActionThread.h"
+#include "engine/graphics/Sprite.h"
+#include "game/world/fog/Fog.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace MapSpellTests {
+namespace {
+
+TEST(SpellPhases, EachRowOfSpellsTimesItsPhasesAndMomentOfEffect) {
+    struct TRow {
+        int Spell;
+        TSpellPhases Expected; // cast, flight, impact, total, effect
+    };
+    // Cast sprite 4 frames x 3 ticks, flight over 400 pixels at 4 pixels a tick,
+    // impact sprite 5 frames x 4 ticks.
+    for (const TRow& row : {TRow{60, {0, 100, 20, 120, 100}}, TRow{98, {12, 100, 100, 212, 212}},
+                            TRow{29, {0, 100, 20, 120, 120}}, TRow{31, {0, 100, 20, 280, 280}},
+                            TRow{82, {0, 76, 20, 96, 86}}, TRow{21, {0, 0, 20, 20, 16}},
+                            TRow{33, {0, 0, 40, 40, 0}}, TRow{23, {12, 0, 20, 32, 32}},
+                            TRow{61, {0, 0, 20, 20, 20}}, TRow{2, {0, 0, 20, 20, 10}}}) {
+        SCOPED_TRACE(row.Spell);
+        const TSpellPhases p = ComputeSpellPhases(row.Spell, 4, 3, true, 400, 5, 4, 400.0);
+        EXPECT_EQ(p.Cast, row.Expected.Cast);
+        EXPECT_EQ(p.Flight, row.Expected.Flight);
+        EXPECT_EQ(p.Impact, row.Expected.Impact);
+        EXPECT_EQ(p.Total, row.Expected.Total);
+        EXPECT_EQ(p.EffectTick, row.Expected.EffectTick);
+    }
+    // No impact sprite: a missile is done when it arrives; a speed of 0 arrives at once.
+    EXPECT_EQ(ComputeSpellPhases(40, 0, 0, true, 400, 0, 4, 400.0).Total, 100u);
+    EXPECT_EQ(ComputeSpellPhases(40, 0, 0, true, 0, 5, 4, 400.0).Flight, 0u);
+}
+
+class SpellVisual : public MapSpellTest {
+protected:
+    SpellVisual() {
+        Impact.SetFrameCount(5);
+        Impact.Width = Impact.Height = 40;
+        Flight.SetFrameCount(2);
+    }
+    ~SpellVisual() override {
+        // The sprites are the test's own: the visual must not hand them back.
+        Visual.CastSprite = Visual.FlightSprite = Visual.ImpactSprite = nullptr;
+    }
+    void Start(int spell, int sourceCellX, int targetCellX) {
+        Data2::TSpellPrototype& record = AddSpell(spell, {});
+        record.ImpactTicks = 4;
+        record.FlightSpeed = 400;
+        record.FlightTicks = 2;
+        record.CastSound = record.FlightSound = record.ImpactSound =
+            reinterpret_cast<Audio::TAudioStream*>(&Impact); // any distinct pointer
+        Visual.Scenario = World->Scenario.get();
+        Visual.Prototype = &record;
+        Visual.ImpactSprite = &Impact;
+        Visual.FlightSprite = &Flight;
+        Visual.PlaySound = [this](Audio::TAudioStream*, int32_t) { Sounds.push_back(Visual.Tick); };
+        Visual.StartSpellAnimation(sourceCellX * 40 + 20, 100, 100, targetCellX * 40 + 20);
+    }
+    void See(int x, int y) { World->Player(Red).Fog->Cells[size_t(y * 12 + x)] = fsVisible; }
+
+    Gfx::TSprite Impact;
+    Gfx::TSprite Flight;
+    TSpell Visual;
+    std::vector<uint32_t> Sounds;
+};
+
+TEST_F(SpellVisual, AMissileTakesEffectOnArrivalAndFinishesAfterItsImpact) {
+    World->Scenario->CurrentPlayer = &World->Player(Red);
+    for (int x = 0; x < 12; ++x)
+        See(x, 2);
+    Start(40, 0, 10); // 400 pixels at 4 a tick
+    std::vector<uint32_t> effectTicks;
+    uint32_t updates = 0;
+    while (!Visual.Finished && updates < 1000) {
+        const uint32_t tick = Visual.Tick;
+        Visual.Advance();
+        ++updates;
+        if (Visual.EffectNow)
+            effectTicks.push_back(tick);
+        if (tick == 50) {
+            // Half way: the flight sprite, turned towards the east, 10 pixels up.
+            ASSERT_EQ(Visual.Particles.Count(), 1);
+            EXPECT_EQ(Visual.Particles[0]->Sprite, &Flight);
+            EXPECT_EQ(Visual.Particles[0]->X, 20 + 204);
+            EXPECT_EQ(Visual.Particles[0]->Y, 90);
+        }
+    }
+    EXPECT_EQ(effectTicks, std::vector<uint32_t>{100});
+    EXPECT_EQ(updates, 100u + 20u + 2u);
+    // Cast and flight sounds at tick 0 (no cast phase), the impact at arrival.
+    EXPECT_EQ(Sounds, (std::vector<uint32_t>{0, 0, 100}));
+}
+
+TEST_F(SpellVisual, UnseenCastsAreSilentAndInvisibleToThePlayerOnTurn) {
+    World->Scenario->CurrentPlayer = &World->Player(Red);
+    Start(2, 8, 8);
+    Visual.Advance();
+    EXPECT_TRUE(Sounds.empty());
+    EXPECT_EQ(Visual.Particles.Count(), 0);
+    See(8, 2);
+    Start(2, 8, 8);
+    Visual.Advance();
+    // No cast or flight phase: all three sounds start at once.
+    EXPECT_EQ(Sounds.size(), 3u);
+    ASSERT_EQ(Visual.Particles.Count(), 1);
+    EXPECT_EQ(Visual.Particles[0]->Frame, 0u);
+}
+
+TEST_F(SpellVisual, ABarrageLaunchesAMissileEveryEightTicks) {
+    World->Scenario->CurrentPlayer = &World->Player(Red);
+    for (int x = 0; x < 12; ++x)
+        See(x, 2);
+    Start(31, 0, 10);
+    while (Visual.Tick < 17)
+        Visual.Advance();
+    // Ticks 0, 8 and 16 have launched; the first is a fifth of the way grown and more.
+    ASSERT_EQ(Visual.Particles.Count(), 3);
+    EXPECT_FLOAT_EQ(Visual.Particles[2]->ScaleX, 0.2f + 0.8f * 1 / 100);
+    EXPECT_EQ(Visual.Particles[0]->Y, 100 - 15);
+}
+
+TEST_F(SpellVisual, RevealTakesEffectInTheFirstUpdate) {
+    Start(33, 2, 2);
+    Visual.Advance();
+    EXPECT_TRUE(Visual.EffectNow);
+}
+
+TEST_F(MapSpellTest, ASpellCastFromAGroupLandsThroughTheScenariosUpdate) {
+    InstallMapSpells(*World->Scenario);
+    AddSpell(60, {5, 50, 0});
+    TGroup* target = AddGroup(Blue, 4, 2, {Knight});
+    World->Scenario->CurrentPlayer = &World->Player(Red);
+    World->Player(Red).SelectObject(CasterGroup);
+    ASSERT_TRUE(CasterGroup->StartSpellCast(Caster->ID, 60, 4, 2));
+    for (int i = 0; i < 500 && target->UnitAt(0)->Effective.Value(HITPOINTS) == 40; ++i)
+        World->Scenario->Update();
+    EXPECT_EQ(target->UnitAt(0)->Effective.Value(HITPOINTS), 40 - 8);
+}
+
+TEST_F(MapSpellTest, APreparationStopsInTheMiddleAndNeverTakesEffect) {
+    Data2::TSpellPrototype& spell = AddSpell(60, {5, 50, 0});
+    TMapSpellEffect effect(*World->Scenario);
+    TSpellCast cast;
+    cast.Prototype = &spell;
+    Base::TActionThread thread;
+    std::atomic<int> polls{0};
+    struct TPreparation {
+        void Run() {
+            Effect.Prepare(Cast, [this] {
+                // The second poll waits for the stop, as a long preparation would meet it.
+                if (++Polls == 2)
+                    while (!Thread.StopRequested())
+                        std::this_thread::yield();
+                return Thread.StopRequested();
+            });
+        }
+        TMapSpellEffect& Effect;
+        const TSpellCast& Cast;
+        Base::TActionThread& Thread;
+        std::atomic<int>& Polls;
+    } preparation{effect, cast, thread, polls};
+    thread.SetMethodAction(&TPreparation::Run, &preparation);
+    thread.Start(0);
+    while (polls < 2)
+        std::this_thread::yield();
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_TRUE(effect.Finished());
+    effect.Advance();
+    EXPECT_FALSE(effect.EffectNow());
+}
+
+} // namespace
+} // namespace MapSpellTests
