@@ -7,7 +7,10 @@
 #include "game/world/players/Player.h"
 #include "game/world/players/ThreadTermination.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/units/Unit.h"
 #include "platform/win32/Threads.h"
+
+#include <cstdio>
 
 namespace GameData {
 
@@ -28,8 +31,8 @@ void TPlayer::BeginTurn() {
     UpdateSightings(false);
     Scenario->RebuildOccupancyGrid();
     Scenario->UpdateAllVisibility();
-    if (!Selection && SavedSelectionID != 0)
-        SelectObject(Scenario->FindObjectByID(SavedSelectionID));
+    if (!Selection)
+        SelectObject(TurnStartSelection());
 
     // Every machine draws exactly one number from the game's state per turn start.
     if (Type == ptLocal) {
@@ -38,9 +41,28 @@ void TPlayer::BeginTurn() {
     } else if (Type == ptComputer || Type == ptRemote) {
         Base::AIRandomSeed = {Base::NextRandom(Base::RandomSeed), 0};
         Base::NextRandom(Base::AIRandomSeed);
+        {
+            const std::lock_guard<std::mutex> guard(FLock);
+            FEndTurnPosted = false;
+        }
         Thread.SetMethodAction(&TPlayer::RunTurn, this);
         Thread.Start(Win32::THREAD_PRIORITY_NORMAL);
     }
+}
+
+TMapObject* TPlayer::TurnStartSelection() const {
+    if (SavedSelectionID != 0)
+        if (TMapObject* saved = Scenario->FindObjectByID(SavedSelectionID))
+            return saved;
+    // Else the group of the player's unit with the lowest identifier; units are kept
+    // in identifier order.
+    for (const TUnit* unit : Scenario->Units) {
+        TGroup* group = unit->GetGroup();
+        if (group && group->GetOwner() == this && group->IsOnMap() &&
+            Scenario->FindObjectByID(group->ID) == group)
+            return group;
+    }
+    return nullptr;
 }
 
 void TPlayer::EndTurn() {
@@ -76,7 +98,38 @@ void TPlayer::RunTurn() {
             ReplayRemoteTurn();
     } catch (const EThreadTermination&) {
         // A stopped turn ends quietly.
+    } catch (const std::exception& e) {
+        EndFailedTurn(ClassLib::ExceptionMessage(e));
+    } catch (...) {
+        EndFailedTurn("The turn failed with an unknown error.");
     }
+}
+
+void TPlayer::EndFailedTurn(const AnsiString& error) {
+    std::fprintf(stderr, "%s's turn failed: %s\n", Name.c_str(), error.c_str());
+    bool endPosted = false;
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        FTurnError = error;
+        endPosted = FEndTurnPosted;
+    }
+    if (endPosted)
+        return;
+    try {
+        // The peers end a computer player's turn when they hear of it; every machine
+        // replaying a remote player meets the same error and ends the turn itself.
+        PostAction(Type == ptComputer, MakeAction(acEndTurn));
+        // The end of turn joins this thread before its result is set.
+        WaitUntilActionTaken();
+    } catch (const EThreadTermination&) {
+    }
+}
+
+AnsiString TPlayer::TakeTurnError() {
+    const std::lock_guard<std::mutex> guard(FLock);
+    AnsiString error;
+    error.swap(FTurnError);
+    return error;
 }
 
 void TEndTurnPlanner::PlayTurn() {
