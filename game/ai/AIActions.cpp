@@ -7,6 +7,7 @@
 #include "game/world/players/Player.h"
 #include "game/world/players/ThreadTermination.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/units/Unit.h"
 
 namespace AIHandler {
 
@@ -56,6 +57,76 @@ int32_t TAIHandler::PostMove(int x, int y, uint8_t p7, int32_t p5, const TMapObj
         (selected->TMapObject::CellX() == goalX && selected->TMapObject::CellY() == goalY))
         return arDone;
     return arSpotted;
+}
+
+int32_t TAIHandler::PostCastSpell(int slot, int spell, int x, int y) {
+    const TGroup* active = Player.GetActiveGroup();
+    const TUnit* caster =
+        active && slot >= 0 && slot < MaxGroupUnits ? active->UnitAt(slot) : nullptr;
+    return PostAndWait(MakeAction(acCastSpell, caster ? caster->ID : 0, uint32_t(spell),
+                                  uint32_t(x), uint32_t(y)));
+}
+
+int32_t TAIHandler::PostPitchCamp(const TGroup& group) {
+    return PostAndWait(MakeAction(acPitchCamp, group.ID));
+}
+
+int32_t TAIHandler::PostMarkSplit(const std::array<uint8_t, 3>& marks) {
+    return PostAndWait(MakeAction(acMarkSplit, uint32_t(marks[0]) | uint32_t(marks[1]) << 8 |
+                                                   uint32_t(marks[2]) << 16));
+}
+
+int32_t TAIHandler::PostEnterCity(const TCity& city) {
+    return PostAndWait(MakeAction(acEnterCity, city.ID));
+}
+
+int32_t TAIHandler::PostLeaveCity() {
+    return PostAndWait(MakeAction(acLeaveCity));
+}
+
+int32_t TAIHandler::PostMoveCityUnit(int32_t from, const TUnit& unit, int32_t to, int32_t row) {
+    return PostAndWait(
+        MakeAction(acMoveCityUnit, uint32_t(from), unit.ID, uint32_t(to), uint32_t(row)));
+}
+
+int32_t TAIHandler::MarkUnit(const TGroup& group, const TUnit& unit, uint8_t mark) {
+    std::array<uint8_t, 3> marks{1, 1, 1};
+    for (int slot = 0; slot < MaxGroupUnits; ++slot)
+        if (const TUnit* held = group.UnitAt(slot))
+            marks[size_t(slot)] = held == &unit ? mark : uint8_t(mark ? 0 : 1);
+    return PostMarkSplit(marks);
+}
+
+int32_t TAIHandler::MarkUnitKeepOthers(const TGroup& group, const TUnit& unit, uint8_t mark) {
+    std::array<uint8_t, 3> marks{1, 1, 1};
+    for (int slot = 0; slot < MaxGroupUnits; ++slot)
+        if (const TUnit* held = group.UnitAt(slot))
+            marks[size_t(slot)] = held == &unit ? mark : group.SplitMarks[size_t(slot)];
+    return PostMarkSplit(marks);
+}
+
+int32_t TAIHandler::MarkListed(const TGroup& group, const TAIVirtualUnitList& units, uint8_t mark) {
+    std::array<uint8_t, 3> marks{1, 1, 1};
+    for (int slot = 0; slot < MaxGroupUnits; ++slot) {
+        const TUnit* held = group.UnitAt(slot);
+        if (!held)
+            continue;
+        marks[size_t(slot)] = group.SplitMarks[size_t(slot)];
+        for (const TAIUnit* listed : units)
+            if (listed->GetUnit() == held)
+                marks[size_t(slot)] = mark;
+    }
+    return PostMarkSplit(marks);
+}
+
+int32_t TAIHandler::SelectAndKeepAll(const TGroup& group) {
+    const int32_t selected = PostSelect(&group);
+    if (selected != arDone)
+        return selected;
+    std::array<uint8_t, 3> marks{};
+    for (int slot = 0; slot < MaxGroupUnits; ++slot)
+        marks[size_t(slot)] = group.UnitAt(slot) ? 0 : 1;
+    return PostMarkSplit(marks);
 }
 
 int32_t TAIHandler::PostBreakCamp(const TGroup& group) {

@@ -65,9 +65,9 @@ std::vector<TActor> ActorsOf(const TAITask& task, const TScenario& scenario) {
 
 } // namespace
 
-bool TAIHandler::ExecuteAttackGroup(TAITask& task) {
+int32_t TAIHandler::ExecuteAttackGroup(TAITask& task, TAITask*) {
     if (task.Units.Count() == 0 || !task.Target().IsValid())
-        return false;
+        return 0;
     const uint32_t targetID = task.Target().TargetID;
     bool destroyed = false;
     for (const TActor& actor : ActorsOf(task, Scenario)) {

@@ -8,12 +8,15 @@
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/PlayerAction.h"
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 namespace GameData {
+class TCity;
 class TGroup;
+class TLocation;
 class TMapObject;
 class TPlayer;
 class TScenario;
@@ -67,9 +70,6 @@ public:
     // False when the queue was empty; otherwise performs every line, oldest first.
     bool ExecuteScriptCommands();
 
-    // The danger the player's enemies pose to a cell; 0 outside the grid.
-    int32_t DangerAt(int x, int y) const;
-
     // The turn (AITurn.cpp).
     void PlayTurn() override;
     void RunPasses();
@@ -91,18 +91,117 @@ public:
     // acMoveGroup; "spotted" on arrival counts as done.
     int32_t PostMove(int x, int y, uint8_t p7, int32_t p5, const GameData::TMapObject* object,
                      bool intoLocation, uint32_t p3, bool toGroup);
+    // Names the unit in the slot of the active group.
+    int32_t PostCastSpell(int slot, int spell, int x, int y);
+    int32_t PostPitchCamp(const GameData::TGroup& group);
     int32_t PostBreakCamp(const GameData::TGroup& group);
+    int32_t PostMarkSplit(const std::array<uint8_t, 3>& marks);
+    int32_t PostEnterCity(const GameData::TCity& city);
+    int32_t PostLeaveCity();
+    int32_t PostMoveCityUnit(int32_t from, const GameData::TUnit& unit, int32_t to, int32_t row);
     // Lets go of the world for good: the main thread joins this worker before it
     // answers, so only the taking of the action is waited for.
     void PostEndTurn();
-    // The selected group (or the selected city's gate group) walks to the cell, or
-    // towards it when it cannot get there; strict: only the cell itself counts.
+
+    // Split marks of the selected group (AIActions.cpp); each ends in PostMarkSplit.
+    int32_t MarkUnit(const GameData::TGroup& group, const GameData::TUnit& unit, uint8_t mark);
+    int32_t MarkUnitKeepOthers(const GameData::TGroup& group, const GameData::TUnit& unit,
+                               uint8_t mark);
+    int32_t MarkListed(const GameData::TGroup& group, const TAIVirtualUnitList& units,
+                       uint8_t mark);
+    int32_t SelectAndKeepAll(const GameData::TGroup& group);
+
+    // Movement (AIMovement.cpp). The selected group (or the selected city's gate
+    // group) walks to the cell, or towards it when it cannot get there; strict: only
+    // the cell itself counts.
     int32_t MoveToCell(int x, int y, uint8_t p7, int32_t p5, bool strict);
+    int32_t MoveToGroup(const GameData::TGroup& group, bool strict, uint8_t p7, int32_t p5);
     // Walks next to the object and fights (mode 1) or meets (mode 2) it, or towards it.
     int32_t MoveAgainst(const GameData::TMapObject& object, int mode, uint8_t p7, int32_t p5);
+    int32_t MoveIntoLocation(const GameData::TLocation& location, int32_t p5, uint8_t p7);
 
-    // The executors (AIExecutors.cpp): true to run the multitask again.
-    bool ExecuteAttackGroup(TAITask& task);
+    // Bringing units into one group (AIGrouping.cpp).
+    bool AllInOneGroup(const TAIVirtualUnitList& units) const;
+    bool ChooseJoinSet(TAIVirtualUnitList& set, TAIVirtualUnitList& pool) const;
+    GameData::TGroup* GatherUnits(const TAIVirtualUnitList& units);
+    GameData::TGroup* JoinGroups(GameData::TGroup& target, const TAIVirtualUnitList& units);
+
+    // The danger the player's enemies pose to each cell (AIDanger.cpp); 0 outside
+    // the grid.
+    void BuildDangerGrid();
+    int32_t DangerAt(int x, int y) const;
+
+    // The computer player's own random draws (AIRandom.cpp), never the game's.
+    uint32_t RandomValue();
+    // In [0, 1): the draw over 2^31.
+    double RandomFraction();
+    // A draw with probability p succeeds when its fraction is below p.
+    bool Chance(double p);
+
+    // Spells (AISpells.cpp, AISpellSupport.cpp, AISpellAreas.cpp). The caster is the
+    // selected group; each answers whether it cast something.
+    void ShuffleByChance(std::vector<int32_t>& list, double chance);
+    bool CastGroupBuffsA(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastGroupBuffsB(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastCombatBuffs(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastSpell4(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastMoraleSpells(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastHealing(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastPair38(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastDirectAttack(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastAttackB(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastAttackC(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastSpell27(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastAreaAttack(GameData::TGroup& caster, int x, int y);
+    bool CastRatedDamage(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastPair16(GameData::TGroup& caster, GameData::TGroup& target);
+    // The cell cast at is handed back.
+    bool CastCellSpells(GameData::TGroup& caster, int& x, int& y);
+    bool CastSpell33(GameData::TGroup& caster, int x, int y);
+    bool CastSpell36(GameData::TGroup& caster, GameData::TGroup& target);
+    bool SupportGroup(GameData::TGroup& caster, GameData::TGroup& group);
+    bool SupportFriend(GameData::TGroup& caster, const TAIVirtualUnitList& units);
+    bool HelpFriend(GameData::TGroup& caster, GameData::TGroup& friendly,
+                    GameData::TGroup& hostile);
+    bool HelpAttackedFriend(GameData::TGroup& caster, GameData::TGroup& hostile,
+                            const TAIVirtualUnitList& units);
+    bool AttackGroup(GameData::TGroup& caster, GameData::TGroup& target);
+    bool CastSingleAndDirect(GameData::TGroup& caster, GameData::TGroup* other,
+                             GameData::TGroup& target);
+    bool HostileNear(int x, int y, int r) const;
+    bool NoFriendNear(int x, int y, int r) const;
+    bool AreaEnemyCount(int x, int y, int r, int& count) const;
+    bool FindAreaCenter(int& x, int& y, int r) const;
+    GameData::TGroup* WeakestNearbyGroup(const TAIVirtualUnitList& units, int x, int y,
+                                         int r) const;
+    GameData::TGroup* WeakestAttackedGroup(const TAIVirtualUnitList& units, int x, int y,
+                                           int r) const;
+    GameData::TGroup* WeakestDefendedGroup(const TAIVirtualUnitList& units, int x, int y,
+                                           int r) const;
+
+    // The executors (AIExecutors.cpp, AICityExecutors.cpp); a parent is the task a
+    // temporary subtask runs for.
+    int32_t ExecuteAttackGroup(TAITask& task, TAITask* parent = nullptr);
+    int32_t ExecuteGoToCell(TAITask& task, TAITask* parent = nullptr);
+    int32_t ExecuteGuardArea(TAITask& task);
+    int32_t ExecuteEscortUnit(TAITask& task);
+    int32_t ExecuteCity(TAITask& task);
+    int32_t ExecuteGoToUnit(TAITask& task);
+    static bool IsWithinRadius(int x1, int y1, int x2, int y2, int r);
+    GameData::TUnit* FindWeakestEnemyNear(int x, int y, int r) const;
+    GameData::TUnit* FindBestPreyNear(const TAIUnit& unit, int r) const;
+    bool CanApproachGroup(const GameData::TGroup& target) const;
+    bool MoveToCampCell(int x, int y, int r);
+    bool ReachableCellTowards(const GameData::TGroup& group, int& x, int& y) const;
+    void GatherUnitsFromCities(const TAIVirtualUnitList& units, const GameData::TCity* ignored,
+                               int x, int y);
+    void EmptyGateGroup(const GameData::TCity& city);
+    void GarrisonCity(const GameData::TCity& city);
+    void MoveIntoCity(const GameData::TCity& city, TAITask& task);
+
+    // Fight, weaken or flee from a hostile group at hand (AIEngage.cpp); true when it
+    // is gone afterwards.
+    bool EngageGroup(const TAIVirtualUnitList& units, GameData::TGroup& hostile, TAITask& task);
 
     GameData::TPlayer& Player;
     GameData::TScenario& Scenario;

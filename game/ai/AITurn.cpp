@@ -384,7 +384,7 @@ void TAIHandler::ExecuteMultiTask(TAIMultiTask& multiTask) {
         bool again = false;
         switch (type) {
         case ttAttackGroup:
-            again = ExecuteAttackGroup(combined);
+            again = ExecuteAttackGroup(combined) != 0;
             break;
         case ttGoToCell:
         case ttGuardCell:
