@@ -46,17 +46,20 @@ int32_t TAIHandler::PostMove(int x, int y, uint8_t p7, int32_t p5, const TMapObj
     action.P[4] = uint32_t(p5);
     action.P[5] = object ? object->ID : 0;
     action.P[6] = p7;
+    // Read before the move: a fight at its end may free the object.
+    const int goalX = toGroup && object ? object->CellX() : x;
+    const int goalY = toGroup && object ? object->CellY() : y;
     const int32_t result = PostAndWait(action);
     if (result != arSpotted && result != arStoppedByConversation)
         return result;
-    // Stopped on the goal itself: the walk is done whatever came into view.
+    // Stopped on the goal itself: the walk is done whatever came into view or began
+    // to talk. Elsewhere a conversation's stop keeps its own answer, so that no
+    // caller walks on into it again.
     const TGroup* selected = Player.GetSelectedGroup();
-    const int goalX = toGroup && object ? object->CellX() : x;
-    const int goalY = toGroup && object ? object->CellY() : y;
     if (!selected ||
         (selected->TMapObject::CellX() == goalX && selected->TMapObject::CellY() == goalY))
         return arDone;
-    return arSpotted;
+    return result;
 }
 
 int32_t TAIHandler::PostCastSpell(int slot, int spell, int x, int y) {
@@ -138,57 +141,6 @@ void TAIHandler::PostEndTurn() {
         FWorld.unlock();
     Player.PostAction(true, MakeAction(acEndTurn));
     Player.WaitUntilActionTaken();
-}
-
-namespace {
-
-// The group that a move would walk: the selected group, or the gate group of the
-// selected city. The movement costs are counted afresh from where it sets out (a
-// walk since the selection left them behind).
-TGroup* Mover(TPlayer& player, TScenario& scenario) {
-    if (TGroup* group = player.GetSelectedGroup()) {
-        scenario.FloodFillCosts(group->TMapObject::CellX(), group->TMapObject::CellY(), *group);
-        return group;
-    }
-    TCity* city = player.GetSelectedCity();
-    TGroup* gate = player.GetActiveGroup();
-    if (city && gate)
-        scenario.FloodFillCostsFromCells(city->ExitArea.Cells, *gate);
-    return gate;
-}
-
-bool IsFreeCell(const TScenario& scenario, int x, int y) {
-    return scenario.IsCellOnMap(x, y) && !scenario.Occupancy[size_t(scenario.CellIndex(x, y))] &&
-           !scenario.IsCellInAnyCity(x, y);
-}
-
-} // namespace
-
-int32_t TAIHandler::MoveToCell(int x, int y, uint8_t p7, int32_t p5, bool strict) {
-    if (!Mover(Player, Scenario))
-        return arCannotGoThere;
-    if (IsFreeCell(Scenario, x, y) && Scenario.IsCellReachable(x, y))
-        return PostMove(x, y, p7, p5, nullptr, false, 0, false);
-    int freeX = x;
-    int freeY = y;
-    if (!Scenario.FreeCellTowardsTarget(freeX, freeY))
-        return arCannotGoThere;
-    const int32_t result = PostMove(freeX, freeY, p7, p5, nullptr, false, 0, false);
-    return strict && result == arDone ? arCannotGoThere : result;
-}
-
-int32_t TAIHandler::MoveAgainst(const TMapObject& object, int mode, uint8_t p7, int32_t p5) {
-    const TGroup* mover = Mover(Player, Scenario);
-    if (!mover)
-        return arCannotGoThere;
-    if (Scenario.CanApproachObject(object, *mover))
-        return PostMove(object.CellX(), object.CellY(), p7, p5, &object, false, uint32_t(mode),
-                        false);
-    int freeX = object.CellX();
-    int freeY = object.CellY();
-    if (!Scenario.FreeCellTowardsTarget(freeX, freeY))
-        return arCannotGoThere;
-    return PostMove(freeX, freeY, p7, p5, nullptr, false, 0, false);
 }
 
 } // namespace AIHandler

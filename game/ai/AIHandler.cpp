@@ -157,13 +157,6 @@ TAIArmy* TAIHandler::FindArmyOfAIUnit(const TAIUnit& unit) const {
     return nullptr;
 }
 
-int32_t TAIHandler::DangerAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= DangerWidth)
-        return 0;
-    const size_t index = size_t(y) * size_t(DangerWidth) + size_t(x);
-    return index < DangerGrid.size() ? DangerGrid[index] : 0;
-}
-
 void InstallComputerPlayers(GameData::TScenario& services) {
     services.PlannerFactory = [](GameData::TPlayer& player) {
         return std::unique_ptr<GameData::TComputerPlayer>(std::make_unique<TAIHandler>(player));

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -81,6 +82,7 @@ public:
     void ProcessSightings();
     void AssignTasks();
     bool BuildMultiTasks();
+    static constexpr int MaxMultiTaskRounds = 8;
     void ExecuteMultiTask(TAIMultiTask& multiTask);
 
     // Posting (AIActions.cpp): the world lock is let go while the main thread
@@ -119,6 +121,10 @@ public:
     // Walks next to the object and fights (mode 1) or meets (mode 2) it, or towards it.
     int32_t MoveAgainst(const GameData::TMapObject& object, int mode, uint8_t p7, int32_t p5);
     int32_t MoveIntoLocation(const GameData::TLocation& location, int32_t p5, uint8_t p7);
+    // Repeats the move while it answers "spotted", as long as the group gets anywhere
+    // and at most MaxSpottedRetries times: a computer turn always ends.
+    static constexpr int MaxSpottedRetries = 16;
+    int32_t RepeatWhileSpotted(const std::function<int32_t()>& move);
 
     // Bringing units into one group (AIGrouping.cpp).
     bool AllInOneGroup(const TAIVirtualUnitList& units) const;
@@ -226,10 +232,52 @@ private:
     bool QueueLine(const ClassLib::AnsiString& line);
     void PerformScriptLine(ClassLib::AnsiString line);
 
+    // Spell casting (AISpells.cpp). Without StopAfter a call stops after its first cast.
+    struct TCastRules {
+        bool Strike = true;     // a cast spell is not tried again in the call
+        int32_t OnlyStruck = 0; // when set, the only spell struck
+        std::function<bool(int32_t spell, int casts)> StopAfter;
+    };
+    bool CastFromList(GameData::TGroup& caster, std::vector<int32_t> list, int x, int y,
+                      const TCastRules& rules);
+    bool CastOnGroup(GameData::TGroup& caster, GameData::TGroup& target,
+                     const std::vector<int32_t>& stored, double chance, TCastRules rules,
+                     const std::function<void(std::vector<int32_t>&)>& prepare = {});
+    std::function<bool(int32_t, int)> StopWhenGone(uint32_t targetID) const;
+    // The hit points the spell would take from the target, judged on copies.
+    int32_t RateDamage(const GameData::TUnit& caster, int32_t spell,
+                       const GameData::TGroup& target);
+
+    // Engagement (AIEngage.cpp). Decide: below the threshold, or at it by an even draw.
+    bool Decide(int32_t priority, int32_t threshold);
+    // The action points an attacking walk keeps back for the fight.
+    int32_t FightReserve() const;
+    // False when the fleeing group is gone.
+    bool Flee();
+    void CloseEngagement(bool foeStands, bool near);
+
+    // Shared steps of the executors (AIExecutors.cpp).
+    // Takes the pool's units set by set.
+    void ForEachRunGroup(TAIVirtualUnitList& pool,
+                         const std::function<bool(GameData::TGroup&, TAIVirtualUnitList&)>& body);
+    static void LiveUnitsInGroups(const TAITask& task, TAIVirtualUnitList& pool);
+    void EngageWeakNeighbours(TAITask& task);
+    void SupportEscorted(const TAITask* parent);
+    void SummonForTask(GameData::TGroup& caster, int goalX, int goalY);
+    void WalkToGoal(TAITask& task, TAITask* parent, int goalX, int goalY);
+    // False when the acting group is gone.
+    bool AnswerSightings(TAITask& task, TAITask* parent);
+    // A guard's or escort's enemy: the one remembered while it stays near and hostile,
+    // else the weakest near now, remembered in its place.
+    GameData::TUnit* RememberedEnemy(TAITarget& target, int x, int y, int reach);
+    int32_t RunAttackOrWalk(TAITask& task, GameData::TUnit* enemy, int x, int y, int radius);
+    int32_t FollowIntoTown(TAITask& task, const GameData::TUnit& unit);
+
+    // How deep joining a pair has called itself; see JoinGroups.
+    static constexpr int MaxJoinDepth = 3;
+    int FJoinDepth = 0;
     // Held while the turn reads the world; see PostAndWait.
     std::unique_lock<std::mutex> FWorld;
-    // Task types whose missing executor this turn has reported (a bit per type).
-    uint32_t FMissingExecutorsSaid = 0;
     // EThreadTermination once the player's worker is asked to stop.
     void CheckStop() const;
 };

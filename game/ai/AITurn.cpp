@@ -120,7 +120,6 @@ void TAIHandler::PlayTurn() {
                 Lock.unlock();
         }
     } release{FWorld};
-    FMissingExecutorsSaid = 0;
     try {
         PostReport();
         RunPasses();
@@ -375,32 +374,45 @@ bool TAIHandler::BuildMultiTasks() {
 }
 
 void TAIHandler::ExecuteMultiTask(TAIMultiTask& multiTask) {
-    for (;;) {
+    // Each round takes on the next target that the last one's success freed the units
+    // for; a world that keeps answering "done" must not hold the turn for ever.
+    for (int round = 0; round < MaxMultiTaskRounds; ++round) {
         CheckStop();
         if (!multiTask.Prepare())
             return;
         TAITask& combined = *multiTask.Combined;
-        const int32_t type = combined.Type();
-        bool again = false;
-        switch (type) {
+        int32_t result = 0;
+        switch (combined.Type()) {
         case ttAttackGroup:
-            again = ExecuteAttackGroup(combined) != 0;
+            result = ExecuteAttackGroup(combined);
             break;
         case ttGoToCell:
+            result = ExecuteGoToCell(combined);
+            break;
         case ttGuardCell:
+            result = ExecuteGuardArea(combined);
+            break;
         case ttGuardUnit:
+            result = ExecuteEscortUnit(combined);
+            break;
         case ttCity:
+            result = ExecuteCity(combined);
+            break;
         case ttGoToUnit:
-            if (!(FMissingExecutorsSaid & (1u << type))) {
-                FMissingExecutorsSaid |= 1u << type;
-                std::fprintf(stderr, "%s: no executor for task type %d yet\n", Player.Name.c_str(),
-                             int(type));
-            }
+            result = ExecuteGoToUnit(combined);
             break;
         default:
             break;
         }
-        if (!again)
+        // The combined task is a copy: the enemy a guard or an escort keeps watching
+        // belongs to the task itself, which is stored.
+        if ((combined.Type() == ttGuardCell || combined.Type() == ttGuardUnit) &&
+            multiTask.Members.Count() > 0) {
+            TAITarget& kept = multiTask.Members[0]->Target();
+            kept.SecondKind = combined.Target().SecondKind;
+            kept.SecondID = combined.Target().SecondID;
+        }
+        if (result == 0)
             return;
     }
 }

@@ -258,8 +258,9 @@ void TGame::ExecuteMarkSplit(TPlayer& player, uint32_t marks) {
 void TGame::ExecuteEnterCity(TPlayer& player, uint32_t cityID) {
     TScenario& scenario = *Scenario;
     TCity* city = scenario.FindCityByID(cityID);
+    // Null when the town's owner opens it from the map.
     TGroup* group = player.GetSelectedGroup();
-    if (city->HasScriptedEntry()) {
+    if (city->HasScriptedEntry() && group) {
         scenario.TriggerConversations(scenario.IndexOfPlayer(&player), ceLocation,
                                       int32_t(city->ID));
         group->PayEntryCost(*city);
@@ -271,7 +272,8 @@ void TGame::ExecuteEnterCity(TPlayer& player, uint32_t cityID) {
         RefuseForMissingScreen(player, TGameScreen::TownWindow);
         return;
     }
-    group->ReportEnteredCity(*city);
+    if (group)
+        group->ReportEnteredCity(*city);
     TownWindow->EnterCity(city, group);
     if (MapWindow())
         MapWindow()->HideMarker();

@@ -175,10 +175,13 @@ TPlayer* TCityWindow::LocalPlayer() const {
 }
 
 void TCityWindow::EnterCity(TCity* town, TGroup* group) {
-    if (!town || !group)
+    if (!town)
         return;
     FCity = town;
-    town->EnterGroup(*group);
+    if (group)
+        town->EnterGroup(*group);
+    else
+        town->OpenForOwner();
     if (!LocalPlayer())
         return;
 

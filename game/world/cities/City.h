@@ -142,6 +142,11 @@ public:
     void ChangeOwner(uint8_t newOwner, int mode);
     void ExpelHostileUnits();
     void EnterGroup(TGroup& group);
+    // The owner opens the town from the map, with no group entering: its gate group
+    // is the one it then acts with.
+    void OpenForOwner();
+    // Other units sorted as SortOtherUnits sorts them, the town unchanged.
+    std::vector<TUnit*> SortedOtherUnits() const;
     void PrepareLeave();
     void NewTurn();
     void Update();

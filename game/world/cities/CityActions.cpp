@@ -7,6 +7,8 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 
+#include <algorithm>
+
 namespace GameData {
 
 namespace {
@@ -182,6 +184,13 @@ void TCity::EnterGroup(TGroup& group) {
     Scenario->RemoveObject(&group, 0);
 }
 
+void TCity::OpenForOwner() {
+    Scenario->InCity = 1;
+    GateGroup->OwnerIndex = Owner;
+    if (Scenario->CurrentPlayer)
+        Scenario->CurrentPlayer->SelectObject(GateGroup.get());
+}
+
 void TCity::PrepareLeave() {
     GateGroup->OwnerIndex = uint8_t(Scenario->CurrentPlayerIndex);
     if (Scenario->CurrentPlayer)
@@ -225,6 +234,13 @@ void TCity::Update() {
         break;
     }
     Name = name;
+}
+
+std::vector<TUnit*> TCity::SortedOtherUnits() const {
+    std::vector<TUnit*> units(OtherUnits.Items(), OtherUnits.Items() + OtherUnits.Count());
+    std::stable_sort(units.begin(), units.end(),
+                     [](const TUnit* a, const TUnit* b) { return CompareOtherUnits(a, b) < 0; });
+    return units;
 }
 
 void TCity::SortOtherUnits() {

@@ -108,6 +108,12 @@ bool IsValid(const TScenario& scenario, const TPlayer& player, const TPlayerActi
     case acMarkSplit:
         return selected;
     case acEnterCity:
+        // A town's owner may open it from the map with nothing selected.
+        if (!selected && !player.GetSelectedCity()) {
+            const TCity* city = scenario.FindCityByID(p[0]);
+            return city && city->GetOwner() == &player;
+        }
+        return selected && IsObjectOfKind(scenario, p[0], okCity);
     case acAttackCity:
         return selected && IsObjectOfKind(scenario, p[0], okCity);
     case acEnterBuilding:
