@@ -45,6 +45,8 @@ void TGame::ExecuteAction() {
     if (action.Code == acNone || action.Code > LastActionCode)
         return;
     ExecuteActionOf(*player, action);
+    if (ActionExecuted)
+        ActionExecuted(*player, action);
 }
 
 void TGame::Refuse(TPlayer& player) {

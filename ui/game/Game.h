@@ -164,6 +164,8 @@ public:
     TScreenOpeners Screens;
     // The fight screen the program installs; fights are refused without one.
     std::unique_ptr<TFightScreen> FightDialog;
+    // Told of every action the game executes, after it ran (tools that watch play).
+    std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionExecuted;
     // The town window the program installs; towns without a scripted entry are refused
     // without one.
     std::unique_ptr<TTownScreen> TownWindow;

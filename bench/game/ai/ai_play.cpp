@@ -1,0 +1,333 @@
+// How the computer players play the campaign levels of the generated data, all of
+// the players computer-played (or one person who only ends turns): fights, spells,
+// towns changing owner, units lost, who leads; whether a game repeats its actions
+// exactly; and how long a computer player's whole turn takes, its actions executed
+// at once. A report for people, not a test: it prints tables and never fails on a
+// figure.
+//
+//   bench_ai_play [games per level = 20] [rounds = 40]
+#include "engine/app/D3DFramework.h"
+#include "engine/app/DXApplication.h"
+#include "engine/core/Archive.h"
+#include "engine/core/Base.h"
+#include "engine/core/Random.h"
+#include "engine/graphics/GfxSurfaces.h"
+#include "engine/widgets/DXWindowSystem.h"
+#include "game/world/cities/City.h"
+#include "game/world/data/DataArchives.h"
+#include "game/world/data/GlobalData.h"
+#include "game/world/data/MainData.h"
+#include "game/world/fog/Fog.h"
+#include "game/world/groups/Group.h"
+#include "game/world/players/Player.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/units/Unit.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/Desktop.h"
+#include "ui/game/Game.h"
+#include "ui/screens/CityWindow.h"
+#include "ui/screens/FightDialog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace GameData;
+using Clock = std::chrono::steady_clock;
+
+constexpr int LevelCount = 3;
+constexpr int NoPassivePlayer = -1;
+constexpr int16_t WideSight = 70;
+// A computer turn that has not ended after this long hangs.
+constexpr auto TurnLimit = std::chrono::seconds(60);
+
+struct TGameReport {
+    int Fights = 0;
+    int Spells = 0;
+    int OwnerChanges = 0;
+    int TurnErrors = 0;
+    bool Exception = false;
+    bool Hang = false;
+    std::vector<int> UnitsLost;
+    int Leader = -1;
+    // The round in which the passive player had neither a town nor a group left; 0
+    // when it held out.
+    int PassiveBeatenInRound = 0;
+    uint64_t Trace = 0xCBF29CE484222325ull;
+    std::vector<double> TurnMs;
+};
+
+void Mix(uint64_t& hash, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        hash = (hash ^ ((value >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
+}
+
+int OwnerIndex(const TScenario& scenario, const TUnit& unit) {
+    const auto* player = dynamic_cast<const TPlayer*>(unit.GetPlayer());
+    return player ? scenario.IndexOfPlayer(player) : -1;
+}
+
+std::vector<int> UnitsPerPlayer(const TScenario& scenario) {
+    std::vector<int> counts(size_t(scenario.Players.Count()), 0);
+    for (const TUnit* unit : scenario.Units) {
+        const int owner = OwnerIndex(scenario, *unit);
+        if (owner >= 0 && unit->Effective.Value(HITPOINTS) > 0)
+            ++counts[size_t(owner)];
+    }
+    return counts;
+}
+
+std::map<uint32_t, uint8_t> CityOwners(const TScenario& scenario) {
+    std::map<uint32_t, uint8_t> owners;
+    for (const TMapObject* object : scenario.Objects)
+        if (object->Kind == okCity)
+            owners[object->ID] = static_cast<const TCity*>(object)->Owner;
+    return owners;
+}
+
+// Units' levels plus five for every town.
+int Standing(const TScenario& scenario, int player) {
+    int score = 0;
+    for (const TUnit* unit : scenario.Units)
+        if (OwnerIndex(scenario, *unit) == player && unit->Effective.Value(HITPOINTS) > 0)
+            score += unit->Effective.Level();
+    for (const auto& [id, owner] : CityOwners(scenario))
+        if (owner == player)
+            score += 5;
+    return score;
+}
+
+bool Beaten(const TScenario& scenario, int player) {
+    for (const auto& [id, owner] : CityOwners(scenario))
+        if (owner == player)
+            return false;
+    for (const TMapObject* object : scenario.Objects)
+        if (object->Kind == okGroup && static_cast<const TGroup*>(object)->OwnerIndex == player)
+            return false;
+    return true;
+}
+
+class TPlayground {
+public:
+    TPlayground() {
+        DXApp::Application = &Application;
+        D3DFrame::D3DFramework = std::make_unique<D3DFrame::TD3DFramework>(
+            nullptr, "Varnholt", 0x03, 800, 600, 16, Accept16);
+        D3DFrame::D3DFramework->SetFullScreen(-1, -1, -1);
+        Gfx::CalibrateRenderer();
+        Base::ProgramPath = VRN_PROGRAM_DIR "/";
+        Data::ReadDataPath();
+        Data2::OpenDataArchives();
+        Data2::CreateMainData();
+        Data2::CreateGlobalData();
+        Data2::GlobalData->PrepareSurfaces();
+        if (Data2::GlobalData->LevelCount < LevelCount)
+            throw std::runtime_error(std::string(VRN_PROGRAM_DIR) +
+                                     ": the generated campaign has fewer than three levels");
+    }
+    ~TPlayground() {
+        Main::Game.reset();
+        Data2::GlobalData.reset();
+        Data2::FreeMainData();
+        Data2::CloseDataArchives();
+        Gfx::FreeGraphicsRegistries();
+        D3DFrame::D3DFramework.reset();
+        DXApp::Application = nullptr;
+    }
+
+    // With wide sight every unit the level places sees some forty cells far, so that
+    // the players meet.
+    TGameReport Play(int level, uint32_t seed, int rounds, int passive, bool wideSight) {
+        TGameReport report;
+        auto game = std::make_unique<Main::TGame>(&Windows);
+        game->Screens.ScenarioBook = nullptr; // the briefing would wait for a reader
+        game->FightDialog = std::make_unique<Main::TFightDialog>(&Windows, *game);
+        game->LoadScenario(Data2::GlobalData->LevelFiles[level - 1], level);
+        TScenario& scenario = *game->Scenario;
+        auto town = std::make_unique<Main::TCityWindow>(&Windows, *game);
+        town->SetScenario(&scenario);
+        game->TownWindow = std::move(town);
+        for (int i = 0; i < scenario.Players.Count(); ++i)
+            scenario.Players[i]->Type = i == passive ? ptLocal : ptComputer;
+        if (wideSight)
+            for (TUnit* unit : scenario.Units) {
+                unit->Own.Value(SIGHT) = WideSight;
+                unit->RecalculateStats(true);
+            }
+        game->ActionExecuted = [&](const TPlayer& player, const TPlayerAction& action) {
+            Mix(report.Trace, uint32_t(scenario.IndexOfPlayer(&player)));
+            Mix(report.Trace, action.Code);
+            for (const uint32_t p : action.P)
+                Mix(report.Trace, p);
+            report.Spells += action.Code == acCastSpell;
+        };
+        const std::vector<int> unitsBefore = UnitsPerPlayer(scenario);
+        std::map<uint32_t, uint8_t> owners = CityOwners(scenario);
+        Main::TGameParams params;
+        params.Reset();
+        ManualClock.Set(1000 + seed); // the single-player game seeds from the clock
+        try {
+            game->StartGame(params);
+            TPlayer* onTurn = scenario.CurrentPlayer;
+            auto turnStart = Clock::now();
+            bool ending = false;
+            bool fighting = false;
+            while (scenario.Turn <= rounds) {
+                game->Update();
+                const bool fightNow = game->FightDialog->Fighting();
+                report.Fights += fightNow && !fighting;
+                fighting = fightNow;
+                TPlayer* player = scenario.CurrentPlayer;
+                if (player != onTurn) {
+                    if (onTurn && onTurn->Type == ptComputer) {
+                        report.TurnMs.push_back(
+                            std::chrono::duration<double, std::milli>(Clock::now() - turnStart)
+                                .count());
+                        report.TurnErrors += !onTurn->TakeTurnError().empty();
+                        const auto now = CityOwners(scenario);
+                        for (const auto& [id, owner] : now)
+                            report.OwnerChanges += owners.count(id) && owners[id] != owner;
+                        owners = now;
+                        if (passive >= 0 && !report.PassiveBeatenInRound &&
+                            Beaten(scenario, passive))
+                            report.PassiveBeatenInRound = scenario.Turn;
+                    }
+                    onTurn = player;
+                    turnStart = Clock::now();
+                    ending = false;
+                }
+                if (player->Type == ptComputer && Clock::now() - turnStart > TurnLimit) {
+                    report.Hang = true;
+                    std::fprintf(stderr, "level %d seed %u: player %d hangs in round %d\n", level,
+                                 seed, scenario.IndexOfPlayer(player), int(scenario.Turn));
+                    player->StopThread();
+                    break;
+                }
+                if (player->Type == ptLocal && !ending && !player->HasPendingAction() &&
+                    player->GetActionResult() == arDone) {
+                    player->PostAction(true, MakeAction(acEndTurn));
+                    ending = true;
+                }
+            }
+        } catch (const std::exception& error) {
+            report.Exception = true;
+            std::fprintf(stderr, "level %d seed %u: %s\n", level, seed, error.what());
+        }
+        const std::vector<int> unitsAfter = UnitsPerPlayer(scenario);
+        for (size_t i = 0; i < unitsBefore.size(); ++i)
+            report.UnitsLost.push_back(std::max(0, unitsBefore[i] - unitsAfter[i]));
+        int best = -1;
+        for (int i = 0; i < scenario.Players.Count(); ++i)
+            if (best < 0 || Standing(scenario, i) > best) {
+                best = Standing(scenario, i);
+                report.Leader = i;
+            }
+        return report;
+    }
+
+private:
+    static bool Accept16(const Win32::DDSURFACEDESC2& mode) {
+        return mode.ddpfPixelFormat.dwRGBBitCount == 16;
+    }
+
+    Win32::TDesktop Desktop;
+    Win32::TScopedDesktop ScopedDesktop{Desktop};
+    Win32::TManualClock ManualClock{1000};
+    Win32::TScopedClock ScopedClock{ManualClock};
+    DXApp::TDXApplication Application;
+    DXWin::TDXWindowSystem Windows;
+};
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
+    try {
+        TPlayground playground;
+        std::vector<double> medians;
+        for (const bool wide : {false, true}) {
+            std::printf("Every player a computer player, %d games of %d rounds per level, %s\n",
+                        games, rounds, wide ? "wide sight" : "the levels' sight");
+            std::printf("level | exceptions | hangs | turn errors | fights | spells | towns "
+                        "changing owner | units lost per player | leader (games)\n");
+            for (int level = 1; level <= LevelCount; ++level) {
+                int exceptions = 0, hangs = 0, errors = 0, fights = 0, spells = 0, owners = 0;
+                std::vector<int> lost;
+                std::map<int, int> leaders;
+                std::vector<double> times;
+                for (int seed = 1; seed <= games; ++seed) {
+                    const TGameReport report =
+                        playground.Play(level, uint32_t(seed), rounds, NoPassivePlayer, wide);
+                    exceptions += report.Exception;
+                    hangs += report.Hang;
+                    errors += report.TurnErrors;
+                    fights += report.Fights;
+                    spells += report.Spells;
+                    owners += report.OwnerChanges;
+                    lost.resize(std::max(lost.size(), report.UnitsLost.size()), 0);
+                    for (size_t i = 0; i < report.UnitsLost.size(); ++i)
+                        lost[i] += report.UnitsLost[i];
+                    ++leaders[report.Leader];
+                    times.insert(times.end(), report.TurnMs.begin(), report.TurnMs.end());
+                }
+                std::string lostText;
+                for (size_t i = 0; i < lost.size(); ++i)
+                    lostText += (i ? " / " : "") + std::to_string(lost[i]);
+                std::string leaderText;
+                for (const auto& [player, count] : leaders)
+                    leaderText += "P" + std::to_string(player) + ":" + std::to_string(count) + " ";
+                std::printf("%d | %d | %d | %d | %d | %d | %d | %s | %s\n", level, exceptions,
+                            hangs, errors, fights, spells, owners, lostText.c_str(),
+                            leaderText.c_str());
+                if (!wide)
+                    medians.push_back(Median(times));
+            }
+            std::printf("\n");
+        }
+
+        std::printf("Against a passive player 1 on level 1, wide sight: round it "
+                    "was beaten (0: held out)\n");
+        for (int seed = 1; seed <= games; ++seed) {
+            const TGameReport report = playground.Play(1, uint32_t(seed), rounds, 1, true);
+            std::printf("seed %d: %d (fights %d, its units lost %d)\n", seed,
+                        report.PassiveBeatenInRound, report.Fights,
+                        report.UnitsLost.size() > 1 ? report.UnitsLost[1] : 0);
+        }
+
+        std::printf("\nLevel 3, seed 1, wide sight, three runs: action traces\n");
+        std::vector<double> level3;
+        for (int run = 0; run < 3; ++run) {
+            const TGameReport report = playground.Play(3, 1, rounds, NoPassivePlayer, true);
+            std::printf("run %d: %016llx\n", run + 1,
+                        static_cast<unsigned long long>(report.Trace));
+            if (run == 0)
+                level3 = report.TurnMs;
+        }
+        std::printf("\nA computer player's whole turn (ms): level 3 median %.1f, worst %.1f "
+                    "over %zu turns (wide sight); medians over all games with the levels' sight, "
+                    "levels 1 / 2 / 3: %.1f / %.1f / %.1f\n",
+                    Median(level3),
+                    level3.empty() ? 0.0 : *std::max_element(level3.begin(), level3.end()),
+                    level3.size(), medians[0], medians[1], medians[2]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_ai_play: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
