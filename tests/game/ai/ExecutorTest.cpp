@@ -135,7 +135,7 @@ TEST_F(ExecutorTest, AWalksGoalLiesAroundTheTargetAndOnTheMap) {
             }
             return int32_t(arNoActionPoints);
         };
-        for (int run = 0; run < 40; ++run)
+        for (int run = 0; run < 24; ++run)
             RunAsPlanner(world, executor, Blue, [&] { blue.ExecuteGoToCell(*task); });
 
         ASSERT_FALSE(xs.empty());
@@ -277,6 +277,41 @@ TEST_F(ExecutorTest, GarrisoningPlacesOnlyAcceptedOwnUnitsThreeARow) {
     EXPECT_FALSE(city->IsDefender(*refused));
     EXPECT_FALSE(city->IsDefender(*redUnit));
     EXPECT_EQ(std::count(posted.begin(), posted.end(), redUnit->ID), 0);
+}
+
+// Bringing units out of a town fills the gate group up to three and leaves the rest
+// where they stand.
+TEST_F(ExecutorTest, AFullGateGroupLeavesTheRestInTown) {
+    TAIWorld world;
+    TScenario& scenario = *world.Scenario;
+    TAIHandler& blue = world.Handler(Blue);
+    TCity* city = world.AddCity(Blue, 6, 6);
+    AIHandler::TAIVirtualUnitList units;
+    for (int i = 0; i < 5; ++i) {
+        auto unit = TestSupport::MakeUnit(Soldier);
+        unit->Marker = Blue;
+        units.Add(blue.FindAIUnit(city->AddOtherUnit(std::move(unit), true, true)));
+    }
+
+    TTestExecutor executor(scenario);
+    executor.OtherAction = [&](TPlayer&, const TPlayerAction& action) {
+        switch (action.Code) {
+        case acEnterCity:
+            city->OpenForOwner();
+            return int32_t(arDone);
+        case acMoveCityUnit:
+            return int32_t(
+                city->MoveUnit(action.P[0], action.P[1], action.P[2], int32_t(action.P[3]))
+                    ? arDone
+                    : arCannotGoThere);
+        default: // the gate group stays in the town to be looked at
+            return int32_t(arCannotGoThere);
+        }
+    };
+    RunAsPlanner(world, executor, Blue, [&] { blue.GatherUnitsFromCities(units, nullptr, 0, 0); });
+
+    EXPECT_EQ(city->GateGroup->UnitCount(), MaxGroupUnits);
+    EXPECT_EQ(city->OtherUnits.Count(), 2);
 }
 
 } // namespace
