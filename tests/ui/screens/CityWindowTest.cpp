@@ -164,8 +164,7 @@ TEST_F(CityWindowTest, TheOwnerOpensItsTownWithNothingSelected) {
     ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
     EXPECT_EQ(Scenario().InCity, 0);
     EXPECT_EQ(Others().size(), 1u);
-    ASSERT_NE(walker->GetGroup(), nullptr);
-    EXPECT_NE(walker->GetGroup(), Town->GateGroup.get());
+    EXPECT_EQ(Gate(0), walker); // ready to set out from the gate
 }
 
 TEST_F(CityWindowTest, UnitsDragBetweenTheGateTheDefendersAndTheOtherUnits) {
