@@ -19,6 +19,7 @@ namespace {
 
 using namespace GameData;
 using AIHandler::TAIHandler;
+using AIHandler::TAITarget;
 using AIHandler::TAITask;
 using TestSupport::TAIWorld;
 using TestSupport::TTestExecutor;
@@ -183,50 +184,61 @@ TEST_F(ExecutorTest, AWalkKeptStoppingBySightingsEnds) {
     }
 }
 
-// A guard keeps watching the enemy it remembers only while that one stands within
-// reach and is still at war with it; otherwise it picks the weakest enemy near, and
-// the choice is kept by the task itself, not only by the run's combined copy.
+// A guard or an escort keeps watching the enemy it remembers only while that one
+// stands within reach and is still at war with it; otherwise it picks the weakest
+// enemy near, and the choice is kept by the task itself, not only by the run's
+// combined copy.
 TEST_F(ExecutorTest, AGuardKeepsOnlyANearEnemyInMind) {
     enum TRemembered { Strong, FarAway, Peaceful };
     struct TCase {
         TRemembered Remembered;
         bool KeptIt;
     };
-    for (const TCase c : {TCase{Strong, true}, TCase{FarAway, false}, TCase{Peaceful, false}}) {
-        SCOPED_TRACE(int(c.Remembered));
-        TAIWorld world;
-        TAIHandler& blue = world.Handler(Blue);
-        TGroup* guard = AddGroup(world, Blue, 5, 5);
-        TGroup* strong = AddGroup(world, Red, 6, 7, 3);
-        TGroup* weak = AddGroup(world, Red, 7, 6);
-        TGroup* farAway = AddGroup(world, Red, 11, 0);
-        TGroup* peaceful = AddGroup(world, Green, 5, 6);
-        // In the current player's sight.
-        for (TGroup* group : {strong, weak, farAway, peaceful})
-            group->Spotted = 1;
-        const TGroup* remembered = c.Remembered == Strong    ? strong
-                                   : c.Remembered == FarAway ? farAway
-                                                             : peaceful;
-        auto task = MakeTask(blue, AIHandler::ttGuardCell, *guard);
-        task->Target().Kind = AIHandler::tkCell;
-        task->Target().X = 6;
-        task->Target().Y = 6;
-        task->Target().Radius = 2;
-        task->Target().SetSecond(remembered->UnitAt(0));
-        task->Target().SecondKind = 1;
-        AIHandler::TAIMultiTask multi(&blue);
-        multi.Members.Add(task.get());
+    for (const int32_t type : {AIHandler::ttGuardCell, AIHandler::ttGuardUnit})
+        for (const TCase c : {TCase{Strong, true}, TCase{FarAway, false}, TCase{Peaceful, false}}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " case " << int(c.Remembered));
+            TAIWorld world;
+            TAIHandler& blue = world.Handler(Blue);
+            TGroup* guard = AddGroup(world, Blue, 5, 5);
+            TGroup* escorted = AddGroup(world, Blue, 6, 6);
+            TGroup* strong = AddGroup(world, Red, 6, 7, 3);
+            TGroup* weak = AddGroup(world, Red, 7, 6);
+            TGroup* farAway = AddGroup(world, Red, 11, 0);
+            TGroup* peaceful = AddGroup(world, Green, 5, 6);
+            // In the current player's sight.
+            for (TGroup* group : {strong, weak, farAway, peaceful})
+                group->Spotted = 1;
+            const TGroup* remembered = c.Remembered == Strong    ? strong
+                                       : c.Remembered == FarAway ? farAway
+                                                                 : peaceful;
+            auto task = MakeTask(blue, type, *guard);
+            TAITarget& target = task->Target();
+            // Within 3 of (6, 6) either way.
+            if (type == AIHandler::ttGuardCell) {
+                target.Kind = AIHandler::tkCell;
+                target.Radius = 2;
+            } else {
+                target.Kind = AIHandler::tkUnit;
+                target.SetTarget(escorted->UnitAt(0));
+                target.Radius = 3;
+            }
+            target.X = 6;
+            target.Y = 6;
+            target.SetSecond(remembered->UnitAt(0));
+            target.SecondKind = 1;
+            AIHandler::TAIMultiTask multi(&blue);
+            multi.Members.Add(task.get());
 
-        TTestExecutor executor(*world.Scenario);
-        executor.OtherAction = [](TPlayer&, const TPlayerAction&) {
-            return int32_t(arNoActionPoints);
-        };
-        RunAsPlanner(world, executor, Blue, [&] { blue.ExecuteMultiTask(multi); });
+            TTestExecutor executor(*world.Scenario);
+            executor.OtherAction = [](TPlayer&, const TPlayerAction&) {
+                return int32_t(arNoActionPoints);
+            };
+            RunAsPlanner(world, executor, Blue, [&] { blue.ExecuteMultiTask(multi); });
 
-        const TGroup* expected = c.KeptIt ? strong : weak;
-        EXPECT_EQ(task->Target().SecondID, expected->UnitAt(0)->ID);
-        EXPECT_EQ(task->Target().SecondKind, 1);
-    }
+            const TGroup* expected = c.KeptIt ? strong : weak;
+            EXPECT_EQ(target.SecondID, expected->UnitAt(0)->ID);
+            EXPECT_EQ(target.SecondKind, 1);
+        }
 }
 
 // The town's defender rows take at most three units each, only the player's own and
