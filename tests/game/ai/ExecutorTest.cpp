@@ -147,6 +147,48 @@ TEST_F(ExecutorTest, AWalksGoalLiesAroundTheTargetAndOnTheMap) {
     }
 }
 
+// On the way, a weak enemy next to the group is fought first by a task below priority
+// 75, by an even draw at 75, and never above.
+TEST_F(ExecutorTest, AWalkFightsAWeakNeighbourByTheTasksPriority) {
+    TTinyWorldOptions options;
+    options.BaseCost = 1;
+    TAIWorld world(options);
+    TAIHandler& blue = world.Handler(Blue);
+    TGroup* own = AddGroup(world, Blue, 2, 5, 3);
+    TGroup* foe = AddGroup(world, Red, 3, 5);
+    foe->Spotted = 1;
+    auto task = MakeTask(blue, AIHandler::ttGoToCell, *own);
+    task->Target().Kind = AIHandler::tkCell;
+    task->Target().X = 10;
+    task->Target().Y = 5;
+
+    TTestExecutor executor(*world.Scenario);
+    bool foeTargeted = false;
+    executor.OtherAction = [&](TPlayer&, const TPlayerAction& action) {
+        const bool atFoe = action.P[0] == foe->ID || action.P[5] == foe->ID ||
+                           (action.Code == acMoveGroup && action.P[0] == 3 && action.P[1] == 5);
+        foeTargeted = foeTargeted || atFoe;
+        return int32_t(arNoActionPoints);
+    };
+    struct TCase {
+        int32_t Priority;
+        bool Sometimes, Always;
+    };
+    for (const TCase c : {TCase{50, true, true}, TCase{75, true, false}, TCase{80, false, false}}) {
+        SCOPED_TRACE(c.Priority);
+        task->Priority = c.Priority;
+        int fights = 0;
+        const int runs = 12;
+        for (int run = 0; run < runs; ++run) {
+            foeTargeted = false;
+            RunAsPlanner(world, executor, Blue, [&] { blue.ExecuteGoToCell(*task); });
+            fights += foeTargeted;
+        }
+        EXPECT_EQ(fights > 0, c.Sometimes);
+        EXPECT_EQ(fights == runs, c.Always);
+    }
+}
+
 // A walk that the world keeps stopping with "spotted" ends: at once when it gets no
 // further, after a bounded number of moves when every move gains a cell.
 TEST_F(ExecutorTest, AWalkKeptStoppingBySightingsEnds) {
