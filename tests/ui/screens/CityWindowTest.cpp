@@ -140,6 +140,33 @@ TEST_F(CityWindowTest, AVisitByAnyoneButTheLocalPlayerOnTurnChangesTheTownButNot
     }
 }
 
+// A computer player opens its own town from the map with nothing selected and acts
+// with the gate group; another player cannot open it so.
+TEST_F(CityWindowTest, TheOwnerOpensItsTownWithNothingSelected) {
+    SetTurn(1, ptComputer, &Player(0));
+    Player(1).SelectObject(nullptr);
+    EXPECT_NE(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
+    EXPECT_EQ(Scenario().InCity, 0);
+    EXPECT_EQ(Window->Town(), nullptr);
+
+    SetTurn(0, ptComputer, &Player(1));
+    Player(0).SelectObject(nullptr);
+    const int32_t gold = Player(0).Gold;
+    ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
+    EXPECT_EQ(Scenario().InCity, 1);
+    EXPECT_EQ(Window->Town(), Town);
+    EXPECT_EQ(Player(0).Selection, Town->GateGroup.get());
+    EXPECT_EQ(Player(0).Gold, gold);
+    TUnit* walker = Others()[0];
+    ASSERT_EQ(Execute(MakeAction(acMoveCityUnit, cpOtherUnits, walker->ID, cpGateGroup, 0)),
+              arDone);
+    EXPECT_EQ(Gate(0), walker);
+    ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+    EXPECT_EQ(Scenario().InCity, 0);
+    EXPECT_EQ(Others().size(), 1u);
+    EXPECT_EQ(Gate(0), walker); // ready to set out from the gate
+}
+
 TEST_F(CityWindowTest, UnitsDragBetweenTheGateTheDefendersAndTheOtherUnits) {
     Enter();
     TUnit* a = Gate(0);
