@@ -134,9 +134,11 @@ void TGame::ExecuteAttack(TPlayer& player, uint32_t code, uint32_t targetID) {
     TGroup* attacker = player.GetSelectedGroup();
     const TPlayer* viewer = scenario.ViewingPlayer();
     const bool viewerTakesPart = &player == viewer;
+    // With no one watching, an ownerless defender is no one's to see either.
+    auto viewerDefends = [viewer](const TPlayer* owner) { return viewer && owner == viewer; };
     if (code == acAttackGroup) {
         TGroup* target = scenario.FindGroupByID(targetID);
-        if (!viewerTakesPart && target->GetOwner() != viewer) {
+        if (!viewerTakesPart && !viewerDefends(target->GetOwner())) {
             FightDialog->RunBackgroundGroupFight(attacker, target);
         } else {
             FightDialog->StartGroupFight(attacker, target);
@@ -149,7 +151,7 @@ void TGame::ExecuteAttack(TPlayer& player, uint32_t code, uint32_t targetID) {
             ++row;
         if (row >= town->RowCount)
             row = 0;
-        if (!viewerTakesPart && town->GetOwner() != viewer) {
+        if (!viewerTakesPart && !viewerDefends(town->GetOwner())) {
             FightDialog->RunBackgroundCityFight(attacker, town, row);
         } else {
             FightDialog->StartCityFight(attacker, town, row);

@@ -19,6 +19,7 @@
 #include "game/world/data/MainData.h"
 #include "game/world/fog/Fog.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
@@ -155,8 +156,6 @@ public:
         auto town = std::make_unique<Main::TCityWindow>(&Windows, *game);
         town->SetScenario(&scenario);
         game->TownWindow = std::move(town);
-        for (int i = 0; i < scenario.Players.Count(); ++i)
-            scenario.Players[i]->Type = i == passive ? ptLocal : ptComputer;
         if (wideSight)
             for (TUnit* unit : scenario.Units) {
                 unit->Own.Value(SIGHT) = WideSight;
@@ -168,26 +167,31 @@ public:
             for (const uint32_t p : action.P)
                 Mix(report.Trace, p);
             report.Spells += action.Code == acCastSpell;
+            // Fights, shown or in the background, are fought within their attack.
+            report.Fights += action.Code == acAttackGroup || action.Code == acAttackCity;
         };
         const std::vector<int> unitsBefore = UnitsPerPlayer(scenario);
         std::map<uint32_t, uint8_t> owners = CityOwners(scenario);
         Main::TGameParams params;
         params.Reset();
+        // Without a person the game watches no one, and fights run in the background.
+        // The passive player is played by a planner that only ends its turns.
+        params.Mode = Main::gmNoLocalPlayer;
+        for (auto& each : params.Players)
+            each.Control = Main::pcComputer;
+        if (passive >= 0 && passive < scenario.Players.Count())
+            scenario.Players[passive]->AI =
+                std::make_unique<TEndTurnPlanner>(*scenario.Players[passive]);
         ManualClock.Set(1000 + seed); // the single-player game seeds from the clock
         try {
             game->StartGame(params);
             TPlayer* onTurn = scenario.CurrentPlayer;
             auto turnStart = Clock::now();
-            bool ending = false;
-            bool fighting = false;
             while (scenario.Turn <= rounds) {
                 game->Update();
-                const bool fightNow = game->FightDialog->Fighting();
-                report.Fights += fightNow && !fighting;
-                fighting = fightNow;
                 TPlayer* player = scenario.CurrentPlayer;
                 if (player != onTurn) {
-                    if (onTurn && onTurn->Type == ptComputer) {
+                    if (onTurn && scenario.IndexOfPlayer(onTurn) != passive) {
                         report.TurnMs.push_back(
                             std::chrono::duration<double, std::milli>(Clock::now() - turnStart)
                                 .count());
@@ -202,7 +206,6 @@ public:
                     }
                     onTurn = player;
                     turnStart = Clock::now();
-                    ending = false;
                 }
                 if (player->Type == ptComputer && Clock::now() - turnStart > TurnLimit) {
                     report.Hang = true;
@@ -210,11 +213,6 @@ public:
                                  seed, scenario.IndexOfPlayer(player), int(scenario.Turn));
                     player->StopThread();
                     break;
-                }
-                if (player->Type == ptLocal && !ending && !player->HasPendingAction() &&
-                    player->GetActionResult() == arDone) {
-                    player->PostAction(true, MakeAction(acEndTurn));
-                    ending = true;
                 }
             }
         } catch (const std::exception& error) {
@@ -301,6 +299,7 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }
 
+        std::fflush(stdout);
         std::printf("Against a passive player 1 on level 1, wide sight: round it "
                     "was beaten (0: held out)\n");
         for (int seed = 1; seed <= games; ++seed) {

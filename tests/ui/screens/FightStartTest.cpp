@@ -267,6 +267,17 @@ INSTANTIATE_TEST_SUITE_P(Sides, BackgroundFightTest,
                              return std::string(info.param.Name);
                          });
 
+// A game nobody watches (every player a computer): an ownerless defender is no
+// viewer's either, so the fight is not shown to wait for commands nobody gives.
+TEST_F(FightStartTest, WithNobodyWatchingAFightAgainstAnOwnerlessGroupRunsInTheBackground) {
+    SetTurn(0, ptComputer, ptComputer, nullptr);
+    Blue->OwnerIndex = NoOwner;
+    Execute(MakeAction(acAttackGroup, Blue->ID));
+    EXPECT_TRUE(FightIsOver());
+    EXPECT_FALSE(Dialog->Answers.empty());
+    EXPECT_FALSE(Dialog->ShownWhileRunning);
+}
+
 TEST_F(FightStartTest, ATownFightOutOfSightRunsInTheBackgroundAndGivesTheRowBack) {
     SetTurn(0, ptComputer, ptComputer, &Player(2));
     Town->SetRowCount(2);
