@@ -248,6 +248,9 @@ private:
     int32_t RateDamage(const GameData::TUnit& caster, int32_t spell,
                        const GameData::TGroup& target);
 
+    // To the free cell nearest (x, y) along the way, or 7 when there is none.
+    int32_t MoveTowards(int x, int y, uint8_t p7, int32_t p5, bool strict);
+
     // Engagement (AIEngage.cpp). Decide: below the threshold, or at it by an even draw.
     bool Decide(int32_t priority, int32_t threshold);
     // The action points an attacking walk keeps back for the fight.

@@ -60,17 +60,22 @@ int32_t TAIHandler::RepeatWhileSpotted(const std::function<int32_t()>& move) {
     return result;
 }
 
-int32_t TAIHandler::MoveToCell(int x, int y, uint8_t p7, int32_t p5, bool strict) {
-    if (!Mover(Player, Scenario))
-        return arCannotGoThere;
-    if (IsFreeCell(Scenario, x, y) && Scenario.IsCellReachable(x, y))
-        return PostMove(x, y, p7, p5, nullptr, false, 0, false);
+int32_t TAIHandler::MoveTowards(int x, int y, uint8_t p7, int32_t p5, bool strict) {
     int freeX = x;
     int freeY = y;
     if (!Scenario.FreeCellTowardsTarget(freeX, freeY))
         return arCannotGoThere;
     const int32_t result = PostMove(freeX, freeY, p7, p5, nullptr, false, 0, false);
+    // Strict: arriving beside the goal is not arriving.
     return strict && result == arDone ? arCannotGoThere : result;
+}
+
+int32_t TAIHandler::MoveToCell(int x, int y, uint8_t p7, int32_t p5, bool strict) {
+    if (!Mover(Player, Scenario))
+        return arCannotGoThere;
+    if (IsFreeCell(Scenario, x, y) && Scenario.IsCellReachable(x, y))
+        return PostMove(x, y, p7, p5, nullptr, false, 0, false);
+    return MoveTowards(x, y, p7, p5, strict);
 }
 
 int32_t TAIHandler::MoveToGroup(const TGroup& group, bool strict, uint8_t p7, int32_t p5) {
@@ -80,12 +85,7 @@ int32_t TAIHandler::MoveToGroup(const TGroup& group, bool strict, uint8_t p7, in
     const int y = group.TMapObject::CellY();
     if (Scenario.IsObjectReachable(group))
         return PostMove(x, y, p7, p5, &group, false, 0, true);
-    int freeX = x;
-    int freeY = y;
-    if (!Scenario.FreeCellTowardsTarget(freeX, freeY))
-        return arCannotGoThere;
-    const int32_t result = PostMove(freeX, freeY, p7, p5, nullptr, false, 0, false);
-    return strict && result == arDone ? arCannotGoThere : result;
+    return MoveTowards(x, y, p7, p5, strict);
 }
 
 int32_t TAIHandler::MoveAgainst(const TMapObject& object, int mode, uint8_t p7, int32_t p5) {

@@ -27,20 +27,9 @@ constexpr uint8_t Blue = 1;
 class ActionsTest : public ::testing::Test {
 protected:
     ActionsTest() {
-        Data.AddUnitPrototype(Slow, "Slow");
-        Data.AddUnitPrototype(Fast, "Fast");
-        for (const int id : {Slow, Fast}) {
-            TUnitStats& stats =
-                Data.Global().UnitPrototypes[Data.Global().FindUnitPrototype(id)].Stats;
-            TestSupport::SetStat(stats, HITPOINTS, 30);
-            TestSupport::SetStat(stats, ACTIONPOINTS, id == Slow ? 6 : 96);
-            TestSupport::SetStat(stats, ATTACK, 10);
-            TestSupport::SetStat(stats, DEFENCE, 4);
-            TestSupport::SetStat(stats, SIGHT, 3);
-        }
-        Data.SetConstant(Data2::gcSightDistanceScale, 1);
-        for (int i = 0; i < 3; ++i)
-            Data.SetConstant(Data2::gcFirstStepHeight + i, 10 * (i + 1));
+        TestSupport::AddFighter(Data, Slow, "Slow", {30, 6, 10, 0, 4});
+        TestSupport::AddFighter(Data, Fast, "Fast", {30, 96, 10, 0, 4});
+        TestSupport::SetPlannerWorldConstants(Data);
     }
 
     static TTinyWorldOptions Wide() {

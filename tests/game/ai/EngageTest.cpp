@@ -24,21 +24,9 @@ constexpr int Giant = 2;
 class EngageTest : public ::testing::Test {
 protected:
     EngageTest() {
-        Data.AddUnitPrototype(Soldier, "Soldier");
-        Data.AddUnitPrototype(Giant, "Giant");
-        for (const int id : {Soldier, Giant}) {
-            TUnitStats& stats =
-                Data.Global().UnitPrototypes[Data.Global().FindUnitPrototype(id)].Stats;
-            TestSupport::SetStat(stats, HITPOINTS, id == Giant ? 400 : 30);
-            TestSupport::SetStat(stats, ACTIONPOINTS, 100);
-            TestSupport::SetStat(stats, ATTACK, id == Giant ? 40 : 5);
-            TestSupport::SetStat(stats, COUNTERATTACK, id == Giant ? 40 : 5);
-            TestSupport::SetStat(stats, DEFENCE, 4);
-            TestSupport::SetStat(stats, SIGHT, 3);
-        }
-        Data.SetConstant(Data2::gcSightDistanceScale, 1);
-        for (int i = 0; i < 3; ++i)
-            Data.SetConstant(Data2::gcFirstStepHeight + i, 10 * (i + 1));
+        TestSupport::AddFighter(Data, Soldier, "Soldier", {30, 100, 5, 5, 4});
+        TestSupport::AddFighter(Data, Giant, "Giant", {400, 100, 40, 40, 4});
+        TestSupport::SetPlannerWorldConstants(Data);
     }
 
     TestSupport::TTestGameData Data;

@@ -33,17 +33,8 @@ constexpr uint8_t Green = 2;
 class ExecutorTest : public ::testing::Test {
 protected:
     ExecutorTest() {
-        Data.AddUnitPrototype(Soldier, "Soldier");
-        GameData::TUnitStats& stats =
-            Data.Global().UnitPrototypes[Data.Global().FindUnitPrototype(Soldier)].Stats;
-        TestSupport::SetStat(stats, HITPOINTS, 30);
-        TestSupport::SetStat(stats, ACTIONPOINTS, 100);
-        TestSupport::SetStat(stats, ATTACK, 12);
-        TestSupport::SetStat(stats, DEFENCE, 4);
-        TestSupport::SetStat(stats, SIGHT, 3);
-        Data.SetConstant(Data2::gcSightDistanceScale, 1);
-        for (int i = 0; i < 3; ++i)
-            Data.SetConstant(Data2::gcFirstStepHeight + i, 10 * (i + 1));
+        TestSupport::AddFighter(Data, Soldier, "Soldier");
+        TestSupport::SetPlannerWorldConstants(Data);
     }
 
     static TGroup* AddGroup(TAIWorld& world, uint8_t owner, int x, int y, int units = 1) {
