@@ -36,6 +36,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,10 @@ struct TGameReport {
     bool Hang = false;
     std::vector<int> UnitsLost;
     int Leader = -1;
-    // The round in which the passive player had neither a town nor a group left; 0
-    // when it held out.
-    int PassiveBeatenInRound = 0;
+    // The rounds by whose end the passive player had no group left on the map, and no
+    // town; 0 when it held out.
+    int PassiveGroupsBeatenInRound = 0;
+    int PassiveTownsTakenInRound = 0;
     uint64_t Trace = 0xCBF29CE484222325ull;
     std::vector<double> TurnMs;
 };
@@ -106,14 +108,18 @@ int Standing(const TScenario& scenario, int player) {
     return score;
 }
 
-bool Beaten(const TScenario& scenario, int player) {
-    for (const auto& [id, owner] : CityOwners(scenario))
-        if (owner == player)
-            return false;
+bool HasGroups(const TScenario& scenario, int player) {
     for (const TMapObject* object : scenario.Objects)
         if (object->Kind == okGroup && static_cast<const TGroup*>(object)->OwnerIndex == player)
-            return false;
-    return true;
+            return true;
+    return false;
+}
+
+bool HasTowns(const TScenario& scenario, int player) {
+    for (const auto& [id, owner] : CityOwners(scenario))
+        if (owner == player)
+            return true;
+    return false;
 }
 
 class TPlayground {
@@ -151,7 +157,12 @@ public:
         auto game = std::make_unique<Main::TGame>(&Windows);
         game->Screens.ScenarioBook = nullptr; // the briefing would wait for a reader
         game->FightDialog = std::make_unique<Main::TFightDialog>(&Windows, *game);
-        game->LoadScenario(Data2::GlobalData->LevelFiles[level - 1], level);
+        const std::string file = Data2::GlobalData->LevelFiles[level - 1];
+        try {
+            game->LoadScenario(file.c_str(), level);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(file + ": " + error.what());
+        }
         TScenario& scenario = *game->Scenario;
         auto town = std::make_unique<Main::TCityWindow>(&Windows, *game);
         town->SetScenario(&scenario);
@@ -200,9 +211,12 @@ public:
                         for (const auto& [id, owner] : now)
                             report.OwnerChanges += owners.count(id) && owners[id] != owner;
                         owners = now;
-                        if (passive >= 0 && !report.PassiveBeatenInRound &&
-                            Beaten(scenario, passive))
-                            report.PassiveBeatenInRound = scenario.Turn;
+                        if (passive >= 0 && !report.PassiveGroupsBeatenInRound &&
+                            !HasGroups(scenario, passive))
+                            report.PassiveGroupsBeatenInRound = scenario.Turn;
+                        if (passive >= 0 && !report.PassiveTownsTakenInRound &&
+                            !HasTowns(scenario, passive))
+                            report.PassiveTownsTakenInRound = scenario.Turn;
                     }
                     onTurn = player;
                     turnStart = Clock::now();
@@ -286,10 +300,14 @@ int main(int argc, char** argv) {
                 }
                 std::string lostText;
                 for (size_t i = 0; i < lost.size(); ++i)
-                    lostText += (i ? " / " : "") + std::to_string(lost[i]);
+                    lostText.append(i ? " / " : "").append(std::to_string(lost[i]));
                 std::string leaderText;
                 for (const auto& [player, count] : leaders)
-                    leaderText += "P" + std::to_string(player) + ":" + std::to_string(count) + " ";
+                    leaderText.append("P")
+                        .append(std::to_string(player))
+                        .append(":")
+                        .append(std::to_string(count))
+                        .append(" ");
                 std::printf("%d | %d | %d | %d | %d | %d | %d | %s | %s\n", level, exceptions,
                             hangs, errors, fights, spells, owners, lostText.c_str(),
                             leaderText.c_str());
@@ -300,13 +318,13 @@ int main(int argc, char** argv) {
         }
 
         std::fflush(stdout);
-        std::printf("Against a passive player 1 on level 1, wide sight: round it "
-                    "was beaten (0: held out)\n");
+        std::printf("Against a passive player 1 on level 1, wide sight: the round by which "
+                    "its groups were beaten / its towns taken (0: held out)\n");
         for (int seed = 1; seed <= games; ++seed) {
             const TGameReport report = playground.Play(1, uint32_t(seed), rounds, 1, true);
-            std::printf("seed %d: %d (fights %d, its units lost %d)\n", seed,
-                        report.PassiveBeatenInRound, report.Fights,
-                        report.UnitsLost.size() > 1 ? report.UnitsLost[1] : 0);
+            std::printf("seed %d: %d / %d (fights %d, its units lost %d)\n", seed,
+                        report.PassiveGroupsBeatenInRound, report.PassiveTownsTakenInRound,
+                        report.Fights, report.UnitsLost.size() > 1 ? report.UnitsLost[1] : 0);
         }
 
         std::printf("\nLevel 3, seed 1, wide sight, three runs: action traces\n");
