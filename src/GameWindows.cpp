@@ -3,10 +3,13 @@
 #include "game/world/data/MainData.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
+#include "platform/classlib/Exception.h"
+#include "src/CampaignStart.h"
 #include "ui/game/Game.h"
 #include "ui/screens/CityWindow.h"
 #include "ui/screens/CreaturePedia.h"
 #include "ui/screens/FightDialog.h"
+#include "ui/screens/TransferWindow.h"
 #include "ui/widgets/GameView.h"
 #include "ui/widgets/VRNTooltip.h"
 
@@ -38,6 +41,21 @@ void CreateGame() {
         TCreaturePediaWindow book(owner->WindowSystem(), viewer, owner->Hotkeys());
         book.ShowModal(false);
     };
+    game->Screens.TransferWindow = [owner](GameData::TScenario& scenario,
+                                           GameData::TTransfer& transfer) {
+        TTransferWindow window(owner->WindowSystem(), &scenario, &transfer);
+        window.ShowModal(false);
+    };
+    game->Screens.MainMenu = [owner] {
+        // Until the menu exists the campaign starts again; a level that cannot be read
+        // leaves the player where they are, with the reason.
+        try {
+            StartCampaignPlaceholder(nullptr);
+        } catch (const ClassLib::Exception& error) {
+            owner->ShowMessage(error.Message);
+        }
+    };
+    game->LoadingScreen = LoadingScreen;
     Game = std::move(game);
     GameView = Game.get();
 }

@@ -196,9 +196,8 @@ void TButtonWindow::DiaryClick() {
     if (!CommandingPlayer())
         return;
     PlayWidgetSound(TWidgetSound::Click);
-    // The diary is a screen of its own that is not there yet: the game says so.
     if (Game)
-        Game->ReportMissingScreen(TGameScreen::Diary);
+        Game->OpenDiary();
 }
 
 void TButtonWindow::MainMenuClick() {

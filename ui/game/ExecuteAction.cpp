@@ -8,6 +8,7 @@
 #include "ui/game/Game.h"
 #include "ui/game/MapWindow.h"
 #include "ui/game/ScreenPlaceholders.h"
+#include "ui/game/TalkDialog.h"
 
 namespace Main {
 
@@ -31,6 +32,12 @@ void TGame::ExecuteAction() {
             FightDialog->Abandon();
             return;
         }
+        // So does a conversation: its page closes unanswered.
+        if (FTalking > 0) {
+            if (TalkDialog)
+                TalkDialog->Close();
+            return;
+        }
         Deactivate();
         CloseGame();
         OpenMainMenu(mpMain);
@@ -44,7 +51,19 @@ void TGame::ExecuteAction() {
     const TPlayerAction action = Scenario->TakeCurrentAction();
     if (action.Code == acNone || action.Code > LastActionCode)
         return;
-    ExecuteActionOf(*player, action);
+    // While a conversation plays only its answers are taken: anything else is dropped,
+    // on every machine alike, and the page stays answerable. No result is set: the
+    // player's poster still waits for the report the conversation runs in.
+    if (FTalking > 0 && action.Code != acConversationChoice)
+        return;
+    ++FActionDepth;
+    try {
+        ExecuteActionOf(*player, action);
+    } catch (...) {
+        --FActionDepth;
+        throw;
+    }
+    --FActionDepth;
     if (ActionExecuted)
         ActionExecuted(*player, action);
 }
@@ -117,8 +136,7 @@ void TGame::ExecuteActionOf(TPlayer& player, const TPlayerAction& action) {
         ExecuteTownAction(player, action);
         break;
     case acConversationChoice:
-        // The answer belongs to the talk dialog showing the conversation; there is none.
-        RefuseForMissingScreen(player, TGameScreen::TalkDialog);
+        ExecuteConversationChoice(p[0]);
         break;
     default:
         break;
@@ -195,11 +213,17 @@ void TGame::ExecuteReport(TPlayer& player, uint32_t outcome) {
         player.SetActionResult(int32_t(outcome));
         return;
     }
-    FinishScenario(winner);
-    // The end of the scenario does not exist yet: the game goes on, and the poster is
-    // answered rather than left waiting.
-    if (Scenario && Scenario->PlayerAt(Scenario->CurrentPlayerIndex) == &player)
-        player.SetActionResult(int32_t(outcome));
+    // The game closes once this action has returned; the poster is answered meanwhile
+    // rather than left waiting.
+    RequestScenarioEnd(winner);
+    player.SetActionResult(int32_t(outcome));
+}
+
+void TGame::ExecuteConversationChoice(uint32_t answer) {
+    // Answers a page on offer only; the poster waits for the report the conversation
+    // runs in, so no result is set either way.
+    if (TalkDialog && TalkDialog->Offers(int32_t(answer)))
+        TalkDialog->SetAnswer(int32_t(answer));
 }
 
 int32_t TGame::FindScenarioEnd() const {

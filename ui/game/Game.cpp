@@ -11,6 +11,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/sound/SoundTracks.h"
 #include "ui/game/ButtonWindow.h"
+#include "ui/game/DiaryDialog.h"
 #include "ui/game/GroupInfoWindow.h"
 #include "ui/game/MapWindow.h"
 #include "ui/game/ScenarioBook.h"
@@ -213,7 +214,12 @@ bool TGame::MayOpenMenuPage(TMenuPage page) const {
 }
 
 void TGame::OpenMainMenu(TMenuPage page) {
-    if (MayOpenMenuPage(page))
+    if (!MayOpenMenuPage(page))
+        return;
+    // Once no game runs the program's menu takes over.
+    if (!Scenario && page == mpMain && Screens.MainMenu)
+        Screens.MainMenu();
+    else
         ReportMissingScreen(TGameScreen::MainMenu);
 }
 
@@ -229,10 +235,16 @@ void TGame::OpenCreaturePedia() {
     Activate();
 }
 
-void TGame::OpenTransferWindow() {
-    // Units carried over from earlier levels are chosen here; without the window none
-    // come along, which the message says.
-    ReportMissingScreen(TGameScreen::TransferWindow);
+void TGame::OpenDiary() {
+    if (!Scenario)
+        return;
+    Deactivate();
+    if (FWindowSystem)
+        FWindowSystem->SetForcedCursor(nullptr);
+    TDiaryDialog diary(FWindowSystem);
+    diary.SetScenario(Scenario.get());
+    diary.ShowModal(false);
+    Activate();
 }
 
 void TGame::ShowUnitSheet(GameData::TUnit* unit, int x, int y) {

@@ -17,7 +17,11 @@
 #include <memory>
 
 namespace GameData {
+class TConversation;
+class TConversationList;
+class TGroup;
 class TScenario;
+class TScenarioConversation;
 class TUnit;
 class TPlayer;
 struct TPlayerAction;
@@ -28,6 +32,9 @@ class TDXWindowSystem;
 namespace Win32 {
 struct IDirectDrawSurface7;
 }
+namespace FrontEnd {
+class TLoadingScreen;
+}
 
 namespace Main {
 
@@ -36,6 +43,7 @@ class TSmallMapWindow;
 class TButtonWindow;
 class TGroupInfoWindow;
 class TUnitDetailWindow;
+class TTalkDialog;
 class TGameScreenPlaceholders;
 enum class TGameScreen : uint8_t;
 
@@ -48,6 +56,14 @@ struct TScreenOpeners {
     // the game object's own book unless replaced.
     std::function<void(const ClassLib::AnsiString& caption, const ClassLib::AnsiString& text)>
         ScenarioBook;
+    // Lets the player choose, modally, which units carried over join the scenario.
+    std::function<void(GameData::TScenario& scenario, GameData::TTransfer& transfer)>
+        TransferWindow;
+    // The main menu once no game runs; until the menu exists the program starts the
+    // campaign again.
+    std::function<void()> MainMenu;
+    // The credits after the last level, modal.
+    std::function<void()> Credits;
 };
 
 // The pages of the main menu.
@@ -115,8 +131,22 @@ public:
 
     // The story between turns and the end of the scenario.
     void ProcessConversations();
+    // Plays the conversation page by page for the group (null for none); a fault in its
+    // text ends it with a line in the log, ready to play again.
+    void RunConversation(GameData::TConversation& conversation, GameData::TGroup* group);
+    // The page said, with the chosen answer's block only (0: none), goes to the
+    // conversation log of the player on turn.
+    void AddTextToNotes(const ClassLib::AnsiString& text, int32_t answer);
+    void RemoveConversation(GameData::TConversationList& list,
+                            GameData::TScenarioConversation& conversation);
+    // Ends the scenario for the winner's index once no action runs any longer.
+    void RequestScenarioEnd(int32_t winner);
     void FinishScenario(int32_t winner);
+    void OpenDiary();
     void Autosave();
+    void SaveLevelAutosave();
+    // A conversation plays: the game takes no action but its answers.
+    bool Talking() const { return FTalking > 0; }
 
     // Screens that do not exist yet: a line on the message line saying so (for the
     // viewing player's own doings).
@@ -169,6 +199,11 @@ public:
     // The town window the program installs; towns without a scripted entry are refused
     // without one.
     std::unique_ptr<TTownScreen> TownWindow;
+    // The page of the conversation playing, while it waits for its answer; the window
+    // system owns it.
+    TTalkDialog* TalkDialog = nullptr;
+    // Shown while the next level is read; without one the level is read at once.
+    FrontEnd::TLoadingScreen* LoadingScreen = nullptr;
 
 private:
     // The acting player's refused action: the refusal as its result.
@@ -179,6 +214,7 @@ private:
     // part, else in the background; then the attacker's report.
     void ExecuteAttack(GameData::TPlayer& player, uint32_t code, uint32_t targetID);
     void ExecuteEndTurn(GameData::TPlayer& player);
+    void ExecuteConversationChoice(uint32_t answer);
     void ExecuteReport(GameData::TPlayer& player, uint32_t outcome);
     void ExecuteSelectObject(GameData::TPlayer& player, uint32_t objectID);
     void ExecuteMoveGroup(GameData::TPlayer& player, const GameData::TPlayerAction& action);
@@ -196,6 +232,16 @@ private:
     void BindScreens(GameData::TScenario* scenario);
     // Posts the turn's opening report once the player on turn has a free action slot.
     void PostTurnReport();
+    // The page shown modally; the answer (0 none, k the k-th), -1 when the page is faulty
+    // or the dialog closed without one.
+    int32_t ShowTalkPage(const GameData::TConversation& conversation,
+                         const ClassLib::AnsiString& text, const GameData::TUnit* leader);
+    // Runs the loop until the scripted movements of a conversation have finished.
+    void WaitForAnimations(const GameData::TScenario& scenario);
+    void FinishPendingScenario();
+    bool ReadNextLevelBehindLoadingScreen();
+    void ShowCredits();
+    void PlayBriefingMusic();
 
     DXWin::TDXWindowSystem* FWindowSystem;
     std::unique_ptr<GameData::TScenario> FServices;
@@ -205,7 +251,10 @@ private:
     int32_t FNextLevel = 0;
     // Said once per game: the placeholders stand in on every turn.
     bool FAutosaveMissingShown = false;
-    bool FScenarioEndMissingShown = false;
+    // Nesting of running actions and conversations; the winner waiting for both to end.
+    int FActionDepth = 0;
+    int FTalking = 0;
+    int32_t FPendingWinner = -1;
     bool FTurnReportDue = false;
     std::deque<ClassLib::AnsiString> FMessages;
     // The screens belong to the window system, which deletes them; Done takes them

@@ -14,6 +14,8 @@ namespace {
 
 // A fight's music keeps playing when the next fight starts this soon after it.
 constexpr uint32_t MusicResumeDelayMs = 5000;
+// The global music played while a scenario is being prepared: briefing, unit transfer.
+constexpr int ScenarioStartMusic = 1;
 
 } // namespace
 
@@ -25,6 +27,13 @@ void TGame::PlayMapMusic(int32_t position) {
     if (id == 0 && Data2::GlobalData)
         id = uint32_t(Data2::GlobalData->MusicIDs[1]);
     GameData::PlayMusic(id, GameData::GameSettings.MusicVolume, true, position);
+}
+
+void TGame::PlayBriefingMusic() {
+    MusicResumePending = false;
+    if (Data2::GlobalData)
+        GameData::PlayMusic(uint32_t(Data2::GlobalData->MusicIDs[ScenarioStartMusic]),
+                            GameData::GameSettings.MusicVolume, true, 0);
 }
 
 void TGame::PlayBattleMusic() {

@@ -5,6 +5,7 @@
 #include "platform/classlib/Files.h"
 #include "platform/classlib/IniFile.h"
 #include "ui/game/Game.h"
+#include "ui/game/GameLog.h"
 
 #include <cstdio>
 #include <optional>
@@ -54,10 +55,6 @@ std::optional<int> ReadNumber(const ClassLib::TIniFile& ini, const char* key,
         return std::nullopt;
     }
     return value;
-}
-
-void PrintProblem(const AnsiString& text) {
-    std::fprintf(stderr, "Varnholt: %s\n", text.c_str());
 }
 
 } // namespace
@@ -115,7 +112,7 @@ void WriteSettingsFile(const AnsiString& fileName, const TGameSettings& settings
 void TGame::ReadSettings() {
     TSettingsRead read = ReadSettingsFile(SettingsFileName());
     for (const AnsiString& problem : read.Problems)
-        PrintProblem(problem);
+        LogProblem(problem);
     GameData::GameSettings = read.Settings;
 }
 
@@ -123,7 +120,7 @@ void TGame::WriteSettings() {
     try {
         WriteSettingsFile(SettingsFileName(), GameData::GameSettings);
     } catch (const std::exception& error) {
-        PrintProblem("settings not saved: " + ClassLib::ExceptionMessage(error));
+        LogProblem("settings not saved: " + ClassLib::ExceptionMessage(error));
     }
 }
 

@@ -22,7 +22,6 @@ namespace {
 // Slot of the main data's normal cursor.
 constexpr int NormalCursorSlot = 1;
 // The global data's music started with a scenario.
-constexpr int ScenarioStartMusic = 1;
 
 // "Seed s": the state becomes s and takes one step.
 void Seed(Base::TRandomSeed& state, uint32_t low) {
@@ -81,7 +80,7 @@ void TGame::StartGame(const TGameParams& params) {
     if (!Scenario)
         return;
     FAutosaveMissingShown = false;
-    FScenarioEndMissingShown = false;
+    FPendingWinner = -1;
     LastResult = GameData::arPending;
     GameData::TScenario& scenario = *Scenario;
     scenario.CreateSurfaces();
@@ -139,10 +138,7 @@ void TGame::StartGame(const TGameParams& params) {
 void TGame::ShowBriefing() {
     if (FWindowSystem && Data2::MainData)
         FWindowSystem->SetForcedCursor(Data2::MainData->Sprites[NormalCursorSlot]);
-    MusicResumePending = false;
-    if (Data2::GlobalData)
-        GameData::PlayMusic(uint32_t(Data2::GlobalData->MusicIDs[ScenarioStartMusic]),
-                            GameData::GameSettings.MusicVolume, true, 0);
+    PlayBriefingMusic();
     if (!Scenario || Scenario->Briefing.empty())
         return;
     if (!Scenario->Networked)

@@ -29,6 +29,7 @@ void TGame::Update() {
     ExecuteAction();
     PostTurnReport();
     ResumeMapMusicWhenDue();
+    FinishPendingScenario();
 }
 
 void TGame::ReportLevelUps() {

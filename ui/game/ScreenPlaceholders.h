@@ -12,13 +12,11 @@ namespace Main {
 enum class TGameScreen : uint8_t {
     FightDialog,
     TownWindow,
-    TalkDialog,
     TransferWindow,
     CreaturePedia,
-    Diary,
     MainMenu,
     SavedGames,
-    ScenarioEnd,
+    Credits,
 };
 
 class TGameScreenPlaceholders {

@@ -41,9 +41,10 @@ TPlayerAction TScenario::TakeCurrentAction() {
         return action;
     const int32_t refusal = ValidateAction(*this, action);
     if (refusal != 0) {
-        // A side's fight commands answer nobody: the acting player's result belongs to
-        // the attack, whose poster may be waiting for it while the fight runs.
-        if (action.Code != acFightCommands)
+        // A side's fight commands and a conversation's answers answer nobody: the
+        // acting player's result belongs to the attack or the report, whose poster may
+        // be waiting for it while the fight or the conversation runs.
+        if (action.Code != acFightCommands && action.Code != acConversationChoice)
             CurrentPlayer->SetActionResult(refusal);
         return {};
     }

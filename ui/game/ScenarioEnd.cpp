@@ -1,0 +1,163 @@
+// The end of a scenario: defeat leads back to the menu, a victory of the campaign's
+// player carries its units, gold and met creatures into the next level, read behind the
+// loading screen; the last level ends with the ending video and the credits.
+#include "engine/widgets/DXWindowSystem.h"
+#include "game/world/data/GlobalData.h"
+#include "game/world/data/MainData.h"
+#include "game/world/players/Player.h"
+#include "game/world/scenario/Scenario.h"
+#include "platform/classlib/Exception.h"
+#include "ui/frontend/LoadingScreen.h"
+#include "ui/frontend/VideoPlayer.h"
+#include "ui/game/Game.h"
+#include "ui/game/GameLog.h"
+#include "ui/game/ScreenPlaceholders.h"
+
+#include <algorithm>
+
+namespace Main {
+
+using namespace GameData;
+
+namespace {
+
+// The campaign is won and lost by the player at index 1.
+constexpr int32_t CampaignPlayer = 1;
+constexpr int DefeatVideoCount = Data2::InterludeVideoCount;
+constexpr int VideoAfterFirstLevel = 0;
+constexpr int VideoAfterLastLevel = 1;
+
+} // namespace
+
+void TGame::RequestScenarioEnd(int32_t winner) {
+    FPendingWinner = winner;
+}
+
+void TGame::FinishPendingScenario() {
+    // Not while an action runs: the end closes the game its executor still works in.
+    if (FPendingWinner < 0 || FActionDepth > 0 || FTalking > 0)
+        return;
+    const int32_t winner = FPendingWinner;
+    FPendingWinner = -1;
+    if (Scenario)
+        FinishScenario(winner);
+}
+
+void TGame::FinishScenario(int32_t winner) {
+    if (!Scenario)
+        return;
+    if (FWindowSystem)
+        FWindowSystem->SetForcedCursor(nullptr);
+    if (Mode == gmNetwork) {
+        Deactivate();
+        CloseGame();
+        OpenMainMenu(mpMain);
+        return;
+    }
+    if (winner != CampaignPlayer) {
+        Deactivate();
+        const int defeat = std::clamp(int((Scenario->KeptValue >> 8) & 0xFF), 0, DefeatVideoCount - 1);
+        CloseGame();
+        if (Data2::MainData)
+            FrontEnd::PlayNamedVideo(Data2::MainData->InterludeVideos[defeat]);
+        OpenMainMenu(mpMain);
+        return;
+    }
+
+    Deactivate();
+    Transfer.Clear();
+    Transfer.TakePlayerUnits(*Scenario, CampaignPlayer);
+    const TPlayer* winnerPlayer = Scenario->PlayerAt(CampaignPlayer);
+    int32_t keptGold = winnerPlayer ? winnerPlayer->Gold : 0;
+    Data::TDynamicArray<uint32_t> met;
+    if (winnerPlayer)
+        met = winnerPlayer->MetPrototypes;
+    CloseGame();
+
+    const int32_t levelCount = Data2::GlobalData ? Data2::GlobalData->LevelCount : 0;
+    if (Level >= levelCount) {
+        if (Data2::MainData)
+            FrontEnd::PlayNamedVideo(
+                Data2::MainData->EndingVideos[VideoAfterLastLevel]);
+        ShowCredits();
+        OpenMainMenu(mpMain);
+        return;
+    }
+    if (Level == 1) {
+        if (Data2::MainData)
+            FrontEnd::PlayNamedVideo(
+                Data2::MainData->EndingVideos[VideoAfterFirstLevel]);
+        // The first level's gold is its own.
+        keptGold = 0;
+    }
+    if (!ReadNextLevelBehindLoadingScreen()) {
+        OpenMainMenu(mpMain);
+        return;
+    }
+    if (TPlayer* player = Scenario->PlayerAt(CampaignPlayer)) {
+        player->Gold += keptGold;
+        player->MetPrototypes = met;
+    }
+    SaveLevelAutosave();
+    TGameParams params;
+    params.Reset();
+    // The players keep the names the level gives them.
+    for (int i = 0; i < Scenario->PlayerCount() && size_t(i) < params.Players.size(); ++i)
+        params.Players[size_t(i)].Name = Scenario->Players[i]->Name;
+    StartGame(params);
+    MusicResumePending = false;
+    PlayMapMusic(0);
+}
+
+bool TGame::ReadNextLevelBehindLoadingScreen() {
+    try {
+        if (LoadingScreen)
+            LoadingScreen->RunMethodTask(&TGame::LoadNextLevel, this);
+        else
+            LoadNextLevel();
+    } catch (const std::exception& error) {
+        // The game before is closed already: the player is told and goes to the menu.
+        const ClassLib::AnsiString message = ClassLib::Format(
+            "The next level could not be loaded: %s", ClassLib::ExceptionMessage(error).c_str());
+        LogProblem(message);
+        ShowMessage(message);
+        return false;
+    }
+    return TakeNextLevel();
+}
+
+void TGame::OpenTransferWindow() {
+    if (!Scenario)
+        return;
+    Deactivate();
+    Transfer.TakeWaitingUnits(*Scenario);
+    Transfer.PreselectRequiredUnits(*Scenario);
+    PlayBriefingMusic();
+    if (FWindowSystem)
+        FWindowSystem->SetForcedCursor(nullptr);
+    if (Screens.TransferWindow)
+        Screens.TransferWindow(*Scenario, Transfer);
+    else
+        // Without the window the units the level requires still come along.
+        ReportMissingScreen(TGameScreen::TransferWindow);
+    try {
+        Transfer.PlaceTransferredUnits(*Scenario, CampaignPlayer);
+    } catch (const ClassLib::Exception& error) {
+        LogProblem(ClassLib::Format("The units carried over could not be placed: %s",
+                                    error.Message.c_str()));
+    }
+}
+
+void TGame::ShowCredits() {
+    if (Screens.Credits)
+        Screens.Credits();
+    else
+        ReportMissingScreen(TGameScreen::Credits);
+}
+
+void TGame::SaveLevelAutosave() {
+    // The level-start save comes with saved games.
+    ReportMissingScreen(TGameScreen::SavedGames);
+}
+
+} // namespace Main
