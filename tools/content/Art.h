@@ -24,5 +24,7 @@ void DrawSpells(TLibrary& library, const TSpellFamilies& families);
 
 // The 800 x 600 picture shown while the game data load.
 TPicture DrawLoadingPicture();
+// The unit transfer window's 800 x 600 backdrop.
+TPicture DrawTransferBackdrop();
 
 } // namespace Content

@@ -122,6 +122,8 @@ enum : uint32_t {
     ScenarioBook = 30,
     ScenarioBookBottomRoll = 31,
     ScenarioBookTopRoll = 32,
+    // Behind the unit transfer window's two grids (800 x 600).
+    TransferBackdrop = 33,
 };
 }
 

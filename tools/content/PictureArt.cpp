@@ -171,7 +171,7 @@ void DrawPictures(TLibrary& library) {
             library.Add(slot, {DrawLoadingPicture()}, PictureOptions());
             continue;
         }
-        if (slot >= PictureSlot::VerticalParchment && slot <= PictureSlot::ScenarioBookTopRoll)
+        if (slot >= PictureSlot::VerticalParchment && slot <= PictureSlot::TransferBackdrop)
             continue;
         const bool large = slot <= 12;
         const int width = large ? 800 : 400, height = large ? 600 : 300;
@@ -187,6 +187,7 @@ void DrawPictures(TLibrary& library) {
     library.Add(PictureSlot::ScenarioBookBottomRoll, {DrawRoller(350, 50, true, 1)},
                 KeyedOptions());
     library.Add(PictureSlot::ScenarioBookTopRoll, {DrawRoller(350, 50, true, 1)}, KeyedOptions());
+    library.Add(PictureSlot::TransferBackdrop, {DrawTransferBackdrop()}, PictureOptions());
 }
 
 } // namespace Content

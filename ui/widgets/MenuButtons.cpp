@@ -55,6 +55,8 @@ void TMenuButton::Click() {
     TDXButton::Click();
 }
 
+void TButtonLabel::Click() {}
+
 void TIconTextButton::Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) {
     TMenuButton::Draw(target, bounds);
     if (FIcon)

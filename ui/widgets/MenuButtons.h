@@ -1,5 +1,6 @@
 // The menus' buttons and check boxes: text over a background sprite in a font for each
-// state, a variant with an icon, and a check box drawn with box sprites beside its text.
+// state, a label drawn the same way, a variant with an icon, and a check box drawn with
+// box sprites beside its text.
 #pragma once
 
 #include "engine/widgets/DXButton.h"
@@ -56,6 +57,14 @@ private:
     int FTextX = 0;
     int FTextY = 0;
     AnsiString FText;
+};
+
+// A caption on a button's background that takes no clicks: no sound, no click event.
+class TButtonLabel : public TMenuButton {
+public:
+    using TMenuButton::TMenuButton;
+
+    void Click() override;
 };
 
 class TIconTextButton : public TMenuButton {
