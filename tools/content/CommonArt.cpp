@@ -336,6 +336,13 @@ void ScreenSprites(TLibrary& library) {
         library.Add(FirstOwnerFrame + uint32_t(owner), {Frame(80, 4, PlayerColours[size_t(owner)])},
                     KeyedOptions());
     library.Add(FaceFrame, {Frame(88, 6, Gold)}, KeyedOptions(4, 4));
+    library.Add(FaceVeil,
+                DrawFrames(80, 80, 1,
+                           [](cairo_t* cr, int) {
+                               SetColour(cr, 0x101010, 1.0, 0.55);
+                               cairo_paint(cr);
+                           }),
+                BlendedOptions());
     library.Add(IconFrame, {Frame(44, 3, Gold)}, KeyedOptions(2, 2));
     library.Add(DeadCover,
                 DrawFrames(16, 16, 1,

@@ -77,6 +77,7 @@ enum : uint32_t {
     Roller = 1085,
     FaceFrame = 1086,
     DetailFrame = 1087,
+    FaceVeil = 1088, // over a face that cannot be chosen
     IconFrame = 1093,
     FirstBookTab = 1094, // 1094 battlemage, 1095 psionic, 1096 druid, 1097 other
     ValueBarFrame = 1103,

@@ -53,7 +53,9 @@ void DrawUnitFace(Gfx::TSprite* frame, Gfx::TSprite* overlay, const GameData::TU
     }
     Gfx::TSprite* const cover =
         (flags & ufOverlay) && overlay ? overlay : CommonSprite(gsDefaultFaceOverlay);
-    Draw(cover, target, 0, rect.left, rect.top);
+    // Aligned as the frame is, so that the default cover lies exactly on it.
+    if (cover)
+        Draw(cover, target, 0, rect.left - cover->HotSpotX, rect.top - cover->HotSpotY);
 }
 
 int32_t ValueBarFill(int32_t minimum, int32_t value, int32_t maximum) {

@@ -22,7 +22,7 @@ struct IDirectDrawSurface7;
 namespace Main {
 
 // Slots of the global data's interface sprite table the routines draw.
-constexpr int gsUnavailableOverlay = 1087; // over a face that cannot be chosen
+constexpr int gsUnavailableOverlay = 1088; // over a face that cannot be chosen
 constexpr int gsValueBarFrame = 1103;      // behind every value bar
 constexpr int gsDefaultFaceOverlay = 1086; // the plain face frame
 
