@@ -380,8 +380,9 @@ void ScreenSprites(TLibrary& library) {
     for (uint32_t i = 0; i < 4; ++i)
         library.Add(FirstEffectFrame + i, {Frame(22, 3, groupColours[i])}, KeyedOptions());
     // Blended, so that it keeps the surfaces a stretched draw needs (the unit sheet).
-    library.Add(Parchment, {DrawParchment(240, 400, 3)}, BlendedOptions());
-    library.Add(Roller, DrawRoller(264, 24, true, 4), KeyedOptions());
+    // Wide enough for a talk page's face column beside a readable column of text.
+    library.Add(Parchment, {DrawParchment(480, 400, 3)}, BlendedOptions());
+    library.Add(Roller, DrawRoller(504, 24, true, 4), KeyedOptions());
 }
 
 // The map's planned path: an arrow pointing east (the map turns it along each step, so

@@ -6,6 +6,7 @@
 
 #include "engine/widgets/DXButton.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace Gfx {
@@ -54,6 +55,9 @@ public:
     void SetOnGetClipRect(TGetClipRectEvent event) { FOnGetClipRect = std::move(event); }
     void SetWrap(bool wrap) { FWrap = wrap; }
     const AnsiString& Text() const { return FText; }
+
+    // What choosing this line answers; given by the owner.
+    int32_t Answer = 0;
 
 private:
     AnsiString FText;
