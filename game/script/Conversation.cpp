@@ -1,7 +1,8 @@
 #include "game/script/Conversation.h"
 
 #include "engine/core/StreamData.h"
-#include "game/world/objects/Drawings.h"
+#include "game/world/data/LoadedGlobalData.h"
+#include "game/world/data/GlobalData.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
 
@@ -47,8 +48,9 @@ void TConversation::SetLocalAlias(const AnsiString& name, int32_t index) {
 }
 
 void TConversation::SetFace(uint32_t spriteID) {
-    // The talk dialog holds the sprite while it shows it; here the ID is checked.
-    if (spriteID != 0 && GlobalSpriteList().IndexOf(spriteID) < 0)
+    // The talk dialog holds the sprite while it shows it, from the faces library where
+    // the units' portraits are; here the ID is checked.
+    if (spriteID != 0 && Data2::LoadedGlobalData().CreatureLibrary.IndexOf(spriteID) < 0)
         throw ClassLib::Exception(
             ClassLib::Format("Sprite with given ID not found (%d).", static_cast<int>(spriteID)));
     FaceID = spriteID;

@@ -130,9 +130,9 @@ TEST(ConversationObject, ClearKeepsOnlyWhatARunLeaves) {
     EXPECT_EQ(c->ID, 9u);
 }
 
-TEST(ConversationObject, TheFaceIsASpriteOfTheGlobalList) {
+TEST(ConversationObject, TheFaceIsASpriteOfTheFacesLibrary) {
     TestSupport::TTestGameData data;
-    data.Global().CommonLibrary.OpenDirectory(
+    data.Global().CreatureLibrary.OpenDirectory(
         std::make_unique<ClassLib::TMemoryStream>(TestSupport::TinySpriteLibrary()));
     const std::unique_ptr<TConversation> c = SampleConversation(9);
     c->SetFace(TestSupport::TTinyWorld::FountainSprite);

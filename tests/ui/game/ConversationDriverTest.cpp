@@ -1,0 +1,232 @@
+// The game plays a queued conversation page by page in the talk dialog, in the
+// application's modal loop: answers arrive as acConversationChoice actions (a person's
+// click, a computer player's draw, a peer's replay), what was said goes to the player's
+// conversation log, and a faulty page ends the conversation without ending the game.
+#include "engine/core/Random.h"
+#include "game/script/Conversation.h"
+#include "game/world/players/Player.h"
+#include "platform/classlib/Exception.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/StateDigest.h"
+#include "tests/support/TinyWorld.h"
+#include "tests/ui/game/UnitWindowFixture.h"
+#include "ui/game/Game.h"
+#include "ui/game/TalkDialog.h"
+#include "ui/widgets/GameView.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace GameData;
+using namespace Main;
+using TestSupport::ErrorOf;
+
+constexpr uint32_t ConversationID = 700;
+const std::vector<std::string> Question = {
+    "<TEXT><1>Will you help?<ENDTEXT><CHOICE>Yes<ENDCHOICE><CHOICE>No<ENDCHOICE>",
+    "<GETCHOSEN><IFEQUAL(LOCAL0,2)><SETGLOBAL(9,7)><ENDIF><TEXT><0>The end.<ENDTEXT>"};
+
+class ConversationDriver : public UnitWindowTest {
+protected:
+    static constexpr int Red = 0, Blue = 1;
+
+    ConversationDriver() {
+        UseFont(2, 11);
+        UseFont(3, 14);
+        Data2::GlobalData->CommonSprites[1084] = MakeSprite(360, 420, 1, 0xFFE8D8A8);
+        Data2::GlobalData->CommonSprites[1085] = MakeSprite(380, 60, 1, 0xFF604020);
+        DXApp::Application = &App;
+        App.Create(
+            Win32::GetModuleHandle(nullptr), "Varnholt", "VRNWindow", 0xA0, 100, nullptr,
+            [this] {
+                Answer();
+                Main::Game->Update();
+                Windows.Tick();
+            },
+            nullptr, nullptr, nullptr, nullptr, nullptr,
+            [this](Win32::UINT msg, Win32::WPARAM wParam, Win32::LPARAM lParam) {
+                Windows.HandleMessage(msg, wParam, lParam);
+            });
+        App.Active = true;
+    }
+    ~ConversationDriver() override {
+        if (Main::Game)
+            Main::Game->CloseGame();
+        Main::Game.reset();
+        DXApp::Application = nullptr;
+        for (Gfx::TFont*& font : Data2::GlobalData->UIFonts)
+            font = nullptr;
+        for (Gfx::TSprite*& sprite : Data2::GlobalData->CommonSprites)
+            sprite = nullptr;
+    }
+
+    // A fresh game on the tiny world with the player on turn at `onTurn`, seen from
+    // `viewer`, and one conversation of those pages for everybody.
+    TConversation& NewGame(int onTurn, int viewer, const std::vector<std::string>& pages,
+                           uint8_t onTurnType = ptLocal) {
+        if (Main::Game)
+            Main::Game->CloseGame();
+        World = std::make_unique<TestSupport::TTinyWorld>();
+        InstallConversations(*World->Scenario);
+        Main::Game = std::make_unique<TGame>(&Windows);
+        Main::Game->Scenario = std::move(World->Scenario);
+        Main::Game->Active = true;
+        Main::Game->ActionExecuted = [this](const TPlayer&, const TPlayerAction& action) {
+            Executed.push_back(action);
+        };
+        TScenario& scenario = *Main::Game->Scenario;
+        for (int i = 0; i < scenario.PlayerCount(); ++i)
+            scenario.Globals[size_t(i)] = 1;
+        scenario.CurrentPlayerIndex = int16_t(onTurn);
+        scenario.CurrentPlayer = scenario.PlayerAt(onTurn);
+        scenario.CurrentPlayer->Type = onTurnType;
+        scenario.SetViewingPlayer(scenario.PlayerAt(viewer));
+        auto conversation = std::make_unique<TConversation>();
+        conversation->ID = ConversationID;
+        conversation->OwnerName = "Ferryman";
+        conversation->TargetPlayers = 0xFFFF;
+        for (const std::string& page : pages)
+            conversation->Texts.emplace_back(page);
+        conversation->SetScenario(&scenario);
+        Executed.clear();
+        return static_cast<TConversation&>(*scenario.Conversations.Add(std::move(conversation)));
+    }
+    TScenario& Scenario() const { return *Main::Game->Scenario; }
+    TPlayer& Player(int index) const { return *Scenario().Players[index]; }
+
+    // Plays it as the game plays what its quests queue.
+    void Play(TConversation& conversation) {
+        Scenario().QueueConversation(&conversation);
+        Main::Game->ProcessConversations();
+    }
+    std::vector<std::string> Log(int player) const {
+        std::vector<std::string> lines;
+        for (const auto& line : Player(player).Texts2)
+            lines.emplace_back(line);
+        return lines;
+    }
+
+    // Each page that opens takes the next of Answers, posted for the player on turn as
+    // a person's click or a peer's message would be.
+    void Answer() {
+        TTalkDialog* dialog = Main::Game ? Main::Game->TalkDialog : nullptr;
+        if (!dialog || dialog == Answered || Answers.empty())
+            return;
+        TPlayer& player = *Scenario().PlayerAt(Scenario().CurrentPlayerIndex);
+        if (player.HasPendingAction())
+            return;
+        const uint32_t answer = Answers.front();
+        Answers.pop_front();
+        player.PostAction(false, MakeAction(acConversationChoice, answer));
+        if (answer != Refused)
+            Answered = dialog;
+    }
+
+    static constexpr uint32_t Refused = 2005; // offered by no page here
+    DXApp::TDXApplication App;
+    TestSupport::TTestGameData Data;
+    std::unique_ptr<TestSupport::TTinyWorld> World;
+    std::deque<uint32_t> Answers;
+    TTalkDialog* Answered = nullptr;
+    std::vector<TPlayerAction> Executed;
+};
+
+TEST_F(ConversationDriver, AnswersTravelAsActionsAndWhatWasSaidIsLogged) {
+    TConversation& talk = NewGame(Blue, Blue, Question);
+    // An answer the page does not offer is dropped; the page waits for a real one.
+    Answers = {Refused, 2001, 1};
+    Play(talk);
+    EXPECT_TRUE(Answers.empty());
+    EXPECT_EQ(Log(Blue), (std::vector<std::string>{"Ferryman: Will you help?No", "The end."}));
+    EXPECT_EQ(Scenario().Globals[9], 7) << "the page after the question saw answer 2";
+    EXPECT_FALSE(talk.Running);
+    std::vector<uint32_t> answers;
+    for (const TPlayerAction& action : Executed)
+        if (action.Code == acConversationChoice)
+            answers.push_back(action.P[0]);
+    EXPECT_EQ(answers, (std::vector<uint32_t>{Refused, 2001, 1}));
+    EXPECT_EQ(Main::Game->TalkDialog, nullptr);
+}
+
+TEST_F(ConversationDriver, AFaultyPageEndsTheConversationReadyToPlayAgain) {
+    const struct {
+        const char* Name;
+        std::vector<std::string> Pages;
+    } cases[] = {
+        {"no speaker", {"<TEXT>Hello<ENDTEXT>", "<TEXT><0>Never shown<ENDTEXT>"}},
+        {"unknown command", {"<NOSUCHCOMMAND>", "<TEXT><0>Never shown<ENDTEXT>"}},
+        {"answer without its end", {"<TEXT><1>Pick<CHOICE>one<ENDTEXT>", "<TEXT><0>Never<ENDTEXT>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TConversation& talk = NewGame(Blue, Blue, c.Pages);
+        Answers = {1, 1};
+        EXPECT_EQ(ErrorOf([&] { Play(talk); }), "no error");
+        EXPECT_FALSE(talk.Running);
+        EXPECT_TRUE(Log(Blue).empty()) << "nothing of a faulty page is noted";
+        EXPECT_EQ(Answers.size(), 2u) << "no page was shown";
+        // Fixed, it plays again.
+        talk.Texts = {"<TEXT><0>Now it works.<ENDTEXT>"};
+        Play(talk);
+        EXPECT_EQ(Log(Blue), std::vector<std::string>{"Now it works."});
+    }
+}
+
+TEST_F(ConversationDriver, AComputerPlayersAnswerIsItsOwnSeededDrawPostedAsAnAction) {
+    // The same seed gives the same answer; another machine replays it from the action.
+    std::vector<uint32_t> drawn;
+    std::vector<uint64_t> digests;
+    for (int run = 0; run < 2; ++run) {
+        TConversation& talk = NewGame(Red, Blue, Question, ptComputer);
+        Base::Seed(Base::AIRandomSeed, 1234);
+        Play(talk);
+        for (const TPlayerAction& action : Executed)
+            if (action.Code == acConversationChoice)
+                drawn.push_back(action.P[0]);
+        EXPECT_EQ(Log(Red).size(), 2u);
+        digests.push_back(TestSupport::StateDigest(Scenario()));
+    }
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[0], drawn[2]);
+    EXPECT_TRUE(drawn[0] == 2000 || drawn[0] == 2001);
+    EXPECT_EQ(drawn[1], 1u);
+    EXPECT_EQ(digests[0], digests[1]);
+
+    // The peer holds the computer player as remote: its dialog never answers by itself,
+    // and the replayed answers leave it in the same state.
+    TConversation& talk = NewGame(Red, Blue, Question, ptRemote);
+    Answers = {drawn[0], drawn[1]};
+    Play(talk);
+    EXPECT_TRUE(Answers.empty());
+    Player(Red).Type = ptComputer; // what each machine calls the player is its own
+    EXPECT_EQ(TestSupport::StateDigest(Scenario()), digests[0]);
+}
+
+TEST_F(ConversationDriver, TheLogKeepsTheChosenAnswerAndDropsTheSpeakerMarks) {
+    NewGame(Blue, Blue, {});
+    const struct {
+        const char* Text;
+        int32_t Answer;
+        const char* Logged;
+    } cases[] = {
+        {"Ferryman: <1>Hello", 0, "Ferryman: Hello"},
+        {"A<CHOICE>x<ENDCHOICE><CHOICE>y<ENDCHOICE>B", 2, "AyB"},
+        {"A<CHOICE>x<ENDCHOICE><CHOICE>y<ENDCHOICE>B", 0, "AB"},
+        // Shown as it stands by the dialog, so logged as it stands.
+        {"<0>3 < 4 and <B>", 0, "3 < 4 and <B>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Main::Game->AddTextToNotes(c.Text, c.Answer);
+        EXPECT_EQ(Log(Blue).back(), c.Logged);
+    }
+    EXPECT_EQ(ErrorOf([] { Main::Game->AddTextToNotes("A<CHOICE>x", 1); }),
+              "AddTextToNotes: <ENDCHOIE> not found!");
+    EXPECT_EQ(Log(Blue).size(), std::size(cases)) << "the faulty text is not noted";
+}
+
+} // namespace
