@@ -55,6 +55,7 @@ class TDiaryWriter {
 public:
     TDiaryWriter(Gfx::TColorText& text, const Gfx::TFont& font, int32_t width);
 
+    // colour as 0x00RRGGBB; the text's nodes hold it packed as the fonts draw it (RGB565).
     void Append(const ClassLib::AnsiString& piece, uint32_t colour);
     // "-" + the quest's text + a line break: a completed or failed task in one colour
     // with its marks removed, an open one piece by piece. A faulty mark is logged and
