@@ -301,6 +301,54 @@ TPicture BookTab(uint32_t colour) {
     return canvas.Picture();
 }
 
+// The diary's tabs: the book's tab with an emblem in its lowest 13 rows, the part that
+// shows below the book while the tab is not selected: lines of writing (notes), a
+// pennant (objectives), a sword (quests), a speech bubble (conversations).
+TPicture DiaryTab(uint32_t colour, int emblem) {
+    TCanvas canvas(34, 44);
+    cairo_t* cr = canvas.Cr();
+    RoundedRect(cr, 1, 1, 32, 48, 6);
+    FillOutlined(cr, colour, 1.5);
+    SetColour(cr, Gold);
+    cairo_set_line_width(cr, 1.6);
+    switch (emblem) {
+    case 0:
+        for (int line = 0; line < 3; ++line) {
+            cairo_move_to(cr, 10, 32.5 + 4 * line);
+            cairo_line_to(cr, line == 2 ? 19 : 24, 32.5 + 4 * line);
+        }
+        cairo_stroke(cr);
+        break;
+    case 1:
+        cairo_move_to(cr, 12, 43);
+        cairo_line_to(cr, 12, 31);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 12.5, 31);
+        cairo_line_to(cr, 24, 34.5);
+        cairo_line_to(cr, 12.5, 38);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        break;
+    case 2:
+        cairo_move_to(cr, 11, 42);
+        cairo_line_to(cr, 24, 31);
+        cairo_move_to(cr, 11.5, 36.5);
+        cairo_line_to(cr, 16.5, 41.5);
+        cairo_stroke(cr);
+        break;
+    default:
+        Ellipse(cr, 17, 35, 8, 4.5);
+        cairo_fill(cr);
+        cairo_move_to(cr, 12, 37);
+        cairo_line_to(cr, 10, 43);
+        cairo_line_to(cr, 16, 38.5);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        break;
+    }
+    return canvas.Picture();
+}
+
 void ScreenSprites(TLibrary& library) {
     library.Add(UnitPanel, {UnitPanelPlate()}, KeyedOptions());
     // The size of the unit panel's spell book button, drawn centred on it by the hot spot.
@@ -374,6 +422,9 @@ void ScreenSprites(TLibrary& library) {
     constexpr uint32_t tabColours[4] = {0xA03020, 0x3050B0, 0x3A8A3A, 0x707070};
     for (uint32_t i = 0; i < 4; ++i)
         library.Add(FirstBookTab + i, {BookTab(tabColours[i])}, KeyedOptions());
+    constexpr uint32_t diaryTabColours[4] = {0x2A7A7A, 0xB07020, 0x7A3A9A, 0x8A6A40};
+    for (uint32_t i = 0; i < 4; ++i)
+        library.Add(FirstDiaryTab + i, {DiaryTab(diaryTabColours[i], int(i))}, KeyedOptions());
     library.Add(DetailFrame, {Frame(168, 208, 5, Gold)}, KeyedOptions(4, 4));
     // Effect icon frames by spell group.
     constexpr uint32_t groupColours[4] = {0xC04020, 0x3070C0, 0x40A040, 0x909090};

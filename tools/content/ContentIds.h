@@ -79,7 +79,8 @@ enum : uint32_t {
     DetailFrame = 1087,
     FaceVeil = 1088, // over a face that cannot be chosen
     IconFrame = 1093,
-    FirstBookTab = 1094, // 1094 battlemage, 1095 psionic, 1096 druid, 1097 other
+    FirstBookTab = 1094,  // 1094 battlemage, 1095 psionic, 1096 druid, 1097 other
+    FirstDiaryTab = 1098, // 1098 notes, 1099 objectives, 1100 quests, 1101 conversations
     ValueBarFrame = 1103,
     FirstValueBar = 1104,  // 1104 hit points, 1105 action points, 1106 experience, 1107 mana
     FirstPathArrow = 1108, // 1108-1110: within the points, into the reserve, beyond them

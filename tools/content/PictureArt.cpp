@@ -182,7 +182,9 @@ void DrawPictures(TLibrary& library) {
     library.Add(PictureSlot::VerticalRoller, DrawRoller(264, 24, true, 4), KeyedOptions());
     library.Add(PictureSlot::HorizontalParchment, {DrawParchment(400, 160, 2)}, KeyedOptions());
     library.Add(PictureSlot::HorizontalRoller, DrawRoller(24, 184, false, 4), KeyedOptions());
-    library.Add(PictureSlot::Book, DrawBook(568, 456), KeyedOptions());
+    // Short enough for the tabs (34 x 44 at y 386, drawn 17 higher unless selected) to
+    // show below it.
+    library.Add(PictureSlot::Book, DrawBook(568, 400), KeyedOptions());
     library.Add(PictureSlot::ScenarioBook, {DrawScenarioBook()}, KeyedOptions());
     library.Add(PictureSlot::ScenarioBookBottomRoll, {DrawRoller(350, 50, true, 1)},
                 KeyedOptions());

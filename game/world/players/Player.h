@@ -170,8 +170,8 @@ public:
     uint8_t Spare = 0;
     uint32_t SavedSelectionID = 0;
     TArea Area;
-    ClassLib::TStringList Texts1;
-    ClassLib::TStringList Texts2;
+    ClassLib::TStringList Texts1; // notes written by conversations; the diary's "Notes"
+    ClassLib::TStringList Texts2; // every conversation page said; the diary's "Conversations"
     Data::TDynamicArray<uint32_t> MetPrototypes;
 
 private:

@@ -13,6 +13,7 @@
 #include "game/world/data/MainData.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
+#include "tools/content/ContentIds.h"
 #include "tools/levels/LevelServices.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,25 @@ TEST_F(GeneratedContent, TheSpellBookButtonArtCoversItsButtonExactly) {
             (std::array<int, 4>{28, 28, 14, 14}))
             << "slot " << slot;
     }
+}
+
+TEST_F(GeneratedContent, TheBooksTabsShowBelowTheBookAndItsPagesHoldTheirText) {
+    OpenDataArchives();
+    CreateMainData();
+    CreateGlobalData();
+    Gfx::TSprite* book = GlobalData->PictureLibrary.TryAcquireSprite(Content::PictureSlot::Book);
+    ASSERT_NE(book, nullptr);
+    // The tabs stand at y 386 and are drawn 17 higher while not selected; the book
+    // covers them down to its lower edge. The diary's text ends at 88 + 274.
+    for (uint32_t slot = Content::CommonSlot::FirstBookTab;
+         slot <= Content::CommonSlot::FirstDiaryTab + 3; ++slot) {
+        const Gfx::TSprite& tab = *GlobalData->CommonSprites[slot];
+        EXPECT_EQ((std::array<int, 2>{tab.Width, tab.Height}), (std::array<int, 2>{34, 44}))
+            << "slot " << slot;
+        EXPECT_GE(386 - 17 + tab.Height - book->Height, 10) << "slot " << slot;
+    }
+    EXPECT_GE(book->Height, 88 + 274 + 16);
+    GlobalData->PictureLibrary.ReleaseSpriteByPointer(book);
 }
 
 TEST_F(GeneratedContent, EverySpriteOfEveryLibraryDecodes) {
