@@ -247,7 +247,7 @@ TEST_F(CommandBar, DiaryMenuAndEncyclopediaAskTheGame) {
         return Main::Game->Messages().empty() ? std::string() : Main::Game->Messages().back();
     };
     Bar->DiaryClick();
-    EXPECT_EQ(lastMessage(), "The diary is not available yet.");
+    EXPECT_EQ(lastMessage(), "") << "no game, no diary";
     Bar->MainMenuClick();
     EXPECT_EQ(lastMessage(), "The main menu is not available yet.");
     PutOnTurn(Blue);

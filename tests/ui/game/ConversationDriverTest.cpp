@@ -2,6 +2,7 @@
 // application's modal loop: answers arrive as acConversationChoice actions (a person's
 // click, a computer player's draw, a peer's replay), what was said goes to the player's
 // conversation log, and a faulty page ends the conversation without ending the game.
+#include "engine/app/DXApplication.h"
 #include "engine/core/Random.h"
 #include "game/script/Conversation.h"
 #include "game/world/players/Player.h"
@@ -28,7 +29,7 @@ using TestSupport::ErrorOf;
 constexpr uint32_t ConversationID = 700;
 const std::vector<std::string> Question = {
     "<TEXT><1>Will you help?<ENDTEXT><CHOICE>Yes<ENDCHOICE><CHOICE>No<ENDCHOICE>",
-    "<GETCHOSEN><IFEQUAL(LOCAL0,2)><SETGLOBAL(9,7)><ENDIF><TEXT><0>The end.<ENDTEXT>"};
+    "<GETCHOSEN><IFEQUAL(LOCAL0,2)><SET(GLOBAL9,7)><ENDIF><TEXT><0>The end.<ENDTEXT>"};
 
 class ConversationDriver : public UnitWindowTest {
 protected:
@@ -159,7 +160,8 @@ TEST_F(ConversationDriver, AFaultyPageEndsTheConversationReadyToPlayAgain) {
     } cases[] = {
         {"no speaker", {"<TEXT>Hello<ENDTEXT>", "<TEXT><0>Never shown<ENDTEXT>"}},
         {"unknown command", {"<NOSUCHCOMMAND>", "<TEXT><0>Never shown<ENDTEXT>"}},
-        {"answer without its end", {"<TEXT><1>Pick<CHOICE>one<ENDTEXT>", "<TEXT><0>Never<ENDTEXT>"}},
+        {"answer without its end",
+         {"<TEXT><1>Pick<CHOICE>one<ENDTEXT>", "<TEXT><0>Never<ENDTEXT>"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -182,7 +184,7 @@ TEST_F(ConversationDriver, AComputerPlayersAnswerIsItsOwnSeededDrawPostedAsAnAct
     std::vector<uint64_t> digests;
     for (int run = 0; run < 2; ++run) {
         TConversation& talk = NewGame(Red, Blue, Question, ptComputer);
-        Base::Seed(Base::AIRandomSeed, 1234);
+        Base::AIRandomSeed = {1234, 0};
         Play(talk);
         for (const TPlayerAction& action : Executed)
             if (action.Code == acConversationChoice)

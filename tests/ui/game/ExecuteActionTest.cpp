@@ -89,7 +89,7 @@ struct TRefusal {
     // The screen the action would need, or null when the shared checks refuse it.
     const char* Message = nullptr;
     std::function<void(ActionTest&)> Setup = {};
-    // Fight commands answer nobody, refused or not.
+    // Fight commands and conversation answers answer nobody, refused or not.
     int32_t Result = arCannotGoThere;
 };
 
@@ -105,7 +105,6 @@ class RefusalTest : public ActionTest, public ::testing::WithParamInterface<TRef
 
 const char* const FightDialog = "The fight dialog is not available yet.";
 const char* const TownWindow = "The town window is not available yet.";
-const char* const TalkDialog = "The talk dialog is not available yet.";
 
 void Deselect(ActionTest& t) {
     t.Red().SelectObject(nullptr);
@@ -199,9 +198,13 @@ const TRefusal Refusals[] = {
          return MakeAction(acMerchantPurchase, 1, t.RedCity->GateGroup->Units[0]->ID, 0, 0);
      },
      TownWindow, EnterTown},
-    {"AnswerWithoutConversation", [](ActionTest&) { return MakeAction(acConversationChoice, 1); }},
-    {"AnswerNeedsTheTalkDialog", [](ActionTest&) { return MakeAction(acConversationChoice, 1); },
-     TalkDialog, [](ActionTest& t) { t.StartRunningConversation(); }},
+    {"AnswerWithoutConversation",
+     [](ActionTest&) { return MakeAction(acConversationChoice, 1); },
+     nullptr,
+     {},
+     arPending},
+    {"AnswerWithoutAPageShown", [](ActionTest&) { return MakeAction(acConversationChoice, 1); },
+     nullptr, [](ActionTest& t) { t.StartRunningConversation(); }, arPending},
 };
 
 TEST_P(RefusalTest, IsRefusedChangingNothing) {
@@ -213,7 +216,7 @@ TEST_P(RefusalTest, IsRefusedChangingNothing) {
     EXPECT_EQ(outcome.Result, c.Result);
     EXPECT_FALSE(outcome.Changed);
     EXPECT_EQ(Scenario().CurrentPlayer, &Red());
-    for (const char* message : {FightDialog, TownWindow, TalkDialog})
+    for (const char* message : {FightDialog, TownWindow})
         EXPECT_EQ(CountMessages(message), c.Message && std::string(c.Message) == message ? 1 : 0)
             << message;
 }
@@ -274,13 +277,21 @@ TEST_F(ActionTest, EnteringABuildingOrAScriptedTownPaysTheEntry) {
     EXPECT_EQ(CountMessages("The town window is not available yet."), 0);
 }
 
-TEST_F(ActionTest, AReportBecomesTheResultUnlessAPlayersGlobalEndsTheScenario) {
+TEST_F(ActionTest, AReportBecomesTheResultUntilAPlayersGlobalEndsTheScenario) {
     EXPECT_EQ(Run(MakeAction(acReport, arBlocked)), arBlocked);
+    int menus = 0;
+    Game->Screens.MainMenu = [&] { ++menus; };
     Scenario().Globals[1] = 0;
-    EXPECT_EQ(Run(MakeAction(acReport, arSpotted)), arSpotted);
-    EXPECT_EQ(Run(MakeAction(acReport, arDone)), arDone);
-    // The end of the scenario is not built: it says so once, and the game goes on.
-    EXPECT_EQ(CountMessages("The end of the scenario is not available yet."), 1);
+    int32_t answered = arPending;
+    Game->ActionExecuted = [&](const TPlayer& player, const TPlayerAction&) {
+        answered = player.GetActionResult();
+    };
+    Red().PostAction(false, MakeAction(acReport, arSpotted));
+    // The report is answered, and the game closes once the action has returned: the
+    // campaign has no further level, so the way leads back to the menu.
+    EXPECT_TRUE(UpdateUntil([&] { return !Game->HoldsScenario(); }));
+    EXPECT_EQ(answered, arSpotted);
+    EXPECT_EQ(menus, 1);
 }
 
 TEST_F(ActionTest, TheFirstReportOfASinglePlayersTurnMakesTheAutosaveOnce) {

@@ -65,6 +65,9 @@ protected:
         Map->Show();
         Windows.ProcessRequests();
         Bound = World.Scenario.get();
+        // Every player's script global says it plays on.
+        for (int i = 0; i < Bound->PlayerCount(); ++i)
+            Bound->Globals[size_t(i)] = 1;
         Map->SetScenario(Bound);
         RedGroup = World.AddGroup(Red, 5, 5);
         Hero = AddUnit(*RedGroup);
