@@ -1,8 +1,8 @@
 #include "game/script/Conversation.h"
 
 #include "engine/core/StreamData.h"
-#include "game/world/data/LoadedGlobalData.h"
 #include "game/world/data/GlobalData.h"
+#include "game/world/data/LoadedGlobalData.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
 

@@ -144,10 +144,11 @@ int32_t TGame::ShowTalkPage(const TConversation& conversation, const AnsiString&
     try {
         const TLentFace face(conversation.FaceID);
         dialog->SetPage(face.Sprite(), conversation.OwnerName, text,
-                        leader ? leader->Name : AnsiString(), leader ? leader->Portrait() : nullptr);
+                        leader ? leader->Name : AnsiString(),
+                        leader ? leader->Portrait() : nullptr);
     } catch (const ClassLib::Exception& error) {
-        LogProblem(ClassLib::Format("Conversation %d: %s", int(conversation.ID),
-                                    error.Message.c_str()));
+        LogProblem(
+            ClassLib::Format("Conversation %d: %s", int(conversation.ID), error.Message.c_str()));
         return -1;
     }
     dialog->Hidden = scenario.PlayerAt(scenario.CurrentPlayerIndex) != scenario.ViewingPlayer();

@@ -56,7 +56,8 @@ void TGame::FinishScenario(int32_t winner) {
     }
     if (winner != CampaignPlayer) {
         Deactivate();
-        const int defeat = std::clamp(int((Scenario->KeptValue >> 8) & 0xFF), 0, DefeatVideoCount - 1);
+        const int defeat =
+            std::clamp(int((Scenario->KeptValue >> 8) & 0xFF), 0, DefeatVideoCount - 1);
         CloseGame();
         if (Data2::MainData)
             FrontEnd::PlayNamedVideo(Data2::MainData->InterludeVideos[defeat]);
@@ -77,16 +78,14 @@ void TGame::FinishScenario(int32_t winner) {
     const int32_t levelCount = Data2::GlobalData ? Data2::GlobalData->LevelCount : 0;
     if (Level >= levelCount) {
         if (Data2::MainData)
-            FrontEnd::PlayNamedVideo(
-                Data2::MainData->EndingVideos[VideoAfterLastLevel]);
+            FrontEnd::PlayNamedVideo(Data2::MainData->EndingVideos[VideoAfterLastLevel]);
         ShowCredits();
         OpenMainMenu(mpMain);
         return;
     }
     if (Level == 1) {
         if (Data2::MainData)
-            FrontEnd::PlayNamedVideo(
-                Data2::MainData->EndingVideos[VideoAfterFirstLevel]);
+            FrontEnd::PlayNamedVideo(Data2::MainData->EndingVideos[VideoAfterFirstLevel]);
         // The first level's gold is its own.
         keptGold = 0;
     }
