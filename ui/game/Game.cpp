@@ -238,13 +238,10 @@ void TGame::OpenCreaturePedia() {
 void TGame::OpenDiary() {
     if (!Scenario)
         return;
-    Deactivate();
-    if (FWindowSystem)
-        FWindowSystem->SetForcedCursor(nullptr);
+    // Over the map, which stays as it is.
     TDiaryDialog diary(FWindowSystem);
     diary.SetScenario(Scenario.get());
-    diary.ShowModal(false);
-    Activate();
+    diary.ShowModal(true);
 }
 
 void TGame::ShowUnitSheet(GameData::TUnit* unit, int x, int y) {

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace GameData {
 class TConversation;
@@ -239,6 +240,8 @@ private:
     // Runs the loop until the scripted movements of a conversation have finished.
     void WaitForAnimations(const GameData::TScenario& scenario);
     void FinishPendingScenario();
+    // The scenario's quests updated, their script errors logged.
+    void UpdateQuests();
     bool ReadNextLevelBehindLoadingScreen();
     void ShowCredits();
     void PlayBriefingMusic();
@@ -255,6 +258,7 @@ private:
     int FActionDepth = 0;
     int FTalking = 0;
     int32_t FPendingWinner = -1;
+    std::set<ClassLib::AnsiString> FQuestErrorsLogged;
     bool FTurnReportDue = false;
     std::deque<ClassLib::AnsiString> FMessages;
     // The screens belong to the window system, which deletes them; Done takes them

@@ -16,6 +16,8 @@
 #include "ui/game/ScreenPlaceholders.h"
 #include "ui/game/TalkDialog.h"
 
+#include <vector>
+
 namespace Main {
 
 using ClassLib::AnsiString;
@@ -40,9 +42,14 @@ bool IsSilentPage(const AnsiString& text) {
 // The speaker's portrait lent for the moment the dialog takes its own reference.
 class TLentFace {
 public:
-    explicit TLentFace(uint32_t id) {
-        if (id != 0 && Data2::GlobalData)
-            FSprite = Data2::GlobalData->CreatureLibrary.AcquireSpriteByID(id);
+    // A portrait the faces library lacks leaves the page without a face, not unsaid.
+    TLentFace(uint32_t id, uint32_t conversationID) {
+        if (id == 0 || !Data2::GlobalData)
+            return;
+        FSprite = Data2::GlobalData->CreatureLibrary.TryAcquireSprite(id);
+        if (!FSprite)
+            LogProblem(ClassLib::Format("Conversation %d: no portrait %d in the faces library.",
+                                        int(conversationID), int(id)));
     }
     ~TLentFace() {
         if (FSprite)
@@ -69,11 +76,20 @@ private:
 
 } // namespace
 
+void TGame::UpdateQuests() {
+    std::vector<AnsiString> errors;
+    Scenario->UpdateQuests(&errors);
+    // A faulty check keeps its task as it was; each fault is told once a game.
+    for (const AnsiString& error : errors)
+        if (FQuestErrorsLogged.insert(error).second)
+            LogProblem(error);
+}
+
 void TGame::ProcessConversations() {
     if (!Scenario)
         return;
     TScenario& scenario = *Scenario;
-    scenario.UpdateQuests();
+    UpdateQuests();
     for (;;) {
         TScenarioConversation* queued = scenario.PopQueuedConversation();
         if (!queued)
@@ -84,7 +100,7 @@ void TGame::ProcessConversations() {
         TPlayer* onTurn = scenario.PlayerAt(scenario.CurrentPlayerIndex);
         RunConversation(conversation, onTurn ? onTurn->GetActiveGroup() : nullptr);
         scenario.FlagDeadUnits();
-        scenario.UpdateQuests();
+        UpdateQuests();
     }
 }
 
@@ -142,7 +158,7 @@ int32_t TGame::ShowTalkPage(const TConversation& conversation, const AnsiString&
     auto dialog = std::make_unique<TTalkDialog>(FWindowSystem);
     dialog->DeleteWhenRolledUp = true;
     try {
-        const TLentFace face(conversation.FaceID);
+        const TLentFace face(conversation.FaceID, conversation.ID);
         dialog->SetPage(face.Sprite(), conversation.OwnerName, text,
                         leader ? leader->Name : AnsiString(),
                         leader ? leader->Portrait() : nullptr);

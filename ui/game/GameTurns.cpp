@@ -81,6 +81,7 @@ void TGame::StartGame(const TGameParams& params) {
         return;
     FAutosaveMissingShown = false;
     FPendingWinner = -1;
+    FQuestErrorsLogged.clear();
     LastResult = GameData::arPending;
     GameData::TScenario& scenario = *Scenario;
     scenario.CreateSurfaces();

@@ -198,7 +198,9 @@ public:
     // and a changed state queues the task's follow-up conversation. Checks draw from
     // the game's random state, so this runs only where every peer runs it in the
     // same order (the report after an action, the start of a turn), never per update.
-    void UpdateQuests();
+    // A check script's error passes to the caller, unless errors is given: then each
+    // faulty task keeps its state, its error is added there and the others still run.
+    void UpdateQuests(std::vector<AnsiString>* errors = nullptr);
     // The conversation list; each loaded conversation is given this scenario.
     void LoadConversations(Data::TStream* stream);
     void SaveConversations(Data::TStream* stream) const;

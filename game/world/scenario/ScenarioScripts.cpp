@@ -3,6 +3,8 @@
 // of conversations waiting to be played.
 #include "game/world/scenario/Scenario.h"
 
+#include "platform/classlib/Exception.h"
+
 #include <algorithm>
 
 namespace GameData {
@@ -54,14 +56,21 @@ void TScenario::SaveQuestObjectives(Data::TStream* stream) const {
     Quests.SaveToStream(stream);
 }
 
-void TScenario::UpdateQuests() {
+void TScenario::UpdateQuests(std::vector<AnsiString>* errors) {
     for (TScenarioQuest* quest : Quests) {
         if (quest->State > 0)
             quest->UpdatePlayerFromHero(false);
         if (quest->Player != CurrentPlayerIndex)
             continue;
         const int32_t before = quest->State;
-        quest->UpdateQuest();
+        try {
+            quest->UpdateQuest();
+        } catch (const ClassLib::Exception& error) {
+            if (!errors)
+                throw;
+            errors->push_back(error.Message);
+            continue;
+        }
         if (quest->State != before)
             if (TScenarioConversation* conversation =
                     Conversations.FindByID(static_cast<uint32_t>(quest->FinalConversationID)))

@@ -2,22 +2,37 @@
 // application's modal loop: answers arrive as acConversationChoice actions (a person's
 // click, a computer player's draw, a peer's replay), what was said goes to the player's
 // conversation log, and a faulty page ends the conversation without ending the game.
+#include "engine/app/DPFrame.h"
 #include "engine/app/DXApplication.h"
 #include "engine/core/Random.h"
 #include "game/script/Conversation.h"
+#include "game/script/QuestObjective.h"
+#include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
+#include "game/world/units/Unit.h"
 #include "platform/classlib/Exception.h"
+#include "platform/net/DirectPlayInProcess.h"
+#include "tests/platform/net/DirectPlayTestSupport.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/StateDigest.h"
 #include "tests/support/TinyWorld.h"
+#include "tests/support/UnitBuilder.h"
 #include "tests/ui/game/UnitWindowFixture.h"
+#include "tools/ConversationSource.h"
 #include "ui/game/Game.h"
 #include "ui/game/TalkDialog.h"
 #include "ui/widgets/GameView.h"
+#include "ui/widgets/VRNLabel.h"
 
+#include <chrono>
+#include <cstring>
 #include <deque>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -68,11 +83,14 @@ protected:
     // A fresh game on the tiny world with the player on turn at `onTurn`, seen from
     // `viewer`, and one conversation of those pages for everybody.
     TConversation& NewGame(int onTurn, int viewer, const std::vector<std::string>& pages,
-                           uint8_t onTurnType = ptLocal) {
+                           uint8_t onTurnType = ptLocal,
+                           const std::function<void(TestSupport::TTinyWorld&)>& prepare = {}) {
         if (Main::Game)
             Main::Game->CloseGame();
         World = std::make_unique<TestSupport::TTinyWorld>();
         InstallConversations(*World->Scenario);
+        if (prepare)
+            prepare(*World);
         Main::Game = std::make_unique<TGame>(&Windows);
         Main::Game->Scenario = std::move(World->Scenario);
         Main::Game->Active = true;
@@ -115,6 +133,11 @@ protected:
     // a person's click or a peer's message would be.
     void Answer() {
         TTalkDialog* dialog = Main::Game ? Main::Game->TalkDialog : nullptr;
+        if (dialog && dialog != Answered && OnPage && dialog->AnimationState() == Main::asIdle) {
+            Answered = dialog;
+            OnPage(*dialog);
+            return;
+        }
         if (!dialog || dialog == Answered || Answers.empty())
             return;
         TPlayer& player = *Scenario().PlayerAt(Scenario().CurrentPlayerIndex);
@@ -127,7 +150,21 @@ protected:
             Answered = dialog;
     }
 
+    // Input as a person gives it, through the application's message queue.
+    void PostClick(int x, int y) {
+        const Win32::LPARAM at = Win32::PointToLParam(x, y);
+        Win32::PostMessage(App.Window, Win32::WM_MOUSEMOVE, 0, at);
+        Win32::PostMessage(App.Window, Win32::WM_LBUTTONDOWN, Win32::MK_LBUTTON, at);
+        Win32::PostMessage(App.Window, Win32::WM_LBUTTONUP, 0, at);
+    }
+    void PostClickOn(const DXWin::TDXControl& control) {
+        const Win32::RECT r = control.GetScreenRect();
+        PostClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
     static constexpr uint32_t Refused = 2005; // offered by no page here
+    // Called once for each page shown, once it has unrolled.
+    std::function<void(TTalkDialog&)> OnPage;
     DXApp::TDXApplication App;
     TestSupport::TTestGameData Data;
     std::unique_ptr<TestSupport::TTinyWorld> World;
@@ -153,6 +190,77 @@ TEST_F(ConversationDriver, AnswersTravelAsActionsAndWhatWasSaidIsLogged) {
     EXPECT_EQ(Main::Game->TalkDialog, nullptr);
 }
 
+std::string SourceFile(const std::string& name) {
+    std::ifstream file(VRN_SOURCE_DIR "/data/scripts/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The first level's greeting, played through the dialog with a person's clicks.
+TEST_F(ConversationDriver, TheGreetingOfTheFirstLevelIsAnsweredByClicks) {
+    constexpr uint32_t Greeting = 501, FordQuest = 40;
+    Data.AddUnitPrototype(1, "Human");
+    OpenLibrary(Data2::GlobalData->CreatureLibrary, {12900}, 80, 80, 0xFF3060A0); // the ferryman
+    TGroup* group = nullptr;
+    NewGame(Blue, Blue, {}, ptLocal, [&](TestSupport::TTinyWorld& world) {
+        group = world.AddGroup(Blue, 1, 1);
+        TUnit* hero = group->AddUnit(TestSupport::MakeUnit(1, 10), true, false);
+        hero->Name = "Aldo";
+        hero->IsHero = 1;
+        auto ford = std::make_unique<TArea>();
+        ford->ID = 1;
+        ford->AddCell({6, 6});
+        world.Scenario->Areas.Add(std::move(ford));
+    });
+    TScenario& scenario = Scenario();
+    Player(Blue).SelectObject(group);
+    InstallQuestObjectives(scenario);
+    auto quest = std::make_unique<TQuestObjective>();
+    quest->ID = FordQuest;
+    quest->SetScenario(&scenario);
+    quest->Check.Script = SourceFile("level1-quest.txt");
+    scenario.Quests.Add(std::move(quest));
+    for (std::unique_ptr<TConversation>& c :
+         Tools::ReadConversationSource(SourceFile("level1-conversations.txt"))) {
+        c->SetScenario(&scenario);
+        scenario.Conversations.Add(std::move(c));
+    }
+    std::vector<uint32_t> choices;
+    std::vector<uint32_t> faces;
+    OnPage = [&](TTalkDialog& page) {
+        choices.push_back(page.ChoiceCount);
+        faces.push_back(page.Face ? page.Face->ID : 0);
+        if (page.ChoiceCount == 0) {
+            PostClick(page.X() + page.Width() / 2, page.Y() + 10); // anywhere continues
+            return;
+        }
+        for (int i = 0; i < page.ChildCount(); ++i)
+            if (const auto* line = dynamic_cast<const TVRNChoice*>(page.Child(i)))
+                if (line->Answer == TTalkDialog::FirstAnswer) {
+                    PostClickOn(*line);
+                    return;
+                }
+    };
+    scenario.Turn = 1;
+    scenario.TriggerConversations(Blue, ceTurn, 0);
+    Main::Game->ProcessConversations();
+
+    EXPECT_EQ(choices, (std::vector<uint32_t>{2, 0}));
+    EXPECT_EQ(faces, (std::vector<uint32_t>{12900, 12900}));
+    const auto& given = *static_cast<TQuestObjective*>(scenario.Quests.FindByID(FordQuest));
+    EXPECT_EQ(given.State, qsActive) << "the first answer takes the quest";
+    EXPECT_FALSE(static_cast<TConversation*>(scenario.Conversations.FindByID(Greeting))->Running);
+    ASSERT_EQ(Log(Blue).size(), 2u);
+    EXPECT_EQ(Log(Blue)[0], "Ferryman: Welcome to Varnholt, Aldo!\nThe river rose in the night "
+                            "and the old ford may be gone.\nWill you ride out and look at it "
+                            "for me?I will look at the ford.");
+    EXPECT_EQ(Log(Blue)[1], "Ferryman: Ride east until you hear the water.");
+    ASSERT_EQ(Player(Blue).Texts1.Count(), 1);
+    EXPECT_EQ(std::string(Player(Blue).Texts1[0]),
+              "The ferryman asked me to scout the old ford east of the landing.");
+}
+
 TEST_F(ConversationDriver, AFaultyPageEndsTheConversationReadyToPlayAgain) {
     const struct {
         const char* Name;
@@ -176,6 +284,22 @@ TEST_F(ConversationDriver, AFaultyPageEndsTheConversationReadyToPlayAgain) {
         Play(talk);
         EXPECT_EQ(Log(Blue), std::vector<std::string>{"Now it works."});
     }
+}
+
+TEST_F(ConversationDriver, AFaultyQuestCheckKeepsItsTaskAsItWasAndTheGameGoesOn) {
+    NewGame(Blue, Blue, {});
+    InstallQuestObjectives(Scenario());
+    auto quest = std::make_unique<TQuestObjective>();
+    quest->ID = 41;
+    quest->Type = qtObjective;
+    quest->Player = Blue;
+    quest->State = qsActive;
+    quest->SetScenario(&Scenario());
+    quest->Check.Script = "<UNITINAREA(99,1)>"; // an area the level lacks
+    Scenario().Quests.Add(std::move(quest));
+    EXPECT_EQ(ErrorOf([] { Main::Game->ProcessConversations(); }), "no error");
+    EXPECT_EQ(ErrorOf([] { Main::Game->ProcessConversations(); }), "no error");
+    EXPECT_EQ(Scenario().Quests.FindByID(41)->State, qsActive);
 }
 
 TEST_F(ConversationDriver, AComputerPlayersAnswerIsItsOwnSeededDrawPostedAsAnAction) {
@@ -206,6 +330,54 @@ TEST_F(ConversationDriver, AComputerPlayersAnswerIsItsOwnSeededDrawPostedAsAnAct
     EXPECT_TRUE(Answers.empty());
     Player(Red).Type = ptComputer; // what each machine calls the player is its own
     EXPECT_EQ(TestSupport::StateDigest(Scenario()), digests[0]);
+}
+
+TEST_F(ConversationDriver, AComputerPlayersAnswersAreSentToThePeers) {
+    const auto network = std::make_shared<Win32::TInProcessNetwork>();
+    DirectPlayTestSupport::TLogLines log;
+    const auto framework = [&] {
+        auto made = std::make_unique<DPFrame::TDPFramework>(
+            DirectPlayTestSupport::InProcessOptions(network, log));
+        made->InitializeConnection(made->CreateTCPIPAddress(""));
+        return made;
+    };
+    Win32::DPID hostID = 0, peerID = 0;
+    const auto host = framework();
+    host->HostSession("Talk", 0, 4, 0, 0, 0, 0);
+    host->CreatePlayer("Red", hostID);
+    const auto peer = framework();
+    peer->EnumSessions(50);
+    ASSERT_EQ(peer->Sessions().Count(), 1);
+    peer->JoinSession(0);
+    peer->CreatePlayer("Blue", peerID);
+
+    TConversation& talk = NewGame(Red, Blue, Question, ptComputer);
+    Scenario().Network = host.get();
+    Scenario().LocalPlayerID = hostID;
+    Scenario().Networked = 1;
+    Play(talk);
+    Scenario().Network = nullptr;
+
+    std::vector<uint32_t> received;
+    Win32::DPID from = 0;
+    std::vector<uint8_t> bytes;
+    // Delivery takes its time; waiting is bounded (a lost message, not a speed test).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (received.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        if (!peer->Receive(from, peerID, Win32::DPRECEIVE_TOPLAYER, bytes)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (bytes.size() == sizeof(TActionMessage)) {
+            TActionMessage message;
+            std::memcpy(&message, bytes.data(), sizeof(message));
+            if (message.Action.Code == acConversationChoice)
+                received.push_back(message.Action.P[0]);
+        }
+    }
+    ASSERT_EQ(received.size(), 2u) << "the question's answer and the last page's continue";
+    EXPECT_TRUE(received[0] == 2000 || received[0] == 2001);
+    EXPECT_EQ(received[1], 1u);
 }
 
 TEST_F(ConversationDriver, TheLogKeepsTheChosenAnswerAndDropsTheSpeakerMarks) {
