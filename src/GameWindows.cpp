@@ -5,6 +5,8 @@
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
 #include "src/CampaignStart.h"
+#include "ui/frontend/LoadingScreen.h"
+#include "ui/frontend/VideoPlayer.h"
 #include "ui/game/Game.h"
 #include "ui/screens/CityWindow.h"
 #include "ui/screens/CreaturePedia.h"
@@ -55,7 +57,10 @@ void CreateGame() {
             owner->ShowMessage(error.Message);
         }
     };
-    game->LoadingScreen = LoadingScreen;
+    game->Screens.LoadingTask = [](const std::function<void()>& task) {
+        LoadingScreen->RunFunctionTask(task);
+    };
+    game->Screens.Video = [](const char* name) { FrontEnd::PlayNamedVideo(name); };
     Game = std::move(game);
     GameView = Game.get();
 }

@@ -6,6 +6,7 @@
 #include "engine/core/ActionThread.h"
 #include "engine/widgets/DXWindow.h"
 
+#include <functional>
 #include <memory>
 
 namespace FrontEnd {
@@ -25,6 +26,9 @@ public:
     template <typename C>
     void RunMethodTask(void (C::*method)(), C* object) {
         Run([&](Base::TActionThread& thread) { thread.SetMethodAction(method, object); });
+    }
+    void RunFunctionTask(const std::function<void()>& task) {
+        Run([&](Base::TActionThread& thread) { thread.SetTask(task); });
     }
 
 private:

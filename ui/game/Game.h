@@ -33,9 +33,6 @@ class TDXWindowSystem;
 namespace Win32 {
 struct IDirectDrawSurface7;
 }
-namespace FrontEnd {
-class TLoadingScreen;
-}
 
 namespace Main {
 
@@ -65,6 +62,11 @@ struct TScreenOpeners {
     std::function<void()> MainMenu;
     // The credits after the last level, modal.
     std::function<void()> Credits;
+    // Runs the task on a worker behind the loading screen and raises what it raised;
+    // without one the task runs at once.
+    std::function<void(const std::function<void()>& task)> LoadingTask;
+    // Plays the video of that name from the "Video" folder, modal; none is skipped.
+    std::function<void(const char* name)> Video;
 };
 
 // The pages of the main menu.
@@ -203,8 +205,6 @@ public:
     // The page of the conversation playing, while it waits for its answer; the window
     // system owns it.
     TTalkDialog* TalkDialog = nullptr;
-    // Shown while the next level is read; without one the level is read at once.
-    FrontEnd::TLoadingScreen* LoadingScreen = nullptr;
 
 private:
     // The acting player's refused action: the refusal as its result.
@@ -244,6 +244,7 @@ private:
     void UpdateQuests();
     bool ReadNextLevelBehindLoadingScreen();
     void ShowCredits();
+    void PlayVideo(const char* name);
     void PlayBriefingMusic();
 
     DXWin::TDXWindowSystem* FWindowSystem;

@@ -7,8 +7,6 @@
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
-#include "ui/frontend/LoadingScreen.h"
-#include "ui/frontend/VideoPlayer.h"
 #include "ui/game/Game.h"
 #include "ui/game/GameLog.h"
 #include "ui/game/ScreenPlaceholders.h"
@@ -60,7 +58,7 @@ void TGame::FinishScenario(int32_t winner) {
             std::clamp(int((Scenario->KeptValue >> 8) & 0xFF), 0, DefeatVideoCount - 1);
         CloseGame();
         if (Data2::MainData)
-            FrontEnd::PlayNamedVideo(Data2::MainData->InterludeVideos[defeat]);
+            PlayVideo(Data2::MainData->InterludeVideos[defeat]);
         OpenMainMenu(mpMain);
         return;
     }
@@ -78,14 +76,14 @@ void TGame::FinishScenario(int32_t winner) {
     const int32_t levelCount = Data2::GlobalData ? Data2::GlobalData->LevelCount : 0;
     if (Level >= levelCount) {
         if (Data2::MainData)
-            FrontEnd::PlayNamedVideo(Data2::MainData->EndingVideos[VideoAfterLastLevel]);
+            PlayVideo(Data2::MainData->EndingVideos[VideoAfterLastLevel]);
         ShowCredits();
         OpenMainMenu(mpMain);
         return;
     }
     if (Level == 1) {
         if (Data2::MainData)
-            FrontEnd::PlayNamedVideo(Data2::MainData->EndingVideos[VideoAfterFirstLevel]);
+            PlayVideo(Data2::MainData->EndingVideos[VideoAfterFirstLevel]);
         // The first level's gold is its own.
         keptGold = 0;
     }
@@ -110,8 +108,8 @@ void TGame::FinishScenario(int32_t winner) {
 
 bool TGame::ReadNextLevelBehindLoadingScreen() {
     try {
-        if (LoadingScreen)
-            LoadingScreen->RunMethodTask(&TGame::LoadNextLevel, this);
+        if (Screens.LoadingTask)
+            Screens.LoadingTask([this] { LoadNextLevel(); });
         else
             LoadNextLevel();
     } catch (const std::exception& error) {
@@ -145,6 +143,11 @@ void TGame::OpenTransferWindow() {
         LogProblem(ClassLib::Format("The units carried over could not be placed: %s",
                                     error.Message.c_str()));
     }
+}
+
+void TGame::PlayVideo(const char* name) {
+    if (Screens.Video)
+        Screens.Video(name);
 }
 
 void TGame::ShowCredits() {
