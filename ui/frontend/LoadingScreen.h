@@ -28,10 +28,15 @@ public:
         Run([&](Base::TActionThread& thread) { thread.SetMethodAction(method, object); });
     }
     void RunFunctionTask(const std::function<void()>& task) {
-        Run([&](Base::TActionThread& thread) { thread.SetTask(task); });
+        TFunctionTask call{&task};
+        RunMethodTask(&TFunctionTask::Run, &call);
     }
 
 private:
+    struct TFunctionTask {
+        const std::function<void()>* Task;
+        void Run() { (*Task)(); }
+    };
     void Run(const std::function<void(Base::TActionThread&)>& setAction);
 
     std::unique_ptr<Base::TActionThread> FThread;
