@@ -40,6 +40,51 @@ TConversation& Conversation(const TScenario& scenario, uint32_t id) {
     return *conversation;
 }
 
+Tools::TLevelDescription ReadText(const std::string& tail) {
+    const std::string text = "abc \"T\" \"B\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 "
+                             "\"C\" 1 2 0 6 1  2 1 1 1 1 1  2 6 6 1 2  "
+                             "2 1 4 4 \"Keep\" 0 0  255 0 4 \"Mill\" 0 0 " +
+                             tail + "\n";
+    return Tools::ReadLevelDescription(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+TEST(LevelDescription, ReadsTheSectionsAfterTheCitiesAndTheOlderForm) {
+    const Tools::TLevelDescription level =
+        ReadText("scripts 2 \"a.txt\" \"b.txt\" quests 1 \"q.txt\" areas 1 3 2 5 4 6 "
+                 "heroes 1 1 1 0 \"Aldo\" globals 3 11 town 1 12 town-x \"Mill\" 13 town-y "
+                 "\"Mill\" towns 1 502 \"Keep\" guards 1 \"WATCH\" 20 6 6 2");
+    EXPECT_EQ(level.ScriptFiles, (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(level.QuestFiles, (std::vector<std::string>{"q.txt"}));
+    ASSERT_EQ(level.Areas.size(), 1u);
+    EXPECT_EQ(level.Areas[0].ID, 3u);
+    EXPECT_EQ(level.Areas[0].Left, 2);
+    EXPECT_EQ(level.Areas[0].Top, 5);
+    EXPECT_EQ(level.Areas[0].Right, 4);
+    EXPECT_EQ(level.Areas[0].Bottom, 6);
+    ASSERT_EQ(level.Heroes.size(), 1u);
+    EXPECT_EQ(level.Heroes[0].Name, "Aldo");
+    ASSERT_EQ(level.Bindings.size(), 3u);
+    EXPECT_EQ(level.Bindings[0].City, 1) << "by index";
+    EXPECT_EQ(level.Bindings[1].Kind, Tools::TLevelBindingKind::TownX);
+    EXPECT_EQ(level.Bindings[2].City, 1) << "by caption";
+    ASSERT_EQ(level.TownEvents.size(), 1u);
+    EXPECT_EQ(level.TownEvents[0].ConversationID, 502u);
+    EXPECT_EQ(level.TownEvents[0].City, 0);
+    ASSERT_EQ(level.Guards.size(), 1u);
+    EXPECT_TRUE(level.Scripts.empty()) << "only the file reader reads files";
+
+    // Before the sections had words: a guard count, then one conversations' file.
+    const Tools::TLevelDescription older = ReadText("1 \"WATCH\" 20 6 6 2 \"talk.txt\"");
+    ASSERT_EQ(older.Guards.size(), 1u);
+    EXPECT_EQ(older.Guards[0].Alias, "WATCH");
+    EXPECT_EQ(older.ScriptFiles, (std::vector<std::string>{"talk.txt"}));
+    EXPECT_TRUE(ReadText("").ScriptFiles.empty());
+
+    // A global holds one thing: a guard's task or a binding.
+    EXPECT_THROW(ReadText("guards 1 \"WATCH\" 20 6 6 2 globals 1 20 town 0"), ClassLib::Exception);
+    EXPECT_THROW(ReadText("heroes 2 1 1 0 \"Aldo\" 1 1 0 \"Bert\""), ClassLib::Exception);
+}
+
 class LevelStory : public testing::TestWithParam<int> {};
 
 TEST_P(LevelStory, StoresItsTasksAreasAndBindingsAsDescribed) {
