@@ -11,7 +11,7 @@ namespace {
 
 class TSourceReader {
 public:
-    explicit TSourceReader(std::string_view text) : FText(text) {}
+    TSourceReader(std::string_view text, std::string_view name) : FText(text), FName(name) {}
 
     std::vector<std::unique_ptr<TConversation>> Read() {
         std::vector<std::unique_ptr<TConversation>> read;
@@ -96,19 +96,24 @@ private:
     }
 
     [[noreturn]] void Fail(const AnsiString& message) const {
-        throw ClassLib::Exception(
-            ClassLib::Format("Conversation source, line %d: %s", FLine, message));
+        if (FName.empty())
+            throw ClassLib::Exception(
+                ClassLib::Format("Conversation source, line %d: %s", FLine, message));
+        throw ClassLib::Exception(ClassLib::Format("Conversation source '%s', line %d: %s",
+                                                   AnsiString(FName), FLine, message));
     }
 
     std::string_view FText;
+    std::string_view FName;
     size_t FPos = 0;
     int FLine = 0;
 };
 
 } // namespace
 
-std::vector<std::unique_ptr<TConversation>> ReadConversationSource(std::string_view text) {
-    return TSourceReader(text).Read();
+std::vector<std::unique_ptr<TConversation>> ReadConversationSource(std::string_view text,
+                                                                   std::string_view name) {
+    return TSourceReader(text, name).Read();
 }
 
 } // namespace Tools

@@ -11,7 +11,9 @@
 namespace Tools {
 
 // The conversations in the order written. A line that does not fit the format
-// raises "Conversation source, line %d: %s".
-std::vector<std::unique_ptr<GameData::TConversation>> ReadConversationSource(std::string_view text);
+// raises "Conversation source, line %d: %s", or with the source's name
+// "Conversation source '<name>', line %d: %s".
+std::vector<std::unique_ptr<GameData::TConversation>>
+ReadConversationSource(std::string_view text, std::string_view name = {});
 
 } // namespace Tools

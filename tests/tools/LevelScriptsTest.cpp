@@ -21,7 +21,7 @@ TEST_P(LevelScripts, GuardsHoldTheirCellsUntilTheirConversationsReleaseThem) {
     TLevelSet& set = TLevelSet::Get();
     const Tools::TLevelDescription& level = set.Description(GetParam());
     const auto scenario = LoadedScenario(set.ScenarioFile(GetParam()));
-    EXPECT_EQ(scenario->Conversations.Count() > 0, !level.Conversations.empty());
+    EXPECT_EQ(scenario->Conversations.Count() > 0, !level.Scripts.empty());
     for (const Tools::TLevelGuard& guard : level.Guards) {
         SCOPED_TRACE(guard.Alias);
         ASSERT_EQ(scenario->GlobalAliasIndex(guard.Alias), guard.Global);

@@ -59,12 +59,16 @@ TEST_P(LevelTest, LoadsAsDescribedAndSavesBackByteForByte) {
         // A player's own global at 0 ends the level on the first report.
         EXPECT_NE(scenario->Globals[size_t(i)], 0) << "GLOBAL" << i;
     }
-    // The rest are the level scripts' own; a guard's holds its task's identifier.
+    // The rest are the level scripts' own; a guard's holds its task's identifier, a bound
+    // one its town's identifier or position.
     for (size_t i = level.Players.size(); i < scenario->Globals.size(); ++i)
-        ASSERT_EQ(scenario->Globals[i] != 0, std::any_of(level.Guards.begin(), level.Guards.end(),
-                                                         [&](const Tools::TLevelGuard& guard) {
-                                                             return guard.Global == int(i);
-                                                         }))
+        ASSERT_EQ(
+            scenario->Globals[i] != 0,
+            std::any_of(level.Guards.begin(), level.Guards.end(),
+                        [&](const Tools::TLevelGuard& guard) { return guard.Global == int(i); }) ||
+                std::any_of(
+                    level.Bindings.begin(), level.Bindings.end(),
+                    [&](const Tools::TLevelBinding& binding) { return binding.Global == int(i); }))
             << "GLOBAL" << i;
 
     std::vector<const TGroup*> groups;

@@ -1,5 +1,6 @@
-// The level builder run as the build runs it: a bad description ends it with the
-// description's fault and code 1, nothing else (no report from the exit).
+// The level builder run as the build runs it: a bad description or script file ends it
+// with the fault (a script's naming its file and line) and code 1, nothing else (no
+// report from the exit).
 #include "tests/support/RunCommand.h"
 #include "tests/support/TempDir.h"
 
@@ -11,7 +12,8 @@
 TEST(LevelTool, ABadDescriptionEndsItWithTheFaultAlone) {
     const struct {
         const char* description;
-        const char* output;
+        const char* output;      // "@" stands for the folder of the description
+        const char* script = ""; // "story.txt" beside the description
     } cases[] = {
         {"abc \"Title\" \"Briefing\" 5 8 1 2 0 0 0 2\r\n",
          "vrnlevel: Level description: map sizes are multiples of 4.\n"},
@@ -26,16 +28,44 @@ TEST(LevelTool, ABadDescriptionEndsItWithTheFaultAlone) {
         {"abc \"Title\" \"Briefing\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 \"C\" 1 2 0 "
          "6 1 1 1 1 1 1 1 0 1 \"WATCH\" 5 2 2 1\r\n",
          "vrnlevel: Level description: a guard's cell holds no group of a computer player.\n"},
+        // Sections after the cities name towns by caption or index.
+        {"abc \"Title\" \"Briefing\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 \"C\" 1 2 0 "
+         "6 1 1 1 1 1 1 1 1 1 4 4 \"Town\" 0 0 globals 1 11 town \"Nowhere\"\r\n",
+         "vrnlevel: Level description: no town \"Nowhere\".\n"},
+        {"abc \"Title\" \"Briefing\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 \"C\" 1 2 0 "
+         "6 1 1 1 1 1 1 1 0 fords 1 2\r\n",
+         "vrnlevel: Level description: unknown section \"fords\".\n"},
+        {"abc \"Title\" \"Briefing\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 \"C\" 1 2 0 "
+         "6 1 1 1 1 1 1 1 1 1 4 4 \"Town\" 0 0 towns 1 502 0\r\n",
+         "vrnlevel: Level: a town names conversation 502, which no script holds.\n"},
+        // Script files: the fault with the file and its line.
+        {"abc \"Title\" \"Briefing\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 \"C\" 1 2 0 "
+         "6 1 1 1 1 1 1 1 0 quests 1 \"story.txt\"\r\n",
+         "vrnlevel: Quest source '@story.txt', line 3: unknown line \"colour\"\n",
+         "# A quest\nquest 40 The Ford\ncolour red\n"},
+        {"abc \"Title\" \"Briefing\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 \"C\" 1 2 0 "
+         "6 1 1 1 1 1 1 1 0 quests 1 \"story.txt\"\r\n",
+         "vrnlevel: Quest source '@story.txt', line 3: check script \"gone.txt\": Cannot open "
+         "'@gone.txt'.\n",
+         "objective 41 The Ford\ntext Find it.\ncheck gone.txt\n"},
+        {"abc \"Title\" \"Briefing\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 \"C\" 1 2 0 "
+         "6 1 1 1 1 1 1 1 0 scripts 1 \"story.txt\"\r\n",
+         "vrnlevel: Conversation source '@story.txt', line 2: owner needs a type and an ID\n",
+         "conversation 501 Greeting\nowner 0\n"},
     };
     TestSupport::TempDir dir;
     for (const auto& c : cases) {
         const std::string description = dir.File("bad.txt");
         std::ofstream(description) << c.description;
+        std::ofstream(dir.File("story.txt")) << c.script;
+        std::string output = c.output;
+        for (size_t at = output.find('@'); at != std::string::npos; at = output.find('@', at))
+            output.replace(at, 1, dir.Path());
         const std::string tool = VRN_LEVEL_TOOL;
         const TestSupport::TCommandRun run =
             TestSupport::RunCommand("'" + tool + "' '" VRN_PROGRAM_DIR "' '" + dir.File("out") +
                                     "' '" + description + "' 2>&1");
-        EXPECT_EQ(run.ExitCode, 1) << c.output;
-        EXPECT_EQ(run.Output, c.output);
+        EXPECT_EQ(run.ExitCode, 1) << output;
+        EXPECT_EQ(run.Output, output);
     }
 }

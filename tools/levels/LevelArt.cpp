@@ -151,6 +151,32 @@ TPicture DrawRock() {
     return ToPicture(surface.get());
 }
 
+// A golden star that opens and fades, one picture per frame.
+std::vector<TPicture> DrawSparkle() {
+    std::vector<TPicture> frames;
+    for (int frame = 0; frame < SparkleFrames; ++frame) {
+        const TSurface surface = MakeSurface(40, 40);
+        const TContext cr = MakeContext(surface.get());
+        const double reach = 8 + 6 * frame;
+        const double alpha = 1.0 - 0.25 * frame;
+        cairo_translate(cr.get(), 20, 20);
+        cairo_set_source_rgba(cr.get(), 1.0, 0.88, 0.35, alpha);
+        for (int ray = 0; ray < 8; ++ray) {
+            const double length = ray % 2 == 0 ? reach : reach * 0.55;
+            cairo_move_to(cr.get(), 0, 0);
+            cairo_line_to(cr.get(), length * std::cos(ray * M_PI / 4),
+                          length * std::sin(ray * M_PI / 4));
+        }
+        cairo_set_line_width(cr.get(), 2.5);
+        cairo_stroke(cr.get());
+        cairo_set_source_rgba(cr.get(), 1.0, 1.0, 0.85, alpha);
+        cairo_arc(cr.get(), 0, 0, 3.5, 0, 2 * M_PI);
+        cairo_fill(cr.get());
+        frames.push_back(ToPicture(surface.get()));
+    }
+    return frames;
+}
+
 // The meadow the fights take place on, seen from above: grass in patches, tufts and
 // stones, the 6 x 6 cells of the field (208, 150)-(592, 534) trodden a little paler,
 // trees along the top, the edges darkened so the panels and buttons stand out.
@@ -278,6 +304,12 @@ TBytes DrawSceneryLibrary() {
     std::vector<TBytes> sprites{Encode(DrawTree(), TreeSpriteID, true, 20, 50),
                                 Encode(DrawRock(), RockSpriteID, true, 20, 28),
                                 Encode(DrawBattlePicture(), BattlePictureID, false, 0, 0)};
+    TSpriteOptions sparkle;
+    sparkle.ID = SparkleSpriteID;
+    sparkle.Keyed = true;
+    sparkle.HotSpotX = 20;
+    sparkle.HotSpotY = 20;
+    sprites.push_back(EncodeSprite(DrawSparkle(), sparkle));
     for (TBytes& sprite : DrawTownSprites())
         sprites.push_back(std::move(sprite));
     return EncodeSpriteLibrary(0, sprites);

@@ -15,6 +15,10 @@ constexpr uint32_t TreeSpriteID = 1;
 constexpr uint32_t RockSpriteID = 2;
 // The picture behind the fight screen, 800 x 600, in the scenery library.
 constexpr uint32_t BattlePictureID = 3;
+// A sparkle of three frames, 40 x 40 with its hot spot at the centre, that the level
+// scripts play over a map position (PLAYANIMATION).
+constexpr uint32_t SparkleSpriteID = 4;
+constexpr int SparkleFrames = 3;
 // Banner sprite of colour c: FirstBannerID + c.
 constexpr uint32_t FirstBannerID = 1;
 constexpr int BannerColours = 8;

@@ -2,6 +2,7 @@
 
 #include "game/ai/AIHandler.h"
 #include "game/script/Conversation.h"
+#include "game/script/QuestObjective.h"
 #include "game/world/cities/City.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/groups/Group.h"
@@ -9,6 +10,7 @@
 #include "game/world/objects/MapGeometry.h"
 #include "platform/classlib/Streams.h"
 #include "tools/ConversationSource.h"
+#include "tools/QuestSource.h"
 #include "tools/TextDataFile.h"
 #include "tools/content/ContentIds.h"
 #include "tools/levels/LevelArt.h"
@@ -82,6 +84,11 @@ std::vector<uint8_t> ReservedCells(const TLevelDescription& level, const TTerrai
         reserve(group.X, group.Y, 2);
     for (const TLevelCity& city : level.Cities)
         reserve(city.X, city.Y + 1, 3);
+    // The scripts send groups into their areas.
+    for (const TLevelArea& area : level.Areas)
+        for (int y = area.Top; y <= area.Bottom; ++y)
+            for (int x = area.Left; x <= area.Right; ++x)
+                reserved[size_t(terrain.Index(x, y))] = 1;
     return reserved;
 }
 
@@ -142,8 +149,15 @@ void AddGroups(TScenario& scenario, const TLevelDescription& level) {
         PlaceAtCell(*group, source.X, source.Y);
         group->OwnerIndex = uint8_t(source.Owner);
         auto* added = static_cast<TGroup*>(scenario.AddObject(std::move(group)));
-        for (int id : source.Units)
-            added->AddUnit(MakeUnit(id), true, true);
+        for (size_t slot = 0; slot < source.Units.size(); ++slot) {
+            std::unique_ptr<TUnit> unit = MakeUnit(source.Units[slot]);
+            for (const TLevelHero& hero : level.Heroes)
+                if (hero.X == source.X && hero.Y == source.Y && hero.Slot == int(slot)) {
+                    unit->IsHero = 1;
+                    unit->Name = hero.Name;
+                }
+            added->AddUnit(std::move(unit), true, true);
+        }
     }
 }
 
@@ -203,7 +217,9 @@ void OpenMarket(TCity& city) {
     Offer(city.Herbalist.AbilityPrices, AbilityOffers);
 }
 
-void AddCities(TScenario& scenario, const TLevelDescription& level) {
+// The towns in the described order.
+std::vector<TCity*> AddCities(TScenario& scenario, const TLevelDescription& level) {
+    std::vector<TCity*> cities;
     for (const TLevelCity& source : level.Cities) {
         auto city = std::make_unique<TCity>(&scenario);
         PlaceAtCell(*city, source.X, source.Y);
@@ -235,7 +251,9 @@ void AddCities(TScenario& scenario, const TLevelDescription& level) {
         added->MusicID = Content::TownMusicID;
         if (source.Owner != 255)
             OpenMarket(*added);
+        cities.push_back(added);
     }
+    return cities;
 }
 
 // The guarding group's units hold the task, which keeps just them: with priority 0 it
@@ -262,10 +280,82 @@ void AddGuards(TScenario& scenario, const TLevelDescription& level) {
 }
 
 void AddConversations(TScenario& scenario, const TLevelDescription& level) {
-    for (std::unique_ptr<TConversation>& conversation :
-         ReadConversationSource(level.Conversations)) {
-        conversation->SetScenario(&scenario);
-        scenario.Conversations.Add(std::move(conversation));
+    for (const TLevelScript& script : level.Scripts)
+        for (std::unique_ptr<TConversation>& conversation :
+             ReadConversationSource(script.Text, script.File)) {
+            if (scenario.Conversations.FindByID(conversation->ID))
+                throw ClassLib::Exception(
+                    ClassLib::Format("Level: '%s' holds conversation %d a second time.",
+                                     script.File.c_str(), int(conversation->ID)));
+            conversation->SetScenario(&scenario);
+            scenario.Conversations.Add(std::move(conversation));
+        }
+}
+
+TConversation& FindConversation(const TScenario& scenario, uint32_t id, const char* user) {
+    auto* found = static_cast<TConversation*>(scenario.Conversations.FindByID(id));
+    if (!found)
+        throw ClassLib::Exception(ClassLib::Format(
+            "Level: %s names conversation %d, which no script holds.", user, int(id)));
+    return *found;
+}
+
+// The conversations that start when a group enters a town wait for that town's ID.
+void WireTownEvents(TScenario& scenario, const TLevelDescription& level,
+                    const std::vector<TCity*>& cities) {
+    for (const TLevelTownEvent& event : level.TownEvents) {
+        TConversation& conversation = FindConversation(scenario, event.ConversationID, "a town");
+        if (conversation.OwnerType == ceTurn || conversation.OwnerType == ceEveryTurn)
+            throw ClassLib::Exception(ClassLib::Format(
+                "Level: conversation %d starts on a turn, not in a town.", int(conversation.ID)));
+        conversation.OwnerID = int32_t(cities[size_t(event.City)]->ID);
+    }
+}
+
+// An objective held from the start is given as a script would give it, stamp included.
+void AddQuests(TScenario& scenario, const TLevelDescription& level) {
+    for (const TQuestSource& source : level.Quests) {
+        if (scenario.Quests.FindByID(source.ID))
+            throw ClassLib::Exception(
+                ClassLib::Format("Level: two quests or objectives with ID %d.", int(source.ID)));
+        if (source.FinalConversationID != 0)
+            FindConversation(scenario, uint32_t(source.FinalConversationID),
+                             ClassLib::Format("quest %d", int(source.ID)).c_str());
+        std::unique_ptr<TQuestObjective> task = MakeQuestObjective(source);
+        task->SetScenario(&scenario);
+        auto* added = static_cast<TQuestObjective*>(scenario.Quests.Add(std::move(task)));
+        if (source.Given)
+            added->GiveObjective(source.Player);
+    }
+}
+
+void AddAreas(TScenario& scenario, const TLevelDescription& level) {
+    for (const TLevelArea& source : level.Areas) {
+        auto area = std::make_unique<TArea>();
+        area->ID = source.ID;
+        for (int y = source.Top; y <= source.Bottom; ++y)
+            for (int x = source.Left; x <= source.Right; ++x)
+                area->AddCell({int16_t(x), int16_t(y)});
+        scenario.Areas.Add(std::move(area));
+    }
+}
+
+void BindGlobals(TScenario& scenario, const TLevelDescription& level,
+                 const std::vector<TCity*>& cities) {
+    for (const TLevelBinding& binding : level.Bindings) {
+        const TCity& city = *cities[size_t(binding.City)];
+        int32_t& global = scenario.Globals[size_t(binding.Global)];
+        switch (binding.Kind) {
+        case TLevelBindingKind::TownID:
+            global = int32_t(city.ID);
+            break;
+        case TLevelBindingKind::TownX:
+            global = city.X;
+            break;
+        case TLevelBindingKind::TownY:
+            global = city.Y;
+            break;
+        }
     }
 }
 
@@ -300,6 +390,8 @@ TBuiltLevel BuildLevel(const TLevelDescription& level) {
     TScenario& s = *built.Scenario;
     // Each player's planner is stored in the level with its units and tasks.
     AIHandler::InstallComputerPlayers(s);
+    InstallQuestObjectives(s);
+    InstallConversations(s);
     s.SetMapSize(level.Width, level.Height);
     s.BaseHeights = terrain.Heights;
     s.BaseCosts = terrain.Costs;
@@ -324,9 +416,13 @@ TBuiltLevel BuildLevel(const TLevelDescription& level) {
     AddPlayers(s, level);
     AddScenery(s, level, terrain);
     AddGroups(s, level);
-    AddCities(s, level);
+    const std::vector<TCity*> cities = AddCities(s, level);
     AddGuards(s, level);
     AddConversations(s, level);
+    WireTownEvents(s, level, cities);
+    AddQuests(s, level);
+    AddAreas(s, level);
+    BindGlobals(s, level, cities);
     s.RebuildTerrainGrids();
 
     const TLevelPlayer& first = level.Players.front();

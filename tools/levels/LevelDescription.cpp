@@ -28,25 +28,19 @@ int ReadInt(Data::TTextReader& text, int low, int high, const char* what) {
     return value;
 }
 
-// False at the end of the text, where the optional sections may stop.
-bool ReadOptionalInt(Data::TTextReader& text, int low, int high, const char* what, int& value) {
-    try {
-        value = Data::ReadTokenInt(text);
-    } catch (const ClassLib::EReadError&) {
-        return false;
-    }
-    if (value < low || value > high)
-        throw ClassLib::Exception(ClassLib::Format("Level description: %s %d is not within %d..%d.",
-                                                   what, value, low, high));
-    return true;
-}
-
 std::vector<int> ReadUnitList(Data::TTextReader& text, int low, int high) {
     const int count = ReadInt(text, low, high, "unit count");
     std::vector<int> units;
     for (int i = 0; i < count; ++i)
         units.push_back(ReadInt(text, 1, 10000, "unit prototype"));
     return units;
+}
+
+bool GlobalTaken(const TLevelDescription& level, int global) {
+    return std::any_of(level.Guards.begin(), level.Guards.end(),
+                       [&](const TLevelGuard& g) { return g.Global == global; }) ||
+           std::any_of(level.Bindings.begin(), level.Bindings.end(),
+                       [&](const TLevelBinding& b) { return b.Global == global; });
 }
 
 TLevelGuard ReadGuard(Data::TTextReader& text, const TLevelDescription& level) {
@@ -70,22 +64,156 @@ TLevelGuard ReadGuard(Data::TTextReader& text, const TLevelDescription& level) {
         throw ClassLib::Exception(
             "Level description: a guard's cell holds no group of a computer player.");
     for (const TLevelGuard& other : level.Guards)
-        if (other.Alias == guard.Alias || other.Global == guard.Global)
-            throw ClassLib::Exception("Level description: two guards share an alias or a global.");
+        if (other.Alias == guard.Alias)
+            throw ClassLib::Exception("Level description: two guards share an alias.");
+    if (GlobalTaken(level, guard.Global))
+        throw ClassLib::Exception(
+            ClassLib::Format("Level description: GLOBAL%d is bound twice.", guard.Global));
     return guard;
 }
 
-// Guard tasks, then the conversations' file; the text may end before either.
-void ReadScriptSections(Data::TTextReader& text, TLevelDescription& level) {
-    int guards = 0;
-    if (!ReadOptionalInt(text, 0, 20, "guard count", guards))
-        return;
-    for (int i = 0; i < guards; ++i)
-        level.Guards.push_back(ReadGuard(text, level));
+// False at the end of the text.
+bool NextWord(Data::TTextReader& text, std::string& word) {
     try {
-        level.ConversationFile = Data::ReadTokenString(text);
+        word = Data::ReadTokenString(text);
     } catch (const ClassLib::EReadError&) {
+        return false;
     }
+    return true;
+}
+
+// A town by its index among the cities or by its caption.
+int ReadTown(Data::TTextReader& text, const TLevelDescription& level) {
+    const std::string town = Data::ReadTokenString(text);
+    int index = 0;
+    if (ClassLib::TryStrToInt(town, index)) {
+        if (index < 0 || index >= int(level.Cities.size()))
+            throw ClassLib::Exception(
+                ClassLib::Format("Level description: no town with index %d.", index));
+        return index;
+    }
+    for (size_t i = 0; i < level.Cities.size(); ++i)
+        if (level.Cities[i].Caption == town)
+            return int(i);
+    throw ClassLib::Exception(ClassLib::Format("Level description: no town \"%s\".", town.c_str()));
+}
+
+TLevelArea ReadArea(Data::TTextReader& text, const TLevelDescription& level) {
+    TLevelArea area;
+    area.ID = uint32_t(ReadInt(text, 1, 1 << 30, "area ID"));
+    area.Left = ReadInt(text, 0, level.Width - 1, "area left");
+    area.Top = ReadInt(text, 0, level.Height - 1, "area top");
+    area.Right = ReadInt(text, area.Left, level.Width - 1, "area right");
+    area.Bottom = ReadInt(text, area.Top, level.Height - 1, "area bottom");
+    for (const TLevelArea& other : level.Areas)
+        if (other.ID == area.ID)
+            throw ClassLib::Exception("Level description: two areas share an ID.");
+    return area;
+}
+
+TLevelHero ReadHero(Data::TTextReader& text, const TLevelDescription& level) {
+    TLevelHero hero;
+    hero.X = ReadInt(text, 0, level.Width - 1, "hero x");
+    hero.Y = ReadInt(text, 0, level.Height - 1, "hero y");
+    const auto group =
+        std::find_if(level.Groups.begin(), level.Groups.end(),
+                     [&](const TLevelGroup& g) { return g.X == hero.X && g.Y == hero.Y; });
+    if (group == level.Groups.end())
+        throw ClassLib::Exception("Level description: a hero's cell holds no group.");
+    hero.Slot = ReadInt(text, 0, int(group->Units.size()) - 1, "hero's place in the group");
+    hero.Name = Data::ReadTokenString(text);
+    if (hero.Name.empty())
+        throw ClassLib::Exception("Level description: a hero needs a name.");
+    // A group leads with one hero at most.
+    for (const TLevelHero& other : level.Heroes)
+        if (other.X == hero.X && other.Y == hero.Y)
+            throw ClassLib::Exception("Level description: two heroes in one group.");
+    return hero;
+}
+
+TLevelBinding ReadBinding(Data::TTextReader& text, const TLevelDescription& level) {
+    TLevelBinding binding;
+    // The first globals tell whether each side still plays.
+    binding.Global =
+        ReadInt(text, int(level.Players.size()), GameData::GlobalCount - 1, "bound global");
+    if (GlobalTaken(level, binding.Global))
+        throw ClassLib::Exception(
+            ClassLib::Format("Level description: GLOBAL%d is bound twice.", binding.Global));
+    const std::string kind = Data::ReadTokenString(text);
+    if (kind == "town")
+        binding.Kind = TLevelBindingKind::TownID;
+    else if (kind == "town-x")
+        binding.Kind = TLevelBindingKind::TownX;
+    else if (kind == "town-y")
+        binding.Kind = TLevelBindingKind::TownY;
+    else
+        throw ClassLib::Exception(ClassLib::Format(
+            "Level description: a global binds \"town\", \"town-x\" or \"town-y\", not \"%s\".",
+            kind.c_str()));
+    binding.City = ReadTown(text, level);
+    return binding;
+}
+
+TLevelTownEvent ReadTownEvent(Data::TTextReader& text, const TLevelDescription& level) {
+    TLevelTownEvent event;
+    event.ConversationID = uint32_t(ReadInt(text, 1, 1 << 30, "conversation ID"));
+    event.City = ReadTown(text, level);
+    return event;
+}
+
+template <typename T, typename Read>
+void ReadSection(Data::TTextReader& text, std::vector<T>& into, int most, const char* what,
+                 Read read) {
+    const int count = ReadInt(text, 0, most, what);
+    for (int i = 0; i < count; ++i)
+        into.push_back(read());
+}
+
+// Each optional section starts with its word and its count. The older form had a guard
+// count first, without its word, and could end with one conversations' file.
+void ReadScriptSections(Data::TTextReader& text, TLevelDescription& level) {
+    std::string word;
+    if (!NextWord(text, word))
+        return;
+    int guards = 0;
+    if (ClassLib::TryStrToInt(word, guards)) {
+        if (guards < 0 || guards > 20)
+            throw ClassLib::Exception(
+                ClassLib::Format("Level description: guard count %d is not within 0..20.", guards));
+        for (int i = 0; i < guards; ++i)
+            level.Guards.push_back(ReadGuard(text, level));
+        if (!NextWord(text, word))
+            return;
+    }
+    do {
+        const auto name = [&] { return std::string(Data::ReadTokenString(text)); };
+        if (word == "guards")
+            ReadSection(text, level.Guards, 20, "guard count",
+                        [&] { return ReadGuard(text, level); });
+        else if (word == "scripts")
+            ReadSection(text, level.ScriptFiles, 20, "script file count", name);
+        else if (word == "quests")
+            ReadSection(text, level.QuestFiles, 20, "quest file count", name);
+        else if (word == "areas")
+            ReadSection(text, level.Areas, 100, "area count",
+                        [&] { return ReadArea(text, level); });
+        else if (word == "heroes")
+            ReadSection(text, level.Heroes, 20, "hero count",
+                        [&] { return ReadHero(text, level); });
+        else if (word == "globals")
+            ReadSection(text, level.Bindings, 100, "bound global count",
+                        [&] { return ReadBinding(text, level); });
+        else if (word == "towns")
+            ReadSection(text, level.TownEvents, 100, "town conversation count",
+                        [&] { return ReadTownEvent(text, level); });
+        else {
+            std::string after;
+            if (NextWord(text, after))
+                throw ClassLib::Exception(
+                    ClassLib::Format("Level description: unknown section \"%s\".", word.c_str()));
+            level.ScriptFiles.push_back(word);
+        }
+    } while (NextWord(text, word));
 }
 
 } // namespace
@@ -147,20 +275,37 @@ TLevelDescription ReadLevelDescription(const std::vector<uint8_t>& bytes) {
     return level;
 }
 
+namespace {
+
+std::string ReadWholeFile(const std::string& name) {
+    std::ifstream source(name, std::ios::binary);
+    if (!source)
+        throw ClassLib::Exception(ClassLib::Format("Cannot open '%s'.", name.c_str()));
+    return std::string(std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
 TLevelDescription ReadLevelDescriptionFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw ClassLib::Exception(ClassLib::Format("Cannot open '%s'.", path.c_str()));
-    TLevelDescription level = ReadLevelDescription(std::vector<uint8_t>(
-        std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
-    if (!level.ConversationFile.empty()) {
-        const std::string name =
-            (std::filesystem::path(path).parent_path() / level.ConversationFile).string();
-        std::ifstream source(name, std::ios::binary);
-        if (!source)
-            throw ClassLib::Exception(ClassLib::Format("Cannot open '%s'.", name.c_str()));
-        level.Conversations.assign(std::istreambuf_iterator<char>(source),
-                                   std::istreambuf_iterator<char>());
+    const std::string text = ReadWholeFile(path);
+    TLevelDescription level = ReadLevelDescription(std::vector<uint8_t>(text.begin(), text.end()));
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const auto resolve = [](const std::filesystem::path& from, const std::string& name) {
+        return (from / name).lexically_normal().string();
+    };
+    for (const std::string& file : level.ScriptFiles) {
+        const std::string name = resolve(folder, file);
+        level.Scripts.push_back({name, ReadWholeFile(name)});
+    }
+    for (const std::string& file : level.QuestFiles) {
+        const std::string name = resolve(folder, file);
+        // A check script file lies beside the quests that name it.
+        const std::filesystem::path questFolder = std::filesystem::path(name).parent_path();
+        const std::vector<TQuestSource> quests =
+            ReadQuestSource(ReadWholeFile(name), name, [&](const std::string& check) {
+                return ReadWholeFile(resolve(questFolder, check));
+            });
+        level.Quests.insert(level.Quests.end(), quests.begin(), quests.end());
     }
     return level;
 }

@@ -1,8 +1,11 @@
 // A campaign level as its human-readable source describes it: map size and terrain
-// settings, players, groups and cities, and optionally guard tasks and conversations.
+// settings, players, groups and cities, and optionally guard tasks, script files, quests
+// and objectives, areas, heroes, and what the builder binds for the scripts.
 // The builder turns it into a scenario and opens the market (the four merchants and
 // their prices) in every town a player holds.
 #pragma once
+
+#include "tools/QuestSource.h"
 
 #include <cstdint>
 #include <string>
@@ -45,6 +48,45 @@ struct TLevelGuard {
     int Radius = 0; // cells around it that count as held
 };
 
+// The cells of a rectangle, corners included, as a scenario area the scripts name by ID.
+struct TLevelArea {
+    uint32_t ID = 0;
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// A unit of a described group made a hero with its own name.
+struct TLevelHero {
+    int X = 0; // the group's cell
+    int Y = 0;
+    int Slot = 0; // the unit's place in the group's list
+    std::string Name;
+};
+
+// What a script global holds from the start: a town's identifier or the pixel it stands
+// on (its map position).
+enum class TLevelBindingKind { TownID, TownX, TownY };
+
+struct TLevelBinding {
+    int Global = 0;
+    TLevelBindingKind Kind = TLevelBindingKind::TownID;
+    int City = 0; // index into the cities
+};
+
+// A conversation that starts when a group enters the town.
+struct TLevelTownEvent {
+    uint32_t ConversationID = 0;
+    int City = 0;
+};
+
+// A script file's text, read with the description from a file.
+struct TLevelScript {
+    std::string File; // its path, for messages
+    std::string Text;
+};
+
 struct TLevelDescription {
     std::string Stem; // file names: Stem + ".scn", Stem + ".bkg"
     std::string Title;
@@ -59,16 +101,22 @@ struct TLevelDescription {
     std::vector<TLevelPlayer> Players;
     std::vector<TLevelGroup> Groups;
     std::vector<TLevelCity> Cities;
-    // Optional, after the cities: guard tasks, then the file of the level's conversations
-    // (the format of tools/ConversationSource.h), relative to the description's folder.
+    // Optional, after the cities. Files are named relative to the description's folder.
     std::vector<TLevelGuard> Guards;
-    std::string ConversationFile;
-    std::string Conversations; // that file's text; read with the description from a file
+    std::vector<std::string> ScriptFiles; // conversations and events (ConversationSource.h)
+    std::vector<std::string> QuestFiles;  // quests and objectives (QuestSource.h)
+    std::vector<TLevelArea> Areas;
+    std::vector<TLevelHero> Heroes;
+    std::vector<TLevelBinding> Bindings;
+    std::vector<TLevelTownEvent> TownEvents;
+    // The named files' contents, read with the description from a file.
+    std::vector<TLevelScript> Scripts;
+    std::vector<TQuestSource> Quests;
 };
 
 // Reads the description with the game's text data rules (blanks separate tokens,
 // ";" starts a comment, quotes group words). Raises an Exception naming the fault. Only
-// the file reader reads the conversations' file.
+// the file reader reads the script files; their faults name the file and the line.
 TLevelDescription ReadLevelDescription(const std::vector<uint8_t>& text);
 TLevelDescription ReadLevelDescriptionFile(const std::string& path);
 

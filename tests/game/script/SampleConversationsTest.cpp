@@ -158,7 +158,7 @@ TEST_F(SampleConversations, AcceptingTheGreetingGivesTheQuestAndItsReportPays) {
     const std::vector<TTalkPage> gate = PlayQueued(0);
     ASSERT_EQ(gate.size(), 1u);
     EXPECT_EQ(gate[0].Said,
-              "<1>Travellers are welcome in Ashford.\nThey say you have seen the ford.");
+              "<1>Travellers are welcome in Varnholt Keep.\nThey say you have seen the ford.");
 }
 
 TEST_F(SampleConversations, RefusingTheGreetingRingsTheBellThreeTimes) {
@@ -172,5 +172,5 @@ TEST_F(SampleConversations, RefusingTheGreetingRingsTheBellThreeTimes) {
     scenario.TriggerConversations(Side, ceLocation, int32_t(city->ID));
     const std::vector<TTalkPage> gate = PlayQueued(0);
     ASSERT_EQ(gate.size(), 1u);
-    EXPECT_EQ(gate[0].Said, "<1>Travellers are welcome in Ashford.");
+    EXPECT_EQ(gate[0].Said, "<1>Travellers are welcome in Varnholt Keep.");
 }

@@ -1,0 +1,290 @@
+// The campaign levels' stories as the builder stores them: quests and objectives with
+// their scripts, areas, bound globals and town conversations wired to what the scripts
+// read; and the first level played through its greeting, the ford and its two defeats.
+#include "game/script/Conversation.h"
+#include "game/script/QuestObjective.h"
+#include "game/script/TalkSession.h"
+#include "game/world/cities/City.h"
+#include "game/world/data/GlobalData.h"
+#include "game/world/groups/Group.h"
+#include "game/world/objects/MapGeometry.h"
+#include "tests/tools/LevelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace LevelTests {
+namespace {
+
+using namespace GameData;
+
+const TCity& CityCalled(const TScenario& scenario, const std::string& caption) {
+    for (const TMapObject* object : scenario.Objects)
+        if (object->Kind == okCity && static_cast<const TCity*>(object)->Caption == caption)
+            return *static_cast<const TCity*>(object);
+    throw std::runtime_error("no town " + caption);
+}
+
+TQuestObjective& Task(const TScenario& scenario, uint32_t id) {
+    auto* task = dynamic_cast<TQuestObjective*>(scenario.Quests.FindByID(id));
+    if (!task)
+        throw std::runtime_error("no task " + std::to_string(id));
+    return *task;
+}
+
+TConversation& Conversation(const TScenario& scenario, uint32_t id) {
+    auto* conversation = dynamic_cast<TConversation*>(scenario.Conversations.FindByID(id));
+    if (!conversation)
+        throw std::runtime_error("no conversation " + std::to_string(id));
+    return *conversation;
+}
+
+Tools::TLevelDescription ReadText(const std::string& tail) {
+    const std::string text = "abc \"T\" \"B\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 "
+                             "\"C\" 1 2 0 6 1  2 1 1 1 1 1  2 6 6 1 2  "
+                             "2 1 4 4 \"Keep\" 0 0  255 0 4 \"Mill\" 0 0 " +
+                             tail + "\n";
+    return Tools::ReadLevelDescription(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+TEST(LevelDescription, ReadsTheSectionsAfterTheCitiesAndTheOlderForm) {
+    const Tools::TLevelDescription level =
+        ReadText("scripts 2 \"a.txt\" \"b.txt\" quests 1 \"q.txt\" areas 1 3 2 5 4 6 "
+                 "heroes 1 1 1 0 \"Aldo\" globals 3 11 town 1 12 town-x \"Mill\" 13 town-y "
+                 "\"Mill\" towns 1 502 \"Keep\" guards 1 \"WATCH\" 20 6 6 2");
+    EXPECT_EQ(level.ScriptFiles, (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(level.QuestFiles, (std::vector<std::string>{"q.txt"}));
+    ASSERT_EQ(level.Areas.size(), 1u);
+    EXPECT_EQ(level.Areas[0].ID, 3u);
+    EXPECT_EQ(level.Areas[0].Left, 2);
+    EXPECT_EQ(level.Areas[0].Top, 5);
+    EXPECT_EQ(level.Areas[0].Right, 4);
+    EXPECT_EQ(level.Areas[0].Bottom, 6);
+    ASSERT_EQ(level.Heroes.size(), 1u);
+    EXPECT_EQ(level.Heroes[0].Name, "Aldo");
+    ASSERT_EQ(level.Bindings.size(), 3u);
+    EXPECT_EQ(level.Bindings[0].City, 1) << "by index";
+    EXPECT_EQ(level.Bindings[1].Kind, Tools::TLevelBindingKind::TownX);
+    EXPECT_EQ(level.Bindings[2].City, 1) << "by caption";
+    ASSERT_EQ(level.TownEvents.size(), 1u);
+    EXPECT_EQ(level.TownEvents[0].ConversationID, 502u);
+    EXPECT_EQ(level.TownEvents[0].City, 0);
+    ASSERT_EQ(level.Guards.size(), 1u);
+    EXPECT_TRUE(level.Scripts.empty()) << "only the file reader reads files";
+
+    // Before the sections had words: a guard count, then one conversations' file.
+    const Tools::TLevelDescription older = ReadText("1 \"WATCH\" 20 6 6 2 \"talk.txt\"");
+    ASSERT_EQ(older.Guards.size(), 1u);
+    EXPECT_EQ(older.Guards[0].Alias, "WATCH");
+    EXPECT_EQ(older.ScriptFiles, (std::vector<std::string>{"talk.txt"}));
+    EXPECT_TRUE(ReadText("").ScriptFiles.empty());
+
+    // A global holds one thing: a guard's task or a binding.
+    EXPECT_THROW(ReadText("guards 1 \"WATCH\" 20 6 6 2 globals 1 20 town 0"), ClassLib::Exception);
+    EXPECT_THROW(ReadText("heroes 2 1 1 0 \"Aldo\" 1 1 0 \"Bert\""), ClassLib::Exception);
+}
+
+class LevelStory : public testing::TestWithParam<int> {};
+
+TEST_P(LevelStory, StoresItsTasksAreasAndBindingsAsDescribed) {
+    TLevelSet& set = TLevelSet::Get();
+    const Tools::TLevelDescription& level = set.Description(GetParam());
+    const auto scenario = LoadedScenario(set.ScenarioFile(GetParam()));
+
+    ASSERT_EQ(scenario->Quests.Count(), int(level.Quests.size()));
+    bool winnable = false;
+    for (const Tools::TQuestSource& source : level.Quests) {
+        SCOPED_TRACE(source.Name);
+        const TQuestObjective& task = Task(*scenario, source.ID);
+        EXPECT_EQ(task.Type, source.Type);
+        EXPECT_EQ(task.Name, source.Name);
+        EXPECT_EQ(task.Text, source.Text);
+        EXPECT_EQ(task.Player, source.Player);
+        EXPECT_EQ(task.FinalConversationID, source.FinalConversationID);
+        EXPECT_EQ(task.Check.GetScriptLines(), source.CheckLines);
+        EXPECT_EQ(task.State, source.Given ? qsActive : qsNotGiven);
+        EXPECT_EQ(task.GivenOrder > 0, source.Given);
+        winnable = winnable || (source.Given && source.Player == 1 &&
+                                task.Check.Script.find("<SET(GLOBAL1,0)>") != std::string::npos);
+    }
+    EXPECT_TRUE(winnable) << "the person's side holds a task that wins the level";
+
+    // At the start every held task is still open and nobody has finished the level.
+    scenario->CurrentPlayerIndex = 1;
+    scenario->UpdateQuests();
+    for (const Tools::TQuestSource& source : level.Quests)
+        EXPECT_EQ(Task(*scenario, source.ID).State, source.Given ? qsActive : qsNotGiven)
+            << source.Name;
+    for (int i = 0; i < scenario->PlayerCount(); ++i)
+        EXPECT_EQ(scenario->Globals[size_t(i)], 1) << "GLOBAL" << i;
+
+    ASSERT_EQ(scenario->Areas.Count(), int(level.Areas.size()));
+    for (const Tools::TLevelArea& described : level.Areas) {
+        const TArea* area = scenario->Areas.FindByID(described.ID);
+        ASSERT_NE(area, nullptr) << described.ID;
+        EXPECT_EQ(area->Cells.Count(),
+                  (described.Right - described.Left + 1) * (described.Bottom - described.Top + 1));
+        for (int y = described.Top; y <= described.Bottom; ++y)
+            for (int x = described.Left; x <= described.Right; ++x)
+                EXPECT_TRUE(area->ContainsCell(x, y)) << x << "," << y;
+    }
+    for (const Tools::TLevelBinding& binding : level.Bindings) {
+        const TCity& town = CityCalled(*scenario, level.Cities[size_t(binding.City)].Caption);
+        const int32_t expected = binding.Kind == Tools::TLevelBindingKind::TownID ? int32_t(town.ID)
+                                 : binding.Kind == Tools::TLevelBindingKind::TownX ? town.X
+                                                                                   : town.Y;
+        EXPECT_EQ(scenario->Globals[size_t(binding.Global)], expected)
+            << "GLOBAL" << binding.Global;
+    }
+    for (const Tools::TLevelTownEvent& event : level.TownEvents) {
+        const TCity& town = CityCalled(*scenario, level.Cities[size_t(event.City)].Caption);
+        scenario->TriggerConversations(1, ceLocation, int32_t(town.ID));
+        const TScenarioConversation* queued = scenario->PopQueuedConversation();
+        ASSERT_NE(queued, nullptr) << town.Caption;
+        EXPECT_EQ(queued->ID, event.ConversationID);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, LevelStory, testing::Range(1, TLevelSet::LevelCount + 1));
+
+// Level 1's story on the built level, with the numbers its scripts use.
+constexpr uint32_t Greeting = 501, FordReport = 503, AshfordRises = 504;
+constexpr uint32_t FordQuest = 40, FordObjective = 41, FordArea = 1;
+constexpr int Side = 1, Turns = 12;
+
+class LevelOne : public testing::Test {
+protected:
+    LevelOne() : scenario(LoadedScenario(TLevelSet::Get().ScenarioFile(1))) {
+        // The game's height steps (data/globals/constants.txt), which the hills allow.
+        int32_t* steps = Data2::GlobalData->GameConstants + Data2::gcFirstStepHeight;
+        std::copy(steps, steps + 3, savedSteps);
+        steps[0] = 20;
+        steps[1] = 50;
+        steps[2] = 100;
+        scenario->BeginTurnOf(Side);
+        group = scenario->PlayerAt(Side)->GetActiveGroup();
+        hero = group ? group->GetLeader() : nullptr;
+    }
+
+    void MoveGroupTo(int cellX, int cellY) {
+        const TPoint centre = CellToPixelCentre(cellX, cellY);
+        scenario->MoveObject(scenario->IndexOfObject(group), centre.X, centre.Y);
+    }
+
+    // The greeting as the talk driver plays it for the group on turn; its error.
+    std::string PlayGreeting(int answer) {
+        scenario->TriggerConversations(Side, ceTurn, 0);
+        TScenarioConversation* queued = scenario->PopQueuedConversation();
+        if (!queued || queued->ID != Greeting)
+            return "the greeting is not queued";
+        TTalkSession talk(Conversation(*scenario, Greeting), group);
+        for (TTalkPage page; talk.NextPage(page);)
+            if (!page.Answers.empty())
+                talk.Choose(answer);
+        return talk.Error();
+    }
+
+    ~LevelOne() override {
+        std::copy(savedSteps, savedSteps + 3,
+                  Data2::GlobalData->GameConstants + Data2::gcFirstStepHeight);
+    }
+
+    int32_t savedSteps[3];
+    std::unique_ptr<TScenario> scenario;
+    TGroup* group;
+    TUnit* hero;
+};
+
+TEST_F(LevelOne, TheGreetingGivesTheFordQuestToTheHeroLeadingTheGroupOnTurn) {
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(hero->IsHero);
+    EXPECT_EQ(hero->Name, "Aldo");
+    EXPECT_EQ(scenario->Turn, 1);
+
+    const TQuestObjective& quest = Task(*scenario, FordQuest);
+    const TQuestObjective& objective = Task(*scenario, FordObjective);
+    EXPECT_EQ(quest.Type, qtQuest);
+    EXPECT_EQ(quest.State, qsNotGiven);
+    EXPECT_EQ(quest.FinalConversationID, int32_t(FordReport));
+    EXPECT_EQ(objective.Type, qtObjective);
+    EXPECT_EQ(objective.State, qsActive);
+    EXPECT_EQ(objective.Player, Side);
+    EXPECT_EQ(objective.Text, "Find the old ford east of the landing <2>before turn 12 is out<2>.");
+
+    EXPECT_EQ(PlayGreeting(0), "");
+    EXPECT_EQ(quest.State, qsActive);
+    EXPECT_EQ(quest.GivenID, int32_t(hero->ID));
+    EXPECT_EQ(quest.HeroName, "Aldo");
+}
+
+TEST_F(LevelOne, TheHeroReachesTheFordInTimeAndWinsTheLevel) {
+    ASSERT_NE(hero, nullptr);
+    const TArea* ford = scenario->Areas.FindByID(FordArea);
+    ASSERT_NE(ford, nullptr);
+    // East of the landing, on dry land the hero can walk to well within the quest's time.
+    const TPlayer& side = *scenario->PlayerAt(Side);
+    scenario->FloodFillCosts(group->TMapObject::CellX(), group->TMapObject::CellY(), *group);
+    const int perTurn = hero->Effective.Value(ACTIONPOINTS);
+    for (const TField& cell : ford->Cells) {
+        EXPECT_GT(cell.X, group->TMapObject::CellX());
+        EXPECT_LT(scenario->Costs[size_t(scenario->CellIndex(cell.X, cell.Y))], Impassable);
+        const int cost = scenario->MoveCosts[size_t(scenario->CellIndex(cell.X, cell.Y))];
+        EXPECT_LE(cost, perTurn * Turns / 2) << cell.X << "," << cell.Y;
+    }
+    EXPECT_GT(scenario->BuildPath(group->TMapObject::CellX(), group->TMapObject::CellY(), &side,
+                                  ford->Cells[0].Y, ford->Cells[0].X),
+              0);
+
+    ASSERT_EQ(PlayGreeting(0), "");
+    MoveGroupTo(ford->Cells[0].X, ford->Cells[0].Y);
+    scenario->CurrentPlayerIndex = Side;
+    scenario->UpdateQuests();
+    EXPECT_EQ(Task(*scenario, FordQuest).State, qsCompleted);
+    EXPECT_EQ(Task(*scenario, FordObjective).State, qsCompleted);
+    EXPECT_EQ(scenario->Globals[1], 0) << "the level is won";
+    EXPECT_EQ(scenario->Globals[0], 1);
+    EXPECT_EQ(scenario->Globals[10], 1) << "the ferryman's count of sightings";
+    const TScenarioConversation* report = scenario->PopQueuedConversation();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->ID, FordReport);
+
+    // Word of the ford brings Ashford over, its sparkle over the town the globals name.
+    scenario->TriggerConversations(Side, ceEveryTurn, 0);
+    const TScenarioConversation* rises = scenario->PopQueuedConversation();
+    ASSERT_NE(rises, nullptr);
+    ASSERT_EQ(rises->ID, AshfordRises);
+    TTalkSession talk(Conversation(*scenario, AshfordRises), group);
+    for (TTalkPage page; talk.NextPage(page);) {
+    }
+    EXPECT_EQ(talk.Error(), "");
+    EXPECT_EQ(CityCalled(*scenario, "Ashford").Owner, Side);
+}
+
+TEST_F(LevelOne, TheLevelIsLostWhenTheHeroDiesOrTimeRunsOut) {
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(PlayGreeting(0), "");
+    scenario->CurrentPlayerIndex = Side;
+    hero->Effective.Value(HITPOINTS) = 0;
+    scenario->UpdateQuests();
+    EXPECT_EQ(Task(*scenario, FordQuest).State, qsFailed);
+    EXPECT_EQ(scenario->Globals[0], 0) << "the level is lost";
+    EXPECT_EQ(scenario->Globals[1], 1);
+
+    // Without the quest, the objective alone ends the level once the time is out.
+    const auto late = LoadedScenario(TLevelSet::Get().ScenarioFile(1));
+    late->CurrentPlayerIndex = Side;
+    late->Turn = Turns;
+    late->UpdateQuests();
+    EXPECT_EQ(Task(*late, FordObjective).State, qsActive);
+    EXPECT_EQ(Task(*late, FordObjective).Check.Locals[2], 1) << "the diary shows time left";
+    late->Turn = Turns + 1;
+    late->UpdateQuests();
+    EXPECT_EQ(Task(*late, FordObjective).State, qsFailed);
+    EXPECT_EQ(Task(*late, FordObjective).Check.Locals[2], -1);
+    EXPECT_EQ(late->Globals[0], 0);
+    EXPECT_EQ(late->Globals[1], 1);
+}
+
+} // namespace
+} // namespace LevelTests
