@@ -48,6 +48,8 @@ void TBookWindow::SetVisible(bool visible) {
     } else if (!visible && Visible() && FAnimationState != asClosing) {
         FAnimationStart = DXWin::ApplicationClock();
         FAnimationState = asClosing;
+        // Closing, it takes no more input: whatever opens meanwhile gets it.
+        RequestDeactivate();
     }
 }
 

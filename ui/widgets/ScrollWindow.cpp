@@ -59,6 +59,8 @@ void TScrollWindow::SetVisible(bool visible) {
         PlayWidgetSound(TWidgetSound::WindowClose);
         FAnimationStart = DXWin::ApplicationClock();
         FAnimationState = asClosing;
+        // Rolling up, it takes no more input: whatever opens meanwhile gets it.
+        RequestDeactivate();
     }
 }
 

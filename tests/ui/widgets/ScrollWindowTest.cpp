@@ -99,6 +99,24 @@ TEST_F(ScrollWindowUnroll, TheVisibleRectIsTheUnrolledMiddle) {
     EXPECT_EQ(rect.bottom, 50 + 90 + 220);
 }
 
+// A modal scroll answered and rolling up must not keep the keys from the window that
+// opens next (the briefing after a conversation's last page).
+TEST_F(ScrollWindowUnroll, AScrollRollingUpLetsTheNextWindowHaveTheKeys) {
+    auto* answered = new TVertScrollWindow(&Windows, DXWin::woModal);
+    answered->Show();
+    Windows.ProcessRequests();
+    ASSERT_EQ(Windows.ActiveWindow(), answered);
+    answered->Hide();
+    Windows.ProcessRequests();
+    EXPECT_TRUE(answered->Visible()) << "still rolling up";
+    auto* next = new TVertScrollWindow(&Windows, 0);
+    next->Show();
+    Windows.ProcessRequests();
+    EXPECT_EQ(Windows.ActiveWindow(), next);
+    delete next;
+    delete answered;
+}
+
 using BookWindowStages = GameWidgetTest;
 
 TEST_F(BookWindowStages, OpenAt150200And250AndCloseAt50100And200) {
