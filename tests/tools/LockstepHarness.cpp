@@ -186,6 +186,8 @@ std::unique_ptr<TPeer> TPeer::LoadSaved(const ClassLib::AnsiString& name) const 
     if (!peer->FGame->LoadGame(name))
         return nullptr;
     peer->FGame->Mode = Main::gmNetwork;
+    // As the menu resumes a loaded game.
+    peer->FGame->Activate();
     return peer;
 }
 
