@@ -388,8 +388,9 @@ TEST_F(SavedGamesTest, AFileThatIsNotAWholeSaveLeavesTheRunningGame) {
         AnsiString error;
         EXPECT_EQ(Main::ReadSaveHeader("bad.sav", *header, &error), spoilt.HeaderReadable)
             << spoilt.What;
-        if (!spoilt.HeaderReadable)
+        if (!spoilt.HeaderReadable) {
             EXPECT_FALSE(error.empty()) << spoilt.What;
+        }
         EXPECT_FALSE(Game.LoadGame("bad.sav")) << spoilt.What;
         EXPECT_EQ(Game.Scenario.get(), runningAddress) << spoilt.What;
         EXPECT_EQ(Game.Level, 1) << spoilt.What;
