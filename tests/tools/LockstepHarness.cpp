@@ -173,6 +173,24 @@ TPeer::TPeer(std::unique_ptr<TScenario> scenario)
     Settle();
 }
 
+TPeer::TPeer() : FGame(std::make_unique<Main::TGame>(&FWindows)) {
+    FGame->Init();
+}
+
+std::unique_ptr<TPeer> TPeer::LoadSaved(const ClassLib::AnsiString& name) const {
+    std::unique_ptr<TPeer> peer(new TPeer());
+    peer->FSeed = FSeed;
+    peer->FAISeed = FAISeed;
+    peer->FSavedSeed = FSavedSeed;
+    const TSeedSwap swap(*peer);
+    if (!peer->FGame->LoadGame(name))
+        return nullptr;
+    peer->FGame->Mode = Main::gmNetwork;
+    // As the menu resumes a loaded game.
+    peer->FGame->Activate();
+    return peer;
+}
+
 TPeer::~TPeer() = default;
 
 Main::TFightDialog& TPeer::InstallFightDialog() {

@@ -63,6 +63,11 @@ public:
     TOutcome Execute(const GameData::TPlayerAction& action);
 
     GameData::TScenario& Scenario() const { return *FGame->Scenario; }
+    Main::TGame& Game() const { return *FGame; }
+    // A machine that loads the game this one saved under the name, holding the random
+    // states this one holds now and playing on as a networked game; null when the load
+    // failed.
+    std::unique_ptr<TPeer> LoadSaved(const ClassLib::AnsiString& name) const;
     // The fight dialog the program installs, so that attacks run and fight commands
     // reach it; returns it.
     Main::TFightDialog& InstallFightDialog();
@@ -70,6 +75,7 @@ public:
     Main::TCityWindow& InstallTownWindow();
 
 private:
+    TPeer();
     struct TSeedSwap;
     // Executes what the game left waiting (reports, the next turn's opening report),
     // as its next updates would, so that the next action finds the slot empty.

@@ -8,9 +8,11 @@
 #include "ui/game/FightScreen.h"
 #include "ui/game/GameParams.h"
 #include "ui/game/Hotkeys.h"
+#include "ui/game/SavedGames.h"
 #include "ui/game/TownScreen.h"
 #include "ui/widgets/GameView.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -67,6 +69,9 @@ struct TScreenOpeners {
     std::function<void(const std::function<void()>& task)> LoadingTask;
     // Plays the video of that name from the "Video" folder, modal; none is skipped.
     std::function<void(const char* name)> Video;
+    // Copies the screen into the game's Thumbnail before a save; without one the
+    // thumbnail stays as it is.
+    std::function<void()> CaptureThumbnail;
 };
 
 // The pages of the main menu.
@@ -146,7 +151,19 @@ public:
     void RequestScenarioEnd(int32_t winner);
     void FinishScenario(int32_t winner);
     void OpenDiary();
+
+    // Saved games, by file name in the save folder. Saving changes nothing of the
+    // running game; a failure is told on the message line, the old file stays, and
+    // the result is false.
+    bool SaveGame(const ClassLib::AnsiString& name, bool levelStart, bool transfer);
+    // The whole file is read and checked before the running game is closed; a file
+    // that is not a whole saved game of the campaign leaves the game as it was and
+    // gives false (the reason goes to the log). A level-start save is left for the
+    // caller's StartGame; any other is bound to the screens.
+    bool LoadGame(const ClassLib::AnsiString& name);
+    // "autosave.sav", rewritten at the start of each local turn of a single-player game.
     void Autosave();
+    // "auto%02d.sav" of the level beginning, with the units carried over from level 3 on.
     void SaveLevelAutosave();
     // A conversation plays: the game takes no action but its answers.
     bool Talking() const { return FTalking > 0; }
@@ -197,6 +214,8 @@ public:
     TScreenOpeners Screens;
     // The fight screen the program installs; fights are refused without one.
     std::unique_ptr<TFightScreen> FightDialog;
+    // The picture the next save stores, as the program's CaptureThumbnail last took it.
+    std::array<uint8_t, ThumbnailBytes> Thumbnail{};
     // Told of every action the game executes, after it ran (tools that watch play).
     std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionExecuted;
     // The town window the program installs; towns without a scripted entry are refused
@@ -253,8 +272,6 @@ private:
     // Read by the loading screen's task, taken over on the main thread.
     std::unique_ptr<GameData::TScenario> FNextScenario;
     int32_t FNextLevel = 0;
-    // Said once per game: the placeholders stand in on every turn.
-    bool FAutosaveMissingShown = false;
     // Nesting of running actions and conversations; the winner waiting for both to end.
     int FActionDepth = 0;
     int FTalking = 0;

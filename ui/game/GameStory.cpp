@@ -1,6 +1,5 @@
 // What runs between the actions of a turn: quests and queued conversations played page
-// by page in the talk dialog, what was said kept in the player's conversation log, and
-// the autosave.
+// by page in the talk dialog, and what was said kept in the player's conversation log.
 #include "engine/app/DXApplication.h"
 #include "engine/graphics/SpriteList.h"
 #include "game/script/Conversation.h"
@@ -13,7 +12,6 @@
 #include "platform/classlib/Exception.h"
 #include "ui/game/Game.h"
 #include "ui/game/GameLog.h"
-#include "ui/game/ScreenPlaceholders.h"
 #include "ui/game/TalkDialog.h"
 
 #include <vector>
@@ -229,13 +227,6 @@ void TGame::AddTextToNotes(const AnsiString& text, int32_t answer) {
 
 void TGame::RemoveConversation(TConversationList& list, TScenarioConversation& conversation) {
     list.Remove(&conversation);
-}
-
-void TGame::Autosave() {
-    if (FAutosaveMissingShown)
-        return;
-    FAutosaveMissingShown = true;
-    ReportMissingScreen(TGameScreen::SavedGames);
 }
 
 } // namespace Main

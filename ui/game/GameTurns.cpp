@@ -79,7 +79,6 @@ void TGame::StartGame(const TGameParams& params) {
     MusicResumePending = false;
     if (!Scenario)
         return;
-    FAutosaveMissingShown = false;
     FPendingWinner = -1;
     FQuestErrorsLogged.clear();
     LastResult = GameData::arPending;

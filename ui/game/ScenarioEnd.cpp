@@ -157,9 +157,4 @@ void TGame::ShowCredits() {
         ReportMissingScreen(TGameScreen::Credits);
 }
 
-void TGame::SaveLevelAutosave() {
-    // The level-start save comes with saved games.
-    ReportMissingScreen(TGameScreen::SavedGames);
-}
-
 } // namespace Main

@@ -14,8 +14,6 @@ ClassLib::AnsiString TGameScreenPlaceholders::MissingMessage(TGameScreen screen)
         return "The creature encyclopedia is not available yet.";
     case TGameScreen::MainMenu:
         return "The main menu is not available yet.";
-    case TGameScreen::SavedGames:
-        return "Saved games are not available yet.";
     case TGameScreen::Credits:
         return "The credits are not available yet.";
     }

@@ -15,7 +15,6 @@ enum class TGameScreen : uint8_t {
     TransferWindow,
     CreaturePedia,
     MainMenu,
-    SavedGames,
     Credits,
 };
 

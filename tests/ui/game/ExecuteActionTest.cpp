@@ -295,11 +295,13 @@ TEST_F(ActionTest, AReportBecomesTheResultUntilAPlayersGlobalEndsTheScenario) {
 }
 
 TEST_F(ActionTest, TheFirstReportOfASinglePlayersTurnMakesTheAutosaveOnce) {
-    // Red's opening report took the pending autosave; saved games are not built yet.
+    // Red's opening report took the pending autosave.
     EXPECT_FALSE(Game->AutosavePending);
-    EXPECT_EQ(CountMessages("Saved games are not available yet."), 1);
+    EXPECT_EQ(CountMessages("Game saved."), 1);
+    Main::TSaveHeader header{};
+    EXPECT_TRUE(Main::ReadSaveHeader("autosave.sav", header));
     Run(MakeAction(acReport, arDone));
-    EXPECT_EQ(CountMessages("Saved games are not available yet."), 1);
+    EXPECT_EQ(CountMessages("Game saved."), 1);
 }
 
 } // namespace

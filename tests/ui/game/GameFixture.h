@@ -4,9 +4,11 @@
 #pragma once
 
 #include "engine/app/DXApplication.h"
+#include "engine/core/Archive.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/engine/widgets/WidgetFixture.h"
 #include "tests/support/StateDigest.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 #include "ui/game/Game.h"
@@ -21,7 +23,9 @@ class GameTest : public WidgetTest {
 protected:
     static constexpr int WalkerID = 4; // ACTIONPOINTS 100, SIGHT 3
 
-    GameTest() {
+    GameTest() : OldDataPath(Data::DataPath) {
+        // The autosaves of single-player turns go to a folder of the test's own.
+        Data::DataPath = DataFolder.Path();
         DXApp::Application = &App;
         Data2::TUnitPrototype& walker = Data.AddUnitPrototype(WalkerID, "Walker");
         TestSupport::SetStat(walker.Stats, GameData::HITPOINTS, 30);
@@ -37,6 +41,7 @@ protected:
     ~GameTest() override {
         Game.reset();
         DXApp::Application = nullptr;
+        Data::DataPath = OldDataPath;
     }
 
     // Gives the application a window and a loop that ticks the window system, so that
@@ -100,6 +105,8 @@ protected:
         return int(std::count(messages.begin(), messages.end(), text));
     }
 
+    TestSupport::TempDir DataFolder;
+    ClassLib::AnsiString OldDataPath;
     TestSupport::TTestGameData Data;
     DXApp::TDXApplication App;
     std::unique_ptr<TestSupport::TTinyWorld> World;

@@ -1,0 +1,442 @@
+// Saved games of the campaign's levels: a game saved and loaded is the game that was
+// saved and plays on alike; level-start saves carry the units of the transfer from
+// the third level on; a load takes the texts of the level file; a save that cannot be
+// written keeps the old file, and a file that is not a whole save leaves the game.
+#include "ui/game/SavedGames.h"
+#include "engine/core/Archive.h"
+#include "engine/core/CryptoStream.h"
+#include "engine/widgets/DXWindowSystem.h"
+#include "game/script/Conversation.h"
+#include "game/script/QuestObjective.h"
+#include "game/world/cities/City.h"
+#include "game/world/groups/Group.h"
+#include "game/world/players/Player.h"
+#include "platform/win32/Desktop.h"
+#include "tests/support/StateDigest.h"
+#include "tests/tools/LevelFixture.h"
+#include "tests/tools/LockstepHarness.h"
+#include "tools/ArchiveWriter.h"
+#include "ui/game/Game.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace LevelTests {
+namespace {
+
+using namespace GameData;
+using ClassLib::AnsiString;
+using TestSupport::SavedBytes;
+using TestSupport::StateDigest;
+
+constexpr int CampaignPlayer = 1;
+
+std::string SavePath(const std::string& name) {
+    return std::string(Main::SaveFolder()) + name;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The save's content as the game wrote it, unscrambled, and back.
+std::vector<uint8_t> PlainSave(const std::string& name) {
+    std::vector<uint8_t> bytes = FileBytes(SavePath(name));
+    const AnsiString key = Data::CryptKey(name);
+    Data::Decode(bytes.data(), int64_t(bytes.size()), Data::HashKey(key.c_str()), key, 0);
+    return bytes;
+}
+void WritePlainSave(const std::string& name, std::vector<uint8_t> bytes) {
+    const AnsiString key = Data::CryptKey(name);
+    Data::Encode(bytes.data(), int64_t(bytes.size()), Data::HashKey(key.c_str()), key, 0);
+    std::ofstream(SavePath(name), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> TransferBytes(const TTransfer& transfer) {
+    ClassLib::TMemoryStream stream;
+    transfer.SaveToStream(&stream);
+    return stream.Bytes();
+}
+
+class SavedGamesTest : public ::testing::Test {
+protected:
+    SavedGamesTest() {
+        TLevelSet& levels = TLevelSet::Get();
+        Data2::TGlobalData& global = *Data2::GlobalData;
+        global.LevelCount = TLevelSet::LevelCount;
+        for (int level = 1; level <= TLevelSet::LevelCount; ++level) {
+            levels.ScenarioFile(level);
+            SetLevelFile(level, levels.Description(level).Stem + ".scn");
+        }
+        std::filesystem::remove_all(SavePath(""));
+        Game.Init();
+        Game.Screens.ScenarioBook = nullptr;
+        Game.Screens.MainMenu = [] {};
+    }
+    ~SavedGamesTest() override {
+        Game.CloseGame();
+        std::filesystem::remove_all(SavePath(""));
+    }
+
+    static void SetLevelFile(int level, const std::string& name) {
+        std::strncpy(Data2::GlobalData->LevelFiles[level - 1], name.c_str(),
+                     Data2::FileNameSize - 1);
+    }
+    // The level as read from its file, player 1 on turn, the game not started.
+    TScenario& Level(int level) {
+        Game.LoadScenario(Data2::GlobalData->LevelFiles[level - 1], level);
+        TScenario& scenario = *Game.Scenario;
+        scenario.CurrentPlayerIndex = CampaignPlayer;
+        scenario.CurrentPlayer = scenario.PlayerAt(CampaignPlayer);
+        // As loading a scenario leaves its player on turn.
+        scenario.UpdatePlayerVisibility(scenario.CurrentPlayer);
+        return scenario;
+    }
+    Main::TSaveHeader Header(const std::string& name) {
+        auto header = std::make_unique<Main::TSaveHeader>();
+        AnsiString error;
+        EXPECT_TRUE(Main::ReadSaveHeader(name, *header, &error)) << name << ": " << error;
+        return *header;
+    }
+    int CountMessages(const AnsiString& text) const {
+        const auto& messages = Game.Messages();
+        return int(std::count(messages.begin(), messages.end(), text));
+    }
+
+    Win32::TDesktop Desktop;
+    Win32::TScopedDesktop ScopedDesktop{Desktop};
+    DXWin::TDXWindowSystem Windows;
+    Main::TGame Game{&Windows};
+};
+
+TEST_F(SavedGamesTest, AThirdLevelStartWithItsTransferLoadsBackAsItWasSaved) {
+    // Player 1's units of the second level wait for the third.
+    TScenario& second = Level(2);
+    Game.Transfer.TakePlayerUnits(second, CampaignPlayer);
+    ASSERT_GT(Game.Transfer.Available.Count(), 0);
+    Game.Transfer.MoveToTransferred(Game.Transfer.Available[0]);
+    Game.Transfer.Transferred[0]->Required = 1;
+    const std::vector<uint8_t> transfer = TransferBytes(Game.Transfer);
+    TScenario& third = Level(3);
+    third.Players[CampaignPlayer]->Gold = 4321;
+    third.Turn = 1;
+    std::fill(Game.Thumbnail.begin(), Game.Thumbnail.end(), uint8_t(0x5A));
+    int captured = 0;
+    Game.Screens.CaptureThumbnail = [&] {
+        ++captured;
+        Game.Thumbnail[0] = 0x12;
+    };
+    Game.SaveLevelAutosave();
+    EXPECT_EQ(captured, 1);
+    EXPECT_EQ(CountMessages("Game saved."), 1);
+    const std::vector<uint8_t> saved = SavedBytes(third);
+
+    const Main::TSaveHeader header = Header("auto03.sav");
+    EXPECT_EQ(std::memcmp(header.Signature, "SAVE", 4), 0);
+    EXPECT_EQ(header.Level, 3);
+    EXPECT_STREQ(header.LevelName, third.Description.c_str());
+    EXPECT_EQ(header.Turn, 1);
+    EXPECT_EQ(header.Gold, 4321);
+    EXPECT_EQ(header.LevelStart, 1);
+    EXPECT_EQ(header.HasTransfer, 1);
+    EXPECT_EQ(header.Thumbnail[0], 0x12);
+    EXPECT_EQ(header.Thumbnail[Main::ThumbnailBytes - 1], 0x5A);
+
+    // Another game loads it: the level and the units carried over are the save's, and
+    // the level waits for its start.
+    Main::TGame other(&Windows);
+    other.Init();
+    ASSERT_TRUE(other.LoadGame("auto03.sav"));
+    EXPECT_EQ(other.Level, 3);
+    ASSERT_TRUE(other.HoldsScenario());
+    EXPECT_TRUE(SavedBytes(*other.Scenario) == saved);
+    EXPECT_TRUE(TransferBytes(other.Transfer) == transfer);
+    EXPECT_EQ(other.Transfer.Transferred[0]->Required, 1);
+    EXPECT_TRUE(other.Messages().empty() ||
+                std::count(other.Messages().begin(), other.Messages().end(), "Game loaded.") == 0)
+        << "a level-start save is left to its caller";
+    other.CloseGame();
+}
+
+TEST_F(SavedGamesTest, LevelStartSavesAccumulateAndTheAutosaveIsRewritten) {
+    Level(1);
+    Game.SaveLevelAutosave();
+    GameData::TScenario& first = *Game.Scenario;
+    for (int i = 0; i < first.PlayerCount(); ++i)
+        first.Globals[size_t(i)] = i == CampaignPlayer ? 0 : 1;
+    Game.Screens.TransferWindow = [](TScenario&, TTransfer&) {};
+    Game.FinishScenario(CampaignPlayer); // writes the second level's start
+    ASSERT_EQ(Game.Level, 2);
+    Game.CloseGame();
+
+    struct TExpected {
+        const char* Name;
+        int Level;
+        bool Transfer;
+    };
+    for (const TExpected& expected :
+         {TExpected{"auto01.sav", 1, false}, {"auto02.sav", 2, false}}) {
+        const Main::TSaveHeader header = Header(expected.Name);
+        EXPECT_EQ(header.Level, expected.Level) << expected.Name;
+        EXPECT_EQ(header.LevelStart, 1) << expected.Name;
+        EXPECT_EQ(header.HasTransfer, expected.Transfer) << expected.Name;
+    }
+    // Without a transfer block the scenario follows the header at once.
+    const std::vector<uint8_t> plain = PlainSave("auto02.sav");
+    ASSERT_GT(plain.size(), sizeof(Main::TSaveHeader) + 4);
+    EXPECT_EQ(std::memcmp(plain.data() + sizeof(Main::TSaveHeader) + 4, "SCEN", 4), 0);
+
+    TScenario& running = Level(1);
+    running.Turn = 4;
+    Game.Autosave();
+    running.Turn = 5;
+    Game.Autosave();
+    EXPECT_EQ(Header("autosave.sav").Turn, 5);
+    EXPECT_EQ(Header("autosave.sav").LevelStart, 0);
+    EXPECT_EQ(Header("autosave.sav").HasTransfer, 0);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SavePath(""))) {
+        ++files;
+        EXPECT_EQ(entry.path().extension(), ".sav") << "no temporary file stays";
+    }
+    EXPECT_EQ(files, 3u);
+}
+
+TEST_F(SavedGamesTest, ALevelNameIsStoredBoundedAndTerminated) {
+    for (const size_t length : {size_t(0), size_t(127), size_t(128), size_t(300)}) {
+        TScenario& scenario = Level(1);
+        scenario.Description = std::string(length, 'n');
+        ASSERT_TRUE(Game.SaveGame("named.sav", false, false)) << length;
+        const Main::TSaveHeader header = Header("named.sav");
+        EXPECT_EQ(std::strlen(header.LevelName), std::min<size_t>(length, 127)) << length;
+        ASSERT_TRUE(Game.LoadGame("named.sav")) << length;
+        EXPECT_EQ(Game.Scenario->Description.size(), length) << "the scenario keeps its own";
+    }
+}
+
+// The second level with a quest of its own, as a newer edition of the level file.
+std::vector<uint8_t> LevelWithQuest(const AnsiString& questText, const AnsiString& script) {
+    const std::unique_ptr<TScenario> level = LoadedScenario(TLevelSet::Get().ScenarioFile(2));
+    auto quest = std::make_unique<TQuestObjective>();
+    quest->ID = 77;
+    quest->Type = qtObjective;
+    quest->Text = questText;
+    quest->Check.Script = script;
+    quest->Hidden = 1;
+    quest->FinalConversationID = 201;
+    quest->SetScenario(level.get());
+    level->Quests.Add(std::move(quest));
+    return SavedBytes(*level);
+}
+
+TEST_F(SavedGamesTest, ALoadedGameTakesTheTextsOfTheLevelFileAndKeepsItsState) {
+    const std::string levelFile = std::string(Data::DataPath) + "scenario/refresh.scn";
+    Tools::SaveLooseFile(levelFile, LevelWithQuest("old task", "<RESULT(0)>"));
+    SetLevelFile(2, "refresh.scn");
+    TScenario& running = Level(2);
+    auto& conversation = static_cast<TConversation&>(*running.Conversations.FindByID(201));
+    const std::vector<AnsiString> levelTexts = conversation.Texts;
+    const AnsiString levelSpeaker = conversation.OwnerName;
+    const uint32_t levelFace = conversation.FaceID;
+    const int32_t levelTurn = conversation.ActivationTurn;
+    conversation.Texts = {"An old page."};
+    conversation.OwnerName = "Old speaker";
+    conversation.ActivationTurn = 99;
+    conversation.Locals[3] = 17;
+    conversation.Active = false;
+    auto& quest = static_cast<TQuestObjective&>(*running.Quests.FindByID(77));
+    quest.GiveObjective(CampaignPlayer);
+    quest.Check.Locals[2] = 9;
+    // One the level file does not have keeps what was saved.
+    auto own = std::make_unique<TConversation>();
+    own->ID = 9001;
+    own->Texts = {"Saved only."};
+    running.Conversations.Add(std::move(own));
+    ASSERT_TRUE(Game.SaveGame("refresh.sav", false, false));
+
+    // The level file is edited after the save.
+    Tools::SaveLooseFile(levelFile, LevelWithQuest("new task", "<RESULT(1)><CRLF><RESULT(2)>"));
+    ASSERT_TRUE(Game.LoadGame("refresh.sav"));
+    EXPECT_EQ(CountMessages("Game loaded."), 1);
+    const auto& loaded =
+        static_cast<const TConversation&>(*Game.Scenario->Conversations.FindByID(201));
+    EXPECT_EQ(loaded.Texts, levelTexts);
+    EXPECT_EQ(loaded.OwnerName, levelSpeaker);
+    EXPECT_EQ(loaded.FaceID, levelFace);
+    EXPECT_EQ(loaded.ActivationTurn, levelTurn);
+    EXPECT_EQ(loaded.Locals[3], 17);
+    EXPECT_FALSE(loaded.Active);
+    const auto& loadedQuest =
+        static_cast<const TQuestObjective&>(*Game.Scenario->Quests.FindByID(77));
+    EXPECT_EQ(loadedQuest.Text, "new task");
+    EXPECT_EQ(loadedQuest.Check.GetScriptLines(),
+              (std::vector<AnsiString>{"<RESULT(1)>", "<RESULT(2)>"}));
+    EXPECT_EQ(loadedQuest.State, qsActive);
+    EXPECT_EQ(loadedQuest.Check.Locals[2], 9);
+    const auto& kept =
+        static_cast<const TConversation&>(*Game.Scenario->Conversations.FindByID(9001));
+    EXPECT_EQ(kept.Texts, std::vector<AnsiString>{"Saved only."});
+    Game.CloseGame();
+    std::filesystem::remove(levelFile);
+}
+
+TEST_F(SavedGamesTest, SavingChangesNothingOfTheRunningGameAndStoresNoGateGroup) {
+    // The gate group's units are stored among the town's other units, in the running
+    // game they stay at the gate.
+    TScenario& running = Level(1);
+    TPlayer& player = *running.Players[CampaignPlayer];
+    TCity* town = nullptr;
+    for (TMapObject* object : running.Objects)
+        if (object->Kind == okCity && static_cast<TCity*>(object)->Owner == CampaignPlayer)
+            town = static_cast<TCity*>(object);
+    ASSERT_NE(town, nullptr);
+    ASSERT_GT(town->DefenderPlaceCount(), 0);
+    TUnit* defender = town->DefenderAt(0);
+    ASSERT_NE(defender, nullptr);
+    player.SelectObject(town);
+    ASSERT_TRUE(town->MoveUnit(cpDefenders, defender->ID, cpGateGroup, 0));
+    ASSERT_EQ(town->GateGroup->UnitCount(), 1);
+    const std::vector<uint8_t> before = SavedBytes(running);
+
+    ASSERT_TRUE(Game.SaveGame("gate.sav", false, false));
+    EXPECT_TRUE(SavedBytes(running) == before) << "the gate group stays in the running game";
+    EXPECT_EQ(town->GateGroup->UnitCount(), 1);
+
+    Main::TGame other(&Windows);
+    other.Init();
+    ASSERT_TRUE(other.LoadGame("gate.sav"));
+    const TCity* loaded = other.Scenario->FindCityByID(town->ID);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GateGroup->UnitCount(), 0);
+    EXPECT_TRUE(loaded->IsOtherUnit(*other.Scenario->Units.GetByID(defender->ID)));
+    other.CloseGame();
+}
+
+TEST_F(SavedGamesTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndTheGameGoesOn) {
+    TScenario& running = Level(1);
+    running.Turn = 2;
+    ASSERT_TRUE(Game.SaveGame("kept.sav", false, false));
+    const std::vector<uint8_t> old = FileBytes(SavePath("kept.sav"));
+    running.Turn = 3;
+
+    // The temporary file beside it cannot be made.
+    std::filesystem::create_directory(SavePath("kept.sav.tmp"));
+    EXPECT_FALSE(Game.SaveGame("kept.sav", false, false));
+    EXPECT_TRUE(FileBytes(SavePath("kept.sav")) == old);
+    ASSERT_FALSE(Game.Messages().empty());
+    EXPECT_NE(Game.Messages().back().find("could not be saved"), std::string::npos);
+    EXPECT_EQ(CountMessages("Game saved."), 1);
+    std::filesystem::remove(SavePath("kept.sav.tmp"));
+    EXPECT_TRUE(Game.SaveGame("kept.sav", false, false));
+    EXPECT_EQ(Header("kept.sav").Turn, 3);
+
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    const std::vector<uint8_t> third = FileBytes(SavePath("kept.sav"));
+    running.Turn = 4;
+    std::filesystem::permissions(SavePath(""), std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_exec);
+    const bool saved = Game.SaveGame("kept.sav", false, false);
+    std::filesystem::permissions(SavePath(""), std::filesystem::perms::owner_all);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(FileBytes(SavePath("kept.sav")) == third);
+    EXPECT_EQ(Header("kept.sav").Turn, 3);
+}
+
+TEST_F(SavedGamesTest, AFileThatIsNotAWholeSaveLeavesTheRunningGame) {
+    Level(2);
+    ASSERT_TRUE(Game.SaveGame("good.sav", false, false));
+    const std::vector<uint8_t> good = PlainSave("good.sav");
+    constexpr size_t HeaderSize = sizeof(Main::TSaveHeader);
+    struct TCase {
+        const char* What;
+        std::function<void(std::vector<uint8_t>&)> Spoil;
+        bool HeaderReadable;
+    };
+    const auto setLevel = [](int32_t level) {
+        return [level](std::vector<uint8_t>& bytes) { std::memcpy(&bytes[4], &level, 4); };
+    };
+    const std::vector<TCase> cases = {
+        {"signature", [](std::vector<uint8_t>& bytes) { bytes[3] = 'X'; }, false},
+        {"unterminated name",
+         [](std::vector<uint8_t>& bytes) { std::memset(&bytes[8], 'n', Main::LevelNameSize); },
+         false},
+        {"short header", [](std::vector<uint8_t>& bytes) { bytes.resize(HeaderSize - 1); }, false},
+        {"short scenario", [](std::vector<uint8_t>& bytes) { bytes.resize(bytes.size() - 9); },
+         true},
+        {"header only", [](std::vector<uint8_t>& bytes) { bytes.resize(HeaderSize); }, true},
+        {"level 0", setLevel(0), true},
+        {"level beyond the campaign", setLevel(TLevelSet::LevelCount + 1), true},
+        {"spoilt scenario", [](std::vector<uint8_t>& bytes) { bytes[HeaderSize + 4] ^= 0xFF; },
+         true},
+    };
+    TScenario& running = Level(1);
+    running.Turn = 6;
+    const TScenario* runningAddress = &running;
+    const uint64_t digest = StateDigest(running);
+    for (const TCase& spoilt : cases) {
+        std::vector<uint8_t> bytes = good;
+        spoilt.Spoil(bytes);
+        WritePlainSave("bad.sav", bytes);
+        auto header = std::make_unique<Main::TSaveHeader>();
+        AnsiString error;
+        EXPECT_EQ(Main::ReadSaveHeader("bad.sav", *header, &error), spoilt.HeaderReadable)
+            << spoilt.What;
+        if (!spoilt.HeaderReadable) {
+            EXPECT_FALSE(error.empty()) << spoilt.What;
+        }
+        EXPECT_FALSE(Game.LoadGame("bad.sav")) << spoilt.What;
+        EXPECT_EQ(Game.Scenario.get(), runningAddress) << spoilt.What;
+        EXPECT_EQ(Game.Level, 1) << spoilt.What;
+        EXPECT_EQ(StateDigest(running), digest) << spoilt.What;
+    }
+    EXPECT_FALSE(Game.LoadGame("missing.sav"));
+    EXPECT_EQ(Game.Scenario.get(), runningAddress);
+    EXPECT_STREQ(Main::ErrorLoadingGameMessage, "Error loading game!");
+}
+
+class SavedLockstep : public SavedGamesTest {};
+
+TEST_F(SavedLockstep, AGameSavedAndLoadedPlaysOnAsTheOriginal) {
+    constexpr int ActionsBefore = 60;
+    constexpr int ActionsAfter = 120;
+    TPeer original(LoadedScenario(TLevelSet::Get().ScenarioFile(1)));
+    original.Game().Level = 1;
+    TActionDriver driver(0x5A7E0001);
+    for (int step = 0; step < ActionsBefore; ++step)
+        original.Execute(driver.Next(original.Scenario()));
+    const TPlayer* onTurn = original.Scenario().CurrentPlayer;
+    const TCity* town = onTurn ? onTurn->GetSelectedCity() : nullptr;
+    ASSERT_TRUE(!town || town->GateGroup->UnitCount() == 0)
+        << "a gate group would be saved moved; choose another seed";
+
+    const uint64_t digest = StateDigest(original.Scenario());
+    ASSERT_TRUE(original.Game().SaveGame("lockstep.sav", false, false));
+    EXPECT_EQ(StateDigest(original.Scenario()), digest);
+    const std::unique_ptr<TPeer> loaded = original.LoadSaved("lockstep.sav");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(StateDigest(loaded->Scenario()), digest);
+    // No selection is stored: the player picks the group again, in both games.
+    if (const TMapObject* selected = onTurn ? onTurn->Selection : nullptr) {
+        const TPlayerAction select = MakeAction(acSelectObject, selected->ID);
+        ASSERT_TRUE(original.Execute(select) == loaded->Execute(select));
+    }
+
+    for (int step = 0; step < ActionsAfter; ++step) {
+        const TPlayerAction action = driver.Next(original.Scenario());
+        const TPeer::TOutcome first = original.Execute(action);
+        const TPeer::TOutcome second = loaded->Execute(action);
+        ASSERT_TRUE(first == second) << step << " code " << action.Code;
+        ASSERT_EQ(StateDigest(loaded->Scenario()), StateDigest(original.Scenario()))
+            << "step " << step << " code " << action.Code;
+    }
+}
+
+} // namespace
+} // namespace LevelTests

@@ -1,0 +1,50 @@
+#include "ui/game/SavedGames.h"
+
+#include "engine/core/Archive.h"
+#include "engine/core/CryptoStream.h"
+#include "engine/core/InvalidData.h"
+#include "platform/classlib/Exception.h"
+#include "platform/classlib/Files.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Main {
+
+using ClassLib::AnsiString;
+
+AnsiString SaveFolder() {
+    const AnsiString folder = Data::DataPath + "Save/";
+    if (!ClassLib::DirectoryExists(folder) && !ClassLib::ForceDirectories(folder))
+        throw ClassLib::EFCreateError(
+            ClassLib::Format("Cannot create the folder of saved games \"%s\".", folder));
+    return folder;
+}
+
+void CheckSaveHeader(const TSaveHeader& header) {
+    Data::CheckData(std::memcmp(header.Signature, "SAVE", 4) == 0);
+    Data::CheckData(std::memchr(header.LevelName, 0, sizeof header.LevelName) != nullptr);
+}
+
+void SetLevelName(TSaveHeader& header, const AnsiString& name) {
+    std::memset(header.LevelName, 0, sizeof header.LevelName);
+    std::memcpy(header.LevelName, name.data(), std::min(name.size(), sizeof header.LevelName - 1));
+}
+
+bool ReadSaveHeader(const AnsiString& name, TSaveHeader& header, AnsiString* error) {
+    try {
+        Data::TCryptoStream stream(SaveFolder() + name,
+                                   ClassLib::fmOpenRead | ClassLib::fmShareDenyWrite);
+        TSaveHeader read{};
+        stream.ReadBuffer(&read, sizeof read);
+        CheckSaveHeader(read);
+        header = read;
+        return true;
+    } catch (const std::exception& failure) {
+        if (error)
+            *error = ClassLib::ExceptionMessage(failure);
+        return false;
+    }
+}
+
+} // namespace Main
