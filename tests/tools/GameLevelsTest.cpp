@@ -32,7 +32,7 @@ protected:
         Game.Init();
         // The briefing would wait for a reader.
         Game.Screens.ScenarioBook = nullptr;
-        Game.Screens.MainMenu = [this] { ++MenusShown; };
+        Game.Screens.MainMenu = [this](Main::TMenuPage) { ++MenusShown; };
     }
     ~GameLevelsTest() override { Game.CloseGame(); }
 

@@ -216,11 +216,15 @@ bool TGame::MayOpenMenuPage(TMenuPage page) const {
 void TGame::OpenMainMenu(TMenuPage page) {
     if (!MayOpenMenuPage(page))
         return;
-    // Once no game runs the program's menu takes over.
-    if (!Scenario && page == mpMain && Screens.MainMenu)
-        Screens.MainMenu();
-    else
+    if (!Screens.MainMenu) {
         ReportMissingScreen(TGameScreen::MainMenu);
+        return;
+    }
+    // The picture of the game as it stands goes with the next save.
+    if (Screens.CaptureThumbnail)
+        Screens.CaptureThumbnail();
+    Deactivate();
+    Screens.MainMenu(page);
 }
 
 void TGame::OpenCreaturePedia() {

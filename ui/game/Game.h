@@ -47,6 +47,9 @@ class TTalkDialog;
 class TGameScreenPlaceholders;
 enum class TGameScreen : uint8_t;
 
+// The pages of the main menu.
+enum TMenuPage : int32_t { mpMain = 0, mpSave = 1, mpLoad = 2, mpOptions = 3 };
+
 // The screens of the libraries above this one, which the program installs when it
 // creates the game; one not installed is reported as missing.
 struct TScreenOpeners {
@@ -59,9 +62,8 @@ struct TScreenOpeners {
     // Lets the player choose, modally, which units carried over join the scenario.
     std::function<void(GameData::TScenario& scenario, GameData::TTransfer& transfer)>
         TransferWindow;
-    // The main menu once no game runs; until the menu exists the program starts the
-    // campaign again.
-    std::function<void()> MainMenu;
+    // Opens the main menu on the page; the game has stopped for it.
+    std::function<void(TMenuPage page)> MainMenu;
     // The credits after the last level, modal.
     std::function<void()> Credits;
     // Runs the task on a worker behind the loading screen and raises what it raised;
@@ -73,9 +75,6 @@ struct TScreenOpeners {
     // thumbnail stays as it is.
     std::function<void()> CaptureThumbnail;
 };
-
-// The pages of the main menu.
-enum TMenuPage : int32_t { mpMain = 0, mpSave = 1, mpLoad = 2, mpOptions = 3 };
 
 class TGame : public TGameView {
 public:

@@ -280,7 +280,7 @@ TEST_F(ActionTest, EnteringABuildingOrAScriptedTownPaysTheEntry) {
 TEST_F(ActionTest, AReportBecomesTheResultUntilAPlayersGlobalEndsTheScenario) {
     EXPECT_EQ(Run(MakeAction(acReport, arBlocked)), arBlocked);
     int menus = 0;
-    Game->Screens.MainMenu = [&] { ++menus; };
+    Game->Screens.MainMenu = [&](Main::TMenuPage) { ++menus; };
     Scenario().Globals[1] = 0;
     int32_t answered = arPending;
     Game->ActionExecuted = [&](const TPlayer& player, const TPlayerAction&) {
