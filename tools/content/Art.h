@@ -16,6 +16,9 @@ void DrawFightSprites(TLibrary& library);
 // library.
 void DrawCitySprites(TLibrary& library);
 void DrawFogEdges(TLibrary& library);
+// The main menu's hall, beam, ornaments, frames, buttons, scroll bars and check box, in
+// the common library.
+void DrawMenuSprites(TLibrary& library);
 void DrawPictures(TLibrary& library);
 // Creature kinds first to last (1-based).
 void DrawCreatures(TLibrary& library, int first, int last);

@@ -107,6 +107,23 @@ inline constexpr int BadgeCellWidth = 12;
 inline constexpr int BadgeCellHeight = 12;
 } // namespace CommonSlot
 
+// The main menu's sprites in the common library, taken by ID (no slot lists them).
+namespace MenuSprite {
+enum : uint32_t {
+    Background = 1200, // 800 x 600, four frames
+    HoverBeam = 1201,  // blended, two frames
+    HoverOrnament = 1202,
+    HoverMarker = 1203,
+    Button = 1204,         // 180 x 40
+    OrnamentA = 1205,      // the thumbnail's frame
+    OrnamentB = 1206,      // the slot list's panel
+    OptionsFrameID = 1207, // the options page's parchment
+    FirstListBarPart = 1210,
+    FirstOptionBarPart = 1223,
+    FirstCheckBox = 1236,
+};
+}
+
 inline constexpr int PictureCount = 57;
 
 // Music pieces in music.audl: 1 main menu, 2 map, 3 credits, then the towns' market theme.

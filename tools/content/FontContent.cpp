@@ -36,10 +36,11 @@ constexpr TFontChoice Choices[] = {
     {6, "DejaVuSerif-Bold.ttf", 16},
     {7, "DejaVuSerif-Bold.ttf", 20},
     {8, "DejaVuSerif-Bold.ttf", 30},
-    {9, "DejaVuSans.ttf", 12},
-    {10, "DejaVuSans-Bold.ttf", 12},
-    {11, "DejaVuSerif.ttf", 16},
-    {12, "DejaVuSerif-Bold.ttf", 24},
+    // The main menu's buttons: normal, lit, pressed, disabled.
+    {9, "DejaVuSerif-Bold.ttf", 18, 0xE8D8A8},
+    {10, "DejaVuSerif-Bold.ttf", 18, 0xFFE890},
+    {11, "DejaVuSerif-Bold.ttf", 18, 0xC09040},
+    {12, "DejaVuSerif-Bold.ttf", 18, 0x6A6058},
     {21, "DejaVuSans.ttf", 11},
     {22, "DejaVuSans-Bold.ttf", 11},
     {23, "DejaVuSerif.ttf", 13},
@@ -49,7 +50,8 @@ constexpr TFontChoice Choices[] = {
     {27, "DejaVuSansCondensed.ttf", 10},
     {28, "DejaVuSerif-Italic.ttf", 14},
     {29, "DejaVuSerif-Bold.ttf", 18},
-    {30, "DejaVuSerif-Bold.ttf", 40},
+    // The options page's labels, dark on its parchment.
+    {30, "DejaVuSerif-Bold.ttf", 15, 0x2A1A0C},
 };
 static_assert(std::size(Choices) == FontIDs.size());
 
