@@ -72,6 +72,8 @@ void OnReleaseSurfaces() {
     Gfx::ReleaseAllSurfaces();
     for (Gfx::TSpriteList* library : SpriteLibraries())
         library->ReleaseSurfaces();
+    if (MainMenu)
+        MainMenu->ReleaseSurfaces();
     if (Game)
         Game->ReleaseSurfaces();
 }
@@ -80,6 +82,8 @@ void OnRecreateSurfaces() {
     Gfx::RecreateAllSurfaces();
     for (Gfx::TSpriteList* library : SpriteLibraries())
         library->RecreateSurfaces();
+    if (MainMenu)
+        MainMenu->RecreateSurfaces();
     if (Game)
         Game->RecreateSurfaces();
 }
@@ -108,6 +112,8 @@ void OnRestoreSurfaces() {
         Gfx::RestoreAllSurfaces();
         for (Gfx::TSpriteList* library : SpriteLibraries())
             library->RestoreSurfaces();
+        if (MainMenu)
+            MainMenu->RestoreSurfaces();
         if (Game)
             Game->RestoreSurfaces();
     } catch (const std::exception&) {

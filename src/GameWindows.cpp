@@ -4,7 +4,6 @@
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
-#include "src/CampaignStart.h"
 #include "ui/frontend/LoadingScreen.h"
 #include "ui/frontend/VideoPlayer.h"
 #include "ui/game/Game.h"
@@ -19,6 +18,7 @@ namespace Main {
 
 std::unique_ptr<DXWin::TDXWindowSystem> WindowSystem;
 FrontEnd::TLoadingScreen* LoadingScreen = nullptr;
+FrontEnd::TMainMenu* MainMenu = nullptr;
 
 void CreateGameWindows() {
     WindowSystem = std::make_unique<DXWin::TDXWindowSystem>();
@@ -26,6 +26,7 @@ void CreateGameWindows() {
         WindowSystem->SetDefaultCursor(Data2::MainData->Sprites[Data2::msPointerCursor]);
     WindowSystem->SetTooltip(std::make_unique<TVRNTooltip>());
     // The window system owns the windows that register with it.
+    MainMenu = new FrontEnd::TMainMenu(WindowSystem.get());
     LoadingScreen = new FrontEnd::TLoadingScreen(WindowSystem.get());
 }
 
@@ -48,30 +49,26 @@ void CreateGame() {
         TTransferWindow window(owner->WindowSystem(), &scenario, &transfer);
         window.ShowModal(false);
     };
-    game->Screens.MainMenu = [owner] {
-        // Until the menu exists the campaign starts again; a level that cannot be read
-        // leaves the player where they are, with the reason.
-        try {
-            StartCampaignPlaceholder(nullptr);
-        } catch (const ClassLib::Exception& error) {
-            owner->ShowMessage(error.Message);
-        }
-    };
+    game->Screens.MainMenu = [](TMenuPage page) { MainMenu->Run(page); };
     game->Screens.LoadingTask = [](const std::function<void()>& task) {
         LoadingScreen->RunFunctionTask(task);
     };
     game->Screens.Video = [](const char* name) { FrontEnd::PlayNamedVideo(name); };
+    MainMenu->SetGame(owner);
     Game = std::move(game);
     GameView = Game.get();
 }
 
 void DestroyGame() {
+    if (MainMenu)
+        MainMenu->SetGame(nullptr);
     GameView = nullptr;
     Game.reset();
 }
 
 void DestroyWindowSystem() {
     LoadingScreen = nullptr;
+    MainMenu = nullptr;
     WindowSystem.reset();
 }
 

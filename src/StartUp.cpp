@@ -13,7 +13,6 @@
 #include "platform/classlib/Files.h"
 #include "platform/win32/Clock.h"
 #include "src/AppCallbacks.h"
-#include "src/CampaignStart.h"
 #include "src/GameWindows.h"
 #include "src/IntroVideos.h"
 #include "ui/game/Game.h"
@@ -123,15 +122,11 @@ void StartUp(const TStartOptions& options, std::function<void()> onDestroy) {
     std::printf("Varnholt: data loaded from %s\n", Data::DataPath.c_str());
     std::fflush(stdout);
 
-    // Where the main menu will follow, campaign level 1 starts at once. The time limit
-    // counts from the level's start, so that a limited run also ends inside the
-    // briefing, which keeps start-up in its own loop until it has rolled by.
-    StartCampaignPlaceholder([&options] {
-        std::printf("Varnholt: campaign level %d started\n", int(Game->Level));
-        std::fflush(stdout);
-        if (options.RunMilliseconds > 0)
-            CloseAfter(options.RunMilliseconds);
-    });
+    MainMenu->Run(mpMain);
+    std::printf("Varnholt: main menu shown\n");
+    std::fflush(stdout);
+    if (options.RunMilliseconds > 0)
+        CloseAfter(options.RunMilliseconds);
 }
 
 void OnDestroy(const TShutdownReport& report) {

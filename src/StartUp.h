@@ -22,9 +22,9 @@ extern bool FullscreenEnabled;
 using TShutdownReport = std::function<void(const char* step)>;
 
 struct TStartOptions {
-    int32_t RunMilliseconds = 0; // above 0: close that much game time after start-up
+    int32_t RunMilliseconds = 0; // above 0: close that much game time after the menu shows
     TShutdownReport OnShutdownStep;
-    // Called once the game object exists, before the first level starts.
+    // Called once the game object exists, before the main menu shows.
     std::function<void(Main::TGame&)> OnGameCreated;
 };
 

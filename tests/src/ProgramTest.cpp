@@ -1,6 +1,6 @@
 // The program as the README's run command starts it, on SDL's real video and audio
 // paths (the dummy drivers here): on the game's own generated data it loads behind its
-// loading screen, starts campaign level 1, runs the main loop for the time asked or until
+// loading screen, shows the main menu, runs the main loop for the time asked or until
 // it is asked to close, and ends cleanly with its settings written; data it cannot use
 // end it with a box naming the problem and the folder searched.
 #include "tests/support/GlobalDataFixture.h"
@@ -41,14 +41,14 @@ protected:
                                        " 2>&1");
     }
 
-    // Starts the program, waits until the level has started, sends the signal and waits
+    // Starts the program, waits until the main menu shows, sends the signal and waits
     // for the program to end; the output ends with "exit N".
     TRun RunUntilSignal(const char* signal) const {
         const std::string log = FDir.File("out.txt");
         const std::string command =
             Environment("dummy") + " ./varnholt > '" + log +
             "' 2>&1 & pid=$!; "
-            "until grep -q 'campaign level 1 started' '" +
+            "until grep -q 'main menu shown' '" +
             log + "' || ! kill -0 $pid 2>/dev/null; do sleep 0.05; done; kill -" + signal +
             " $pid; wait $pid; code=$?; cat '" + log + "'; echo \"exit $code\"";
         return TestSupport::RunCommand(command);
@@ -75,13 +75,13 @@ private:
 
 } // namespace
 
-TEST_F(Program, StartsCampaignLevelOneAndRunsUntilTheTimeIsUp) {
+TEST_F(Program, ShowsTheMainMenuAndRunsUntilTheTimeIsUp) {
     UseGameData();
     for (const char* arguments : {"--seconds 0.3", "--fullscreen --seconds 0.3"}) {
         const TRun run = Run("dummy", arguments);
         EXPECT_EQ(run.ExitCode, 0) << arguments << "\n" << run.Output;
         EXPECT_TRUE(Says(run, "Varnholt: data loaded from ")) << run.Output;
-        EXPECT_TRUE(Says(run, "Varnholt: campaign level 1 started")) << run.Output;
+        EXPECT_TRUE(Says(run, "Varnholt: main menu shown")) << run.Output;
         EXPECT_TRUE(Says(run, "Varnholt: window closed after ")) << run.Output;
     }
     // The settings the game started with are in the program's folder for the next start.
@@ -96,7 +96,7 @@ TEST_F(Program, RunsSilentlyWithoutASoundDevice) {
     UseGameData();
     const TRun run = Run("no-such-driver");
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_TRUE(Says(run, "Varnholt: campaign level 1 started")) << run.Output;
+    EXPECT_TRUE(Says(run, "Varnholt: main menu shown")) << run.Output;
 }
 
 TEST_F(Program, CtrlCAndSigtermCloseTheGameCleanlyKeepingItsSettings) {

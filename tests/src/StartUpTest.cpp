@@ -134,19 +134,32 @@ TEST_F(StartUpTest, RunsOnGoodDataAndShutsDownOnceInOrder) {
     EXPECT_TRUE(std::filesystem::exists(Dir.File("vrn.ini")));
 }
 
-TEST_F(StartUpTest, DataWithoutTheCampaignEndStartUpWithABoxAfterTheVideos) {
+TEST_F(StartUpTest, DataWithoutTheCampaignShowTheMenuWhereANewGameSaysWhy) {
     WriteData();
     // An intro video that exists is skipped as quietly as those that do not.
     std::filesystem::create_directories(DataFolder() + "Video");
     std::ofstream(DataFolder() + "Video/intro2.avi") << "not a video";
+    std::vector<std::string> errors;
+    Options.OnGameCreated = [&errors](Main::TGame&) {
+        Main::MainMenu->ReportError = [&errors](const ClassLib::AnsiString& text) {
+            errors.push_back(text);
+        };
+    };
 
-    EXPECT_EQ(Main::RunProgram(Options), 1);
-    ASSERT_EQ(Boxes.Calls().size(), 1u);
-    EXPECT_NE(Boxes.Calls()[0].Text.find("Data folder: " + DataFolder()), std::string::npos)
-        << Boxes.Calls()[0].Text;
+    Main::StartUp(Options, [this] { Main::OnDestroy(Options.OnShutdownStep); });
+    EXPECT_TRUE(Boxes.Calls().empty());
+    ASSERT_NE(Main::MainMenu, nullptr);
+    EXPECT_TRUE(Main::MainMenu->Visible());
+    Main::MainMenu->NewGame();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Error creating game!\n", 0), 0u) << errors[0];
+    EXPECT_TRUE(Main::MainMenu->Visible());
+    EXPECT_EQ(Main::Game->Scenario, nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(DataFolder() + "Save"));
+
+    Win32::DestroyWindow(App.Window);
     EXPECT_EQ(Steps, ShutdownOrder);
     ExpectAllGone();
-    EXPECT_TRUE(std::filesystem::is_directory(DataFolder() + "Save"));
 }
 
 struct TBadStart {
@@ -291,9 +304,13 @@ TEST_F(RunningGame, CtrlGTurnsContinuousScreenshotsOnAndOff) {
     EXPECT_TRUE(requestsOnTicks().empty());
 }
 
-TEST_F(RunningGame, CampaignLevelOneRunsWithPlayerOneAtThisMachine) {
+TEST_F(RunningGame, TheMenuShowsAndNewStartsCampaignLevelOneWithPlayerOneHere) {
     ASSERT_NE(Main::Game, nullptr);
     EXPECT_EQ(Main::GameView, Main::Game.get());
+    EXPECT_TRUE(Main::MainMenu->Visible());
+    EXPECT_EQ(Main::Game->Scenario, nullptr);
+    Main::MainMenu->NewGame();
+    EXPECT_FALSE(Main::MainMenu->Visible());
     ASSERT_NE(Main::Game->Scenario, nullptr);
     EXPECT_EQ(Main::Game->Level, 1);
     EXPECT_TRUE(Main::Game->Active);
@@ -312,6 +329,30 @@ TEST_F(RunningGame, CampaignLevelOneRunsWithPlayerOneAtThisMachine) {
     }
     EXPECT_EQ(scenario.CurrentPlayerIndex, 1);
     Main::OnRender();
+
+    // Escape over the map opens the menu over the game; Escape on the menu resumes it.
+    const auto pressEscape = [this] {
+        Win32::PostMessage(App.Window, Win32::WM_KEYDOWN, Win32::VK_ESCAPE, 1);
+        Win32::PostMessage(App.Window, Win32::WM_KEYUP, Win32::VK_ESCAPE,
+                           Win32::LParamFromBits(0xC0000001));
+        Win32::MSG msg;
+        while (Win32::PeekMessage(&msg, nullptr, 0, 0, Win32::PM_REMOVE)) {
+            Win32::TranslateMessage(&msg);
+            Win32::DispatchMessage(&msg);
+        }
+        Main::OnUpdate();
+    };
+    // The map takes keys once player 1's turn has opened.
+    for (int update = 0; update < 100 && scenario.IsBusy(); ++update) {
+        ++App.TickCount;
+        Main::OnUpdate();
+    }
+    pressEscape();
+    EXPECT_TRUE(Main::MainMenu->Visible());
+    EXPECT_FALSE(Main::Game->Active);
+    pressEscape();
+    EXPECT_FALSE(Main::MainMenu->Visible());
+    EXPECT_TRUE(Main::Game->Active);
 }
 
 // Restores the signal handlers the test process had.
