@@ -22,13 +22,16 @@ TPicture Hall(int frame) {
     TCanvas canvas(800, 600);
     cairo_t* cr = canvas.Cr();
     TVariety variety(1200);
+    cairo_rectangle(cr, 0, 0, 800, 600);
+    SetColour(cr, 0x121014);
+    cairo_fill(cr);
     for (int y = 0; y < 600; y += 30)
         for (int x = (y / 30) % 2 * -40; x < 800; x += 80) {
             cairo_rectangle(cr, x + 1, y + 1, 78, 28);
             SetColour(cr, Stone, variety.Real(0.8, 1.2));
             cairo_fill(cr);
         }
-    const double flicker = 0.35 + 0.08 * std::sin(frame * 1.7);
+    const double flicker = 0.22 + 0.06 * std::sin(frame * 1.7);
     for (const double cx : {560.0, 780.0}) {
         cairo_pattern_t* glow = cairo_pattern_create_radial(cx, 120, 5, cx, 120, 260);
         cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.7, 0.3, flicker);

@@ -3,6 +3,7 @@
 
 #include "engine/app/DXApplication.h"
 #include "engine/graphics/GfxFont.h"
+#include "engine/graphics/GfxPixels.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteDrawing.h"
 #include "engine/sound/SoundStartup.h"
@@ -304,7 +305,7 @@ void TMainMenu::Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& boun
     else
         FLastAnchorY = -1000;
     if (const Gfx::TFont* small = Main::InterfaceFont(0))
-        small->DrawString(target, VersionX, VersionY, &bounds, VersionColour,
+        small->DrawString(target, VersionX, VersionY, &bounds, Gfx::PackColor16(VersionColour),
                           ClassLib::Format("V %d.%d (%s)", 1, 0, "Feb  5 2005"));
 }
 

@@ -2,6 +2,7 @@
 // with their pictures; saving to, loading from and deleting a slot.
 #include "engine/app/DXApplication.h"
 #include "engine/graphics/GfxFont.h"
+#include "engine/graphics/GfxPixels.h"
 #include "engine/graphics/GfxRects.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteDrawing.h"
@@ -170,12 +171,12 @@ void TMainMenu::DrawSlotRow(Win32::IDirectDrawSurface7* target, const Win32::REC
     if (const Gfx::TFont* font = Main::InterfaceFont(1)) {
         std::array<AnsiString, 3> lines = SlotRowText(record);
         const bool dim = record >= 0 && (FSaves[record].Autosave || !FSaves[record].Loadable);
-        const uint32_t colour = dim ? AutosaveText : MainText;
+        const uint32_t colour = Gfx::PackColor16(dim ? AutosaveText : MainText);
         font->FitTextToWidth(lines[0], RowWidth - 12, -1);
         const int x = rect.left + 6;
         font->DrawString(target, x, rect.top + 4, &rect, colour, lines[0]);
         font->DrawString(target, x, rect.top + 22, &rect, colour, lines[1]);
-        font->DrawString(target, x, rect.top + 40, &rect, DateText, lines[2]);
+        font->DrawString(target, x, rect.top + 40, &rect, Gfx::PackColor16(DateText), lines[2]);
     }
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (hover) {
