@@ -322,6 +322,10 @@ TEST_F(RunningGame, TheMenuShowsAndNewStartsCampaignLevelOneWithPlayerOneHere) {
         if (i != 1) {
             EXPECT_EQ(scenario.Players[i]->Type, GameData::ptComputer) << i;
         }
+    // The level's story would wait for player 1's answers: its conversations are played
+    // in tests of their own.
+    for (GameData::TScenarioConversation* conversation : scenario.Conversations)
+        conversation->Active = false;
     // The updates run the game: the computer players before player 1 end their turns.
     for (int update = 0; update < 3000 && scenario.CurrentPlayerIndex != 1; ++update) {
         ++App.TickCount;

@@ -77,7 +77,7 @@ protected:
         std::filesystem::remove_all(SavePath(""));
         Game.Init();
         Game.Screens.ScenarioBook = nullptr;
-        Game.Screens.MainMenu = [] {};
+        Game.Screens.MainMenu = [](Main::TMenuPage) {};
     }
     ~SavedGamesTest() override {
         Game.CloseGame();

@@ -233,14 +233,14 @@ void TMainMenu::LoadSelected() {
         const int openedOn = FOpenedOn;
         Run(Main::mpLoad);
         FOpenedOn = openedOn;
-        ReportError(Main::ErrorLoadingGame);
+        ReportError(Main::ErrorLoadingGameMessage);
         return;
     }
-    if (!save.Autosave) {
+    // A level-start save begins its level anew; any other goes on where it was saved.
+    if (!save.Header.LevelStart) {
         ResumeGame();
         return;
     }
-    // A level's start: the level begins anew.
     ShowMainPage();
     Main::TGameParams params;
     params.Reset();

@@ -3,6 +3,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/CryptoStream.h"
 #include "engine/core/InvalidData.h"
+#include "game/world/data/DataArchives.h"
 #include "platform/classlib/Exception.h"
 #include "platform/classlib/Files.h"
 
@@ -14,7 +15,8 @@ namespace Main {
 using ClassLib::AnsiString;
 
 AnsiString SaveFolder() {
-    const AnsiString folder = Data::DataPath + "Save/";
+    // The folder the data's opening set, else the one beside the data.
+    const AnsiString folder = Data2::SavePath.empty() ? Data::DataPath + "Save/" : Data2::SavePath;
     if (!ClassLib::DirectoryExists(folder) && !ClassLib::ForceDirectories(folder))
         throw ClassLib::EFCreateError(
             ClassLib::Format("Cannot create the folder of saved games \"%s\".", folder));
