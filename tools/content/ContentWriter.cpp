@@ -8,6 +8,7 @@
 #include "tools/content/ContentIds.h"
 #include "tools/content/FontContent.h"
 #include "tools/content/SoundContent.h"
+#include "tools/content/VideoArt.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -101,8 +102,14 @@ void WriteContent(const std::string& dataFolder, const std::string& programFolde
         Tools::PackFolder(loose, folder + "sounds.dat", false);
         fs::remove_all(loose);
     });
+    std::future<void> videos = std::async(std::launch::async, [&folder] {
+        const std::string videoFolder = folder + "Video/";
+        fs::create_directories(videoFolder);
+        WriteVideos(videoFolder);
+    });
     Graphics(spellFamilies).SaveToFile(folder + "graphics.dat");
     sounds.get();
+    videos.get();
     // Scenario files come with the scenarios; the game opens the archive all the same.
     Tools::TArchiveWriter().SaveToFile(folder + "scenario.dat");
     std::ofstream ini(folder + "data.ini.tmp", std::ios::binary | std::ios::trunc);
