@@ -5,6 +5,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
 #include "src/CampaignStart.h"
+#include "ui/frontend/CreditsWindow.h"
 #include "ui/frontend/LoadingScreen.h"
 #include "ui/frontend/VideoPlayer.h"
 #include "ui/game/Game.h"
@@ -19,6 +20,7 @@ namespace Main {
 
 std::unique_ptr<DXWin::TDXWindowSystem> WindowSystem;
 FrontEnd::TLoadingScreen* LoadingScreen = nullptr;
+FrontEnd::TVideoWindow* VideoWindow = nullptr;
 
 void CreateGameWindows() {
     WindowSystem = std::make_unique<DXWin::TDXWindowSystem>();
@@ -27,6 +29,7 @@ void CreateGameWindows() {
     WindowSystem->SetTooltip(std::make_unique<TVRNTooltip>());
     // The window system owns the windows that register with it.
     LoadingScreen = new FrontEnd::TLoadingScreen(WindowSystem.get());
+    VideoWindow = new FrontEnd::TVideoWindow(WindowSystem.get());
 }
 
 void CreateGame() {
@@ -60,7 +63,11 @@ void CreateGame() {
     game->Screens.LoadingTask = [](const std::function<void()>& task) {
         LoadingScreen->RunFunctionTask(task);
     };
-    game->Screens.Video = [](const char* name) { FrontEnd::PlayNamedVideo(name); };
+    game->Screens.Video = [](const char* name) { FrontEnd::PlayNamedVideo(*VideoWindow, name); };
+    game->Screens.Credits = [owner] {
+        FrontEnd::TCreditsWindow credits(owner->WindowSystem());
+        credits.Run();
+    };
     Game = std::move(game);
     GameView = Game.get();
 }
@@ -72,6 +79,7 @@ void DestroyGame() {
 
 void DestroyWindowSystem() {
     LoadingScreen = nullptr;
+    VideoWindow = nullptr;
     WindowSystem.reset();
 }
 

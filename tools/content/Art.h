@@ -16,6 +16,10 @@ void DrawFightSprites(TLibrary& library);
 // library.
 void DrawCitySprites(TLibrary& library);
 void DrawFogEdges(TLibrary& library);
+// The credits' four 800 x 600 background pictures in the common library, from
+// FirstCreditsBackground on ("credits.txt" names them).
+constexpr uint32_t FirstCreditsBackground = 1200;
+void DrawCreditsBackgrounds(TLibrary& library);
 void DrawPictures(TLibrary& library);
 // Creature kinds first to last (1-based).
 void DrawCreatures(TLibrary& library, int first, int last);

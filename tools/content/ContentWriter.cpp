@@ -37,7 +37,7 @@ std::vector<TLibraryFile> LibraryFiles(const TSpellFamilies& spellFamilies) {
         creatures.push_back([kind](TLibrary& library) { DrawCreatures(library, kind, kind); });
     return {
         {"interface.gfxl", {DrawInterfaceSprites}},
-        {"common.gfxl", {DrawCommonSprites, DrawFogEdges}},
+        {"common.gfxl", {DrawCommonSprites, DrawFogEdges, DrawCreditsBackgrounds}},
         {"pictures.gfxl", {DrawPictures}},
         {"creatures.gfxl", creatures},
         {"spells.gfxl",
