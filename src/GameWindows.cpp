@@ -4,6 +4,7 @@
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
+#include "ui/frontend/CreditsWindow.h"
 #include "ui/frontend/LoadingScreen.h"
 #include "ui/frontend/VideoPlayer.h"
 #include "ui/game/Game.h"
@@ -19,6 +20,7 @@ namespace Main {
 std::unique_ptr<DXWin::TDXWindowSystem> WindowSystem;
 FrontEnd::TLoadingScreen* LoadingScreen = nullptr;
 FrontEnd::TMainMenu* MainMenu = nullptr;
+FrontEnd::TVideoWindow* VideoWindow = nullptr;
 
 void CreateGameWindows() {
     WindowSystem = std::make_unique<DXWin::TDXWindowSystem>();
@@ -28,6 +30,7 @@ void CreateGameWindows() {
     // The window system owns the windows that register with it.
     MainMenu = new FrontEnd::TMainMenu(WindowSystem.get());
     LoadingScreen = new FrontEnd::TLoadingScreen(WindowSystem.get());
+    VideoWindow = new FrontEnd::TVideoWindow(WindowSystem.get());
 }
 
 void CreateGame() {
@@ -53,7 +56,11 @@ void CreateGame() {
     game->Screens.LoadingTask = [](const std::function<void()>& task) {
         LoadingScreen->RunFunctionTask(task);
     };
-    game->Screens.Video = [](const char* name) { FrontEnd::PlayNamedVideo(name); };
+    game->Screens.Video = [](const char* name) { FrontEnd::PlayNamedVideo(*VideoWindow, name); };
+    game->Screens.Credits = [owner] {
+        FrontEnd::TCreditsWindow credits(owner->WindowSystem());
+        credits.Run();
+    };
     MainMenu->SetGame(owner);
     Game = std::move(game);
     GameView = Game.get();
@@ -69,6 +76,7 @@ void DestroyGame() {
 void DestroyWindowSystem() {
     LoadingScreen = nullptr;
     MainMenu = nullptr;
+    VideoWindow = nullptr;
     WindowSystem.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/widgets/DXWindowSystem.h"
 #include "ui/frontend/LoadingScreen.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/VideoWindow.h"
 
 #include <memory>
 
@@ -13,9 +14,10 @@ namespace Main {
 extern std::unique_ptr<DXWin::TDXWindowSystem> WindowSystem;
 extern FrontEnd::TLoadingScreen* LoadingScreen; // owned by the window system
 extern FrontEnd::TMainMenu* MainMenu;           // owned by the window system
+extern FrontEnd::TVideoWindow* VideoWindow;     // owned by the window system
 
-// The window system with the main data's pointer cursor, the main menu and the loading
-// screen.
+// The window system with the main data's pointer cursor, the main menu, the loading
+// screen and the video window.
 // Needs the archives and the main data.
 void CreateGameWindows();
 void DestroyWindowSystem();

@@ -13,6 +13,7 @@
 #include "tools/FontBuilder.h"
 #include "tools/LZRW1KHWriter.h"
 #include "tools/SpriteWriter.h"
+#include "tools/content/VideoEncoder.h"
 #include "tools/levels/LevelBuilder.h"
 #include "tools/levels/SeedLevel.h"
 
@@ -327,6 +328,24 @@ void SaveAIHandlerSeeds(const AnsiString& folder) {
     Save(folder, "army_tasks_lines.bin", stored(blue));
 }
 
+// A tiny video with a sound track: three frames of 32 x 32.
+void SaveVideoSeeds(const AnsiString& corpus) {
+    ClassLib::ForceDirectories(corpus + "/fuzz_video");
+    Content::TVideoSource source;
+    source.Width = 32;
+    source.Height = 32;
+    source.FrameCount = 3;
+    source.DrawFrame = [](int frame) {
+        Tools::TPicture picture;
+        picture.Width = picture.Height = 32;
+        picture.Pixels.assign(32 * 32, 0xFF000000u | uint32_t(frame * 0x405020));
+        return picture;
+    };
+    for (int i = 0; i < 2 * 5292; ++i)
+        source.Sound.push_back(int16_t((i * 97) % 4000 - 2000));
+    Content::WriteVideo(corpus + "/fuzz_video/small.mpg", source);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: vrn_fuzz_seeds <corpus folder>\n");
@@ -371,6 +390,7 @@ int main(int argc, char** argv) {
                     Tools::EncodeMP3(stereo.data(), 300, {22050, 2, false, 4, 64, ""}));
         Save(corpus + "/fuzz_audio_list", "three_sounds.audl", library.Build());
         SaveSpriteSeeds(corpus);
+        SaveVideoSeeds(corpus);
         SaveSpriteDisplaySeeds(corpus);
         SaveFontSeeds(corpus);
         SaveScenarioSeeds(corpus);

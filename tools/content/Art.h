@@ -19,6 +19,10 @@ void DrawFogEdges(TLibrary& library);
 // The main menu's hall, beam, ornaments, frames, buttons, scroll bars and check box, in
 // the common library.
 void DrawMenuSprites(TLibrary& library);
+// The credits' four 800 x 600 background pictures in the common library, from
+// FirstCreditsBackground on ("credits.txt" names them).
+constexpr uint32_t FirstCreditsBackground = 1250;
+void DrawCreditsBackgrounds(TLibrary& library);
 void DrawPictures(TLibrary& library);
 // Creature kinds first to last (1-based).
 void DrawCreatures(TLibrary& library, int first, int last);

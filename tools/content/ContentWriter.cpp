@@ -8,6 +8,7 @@
 #include "tools/content/ContentIds.h"
 #include "tools/content/FontContent.h"
 #include "tools/content/SoundContent.h"
+#include "tools/content/VideoArt.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,7 +37,7 @@ std::vector<TLibraryFile> LibraryFiles(const TSpellFamilies& spellFamilies) {
         creatures.push_back([kind](TLibrary& library) { DrawCreatures(library, kind, kind); });
     return {
         {"interface.gfxl", {DrawInterfaceSprites}},
-        {"common.gfxl", {DrawCommonSprites, DrawFogEdges, DrawMenuSprites}},
+        {"common.gfxl", {DrawCommonSprites, DrawFogEdges, DrawMenuSprites, DrawCreditsBackgrounds}},
         {"pictures.gfxl", {DrawPictures}},
         {"creatures.gfxl", creatures},
         {"spells.gfxl",
@@ -101,8 +102,14 @@ void WriteContent(const std::string& dataFolder, const std::string& programFolde
         Tools::PackFolder(loose, folder + "sounds.dat", false);
         fs::remove_all(loose);
     });
+    std::future<void> videos = std::async(std::launch::async, [&folder] {
+        const std::string videoFolder = folder + "Video/";
+        fs::create_directories(videoFolder);
+        WriteVideos(videoFolder);
+    });
     Graphics(spellFamilies).SaveToFile(folder + "graphics.dat");
     sounds.get();
+    videos.get();
     // Scenario files come with the scenarios; the game opens the archive all the same.
     Tools::TArchiveWriter().SaveToFile(folder + "scenario.dat");
     std::ofstream ini(folder + "data.ini.tmp", std::ios::binary | std::ios::trunc);

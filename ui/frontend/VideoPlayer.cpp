@@ -6,18 +6,18 @@
 
 namespace FrontEnd {
 
-bool PlayVideo(const ClassLib::AnsiString&) {
-    return false;
+bool PlayVideo(TVideoWindow& window, const ClassLib::AnsiString& fileName) {
+    return window.Play(fileName);
 }
 
-bool PlayNamedVideo(const char* name) {
+bool PlayNamedVideo(TVideoWindow& window, const char* name) {
     ClassLib::AnsiString file;
     if (!name || name[0] == 0 ||
         !ClassLib::FindPathIgnoringCase(Data::DataPath + "Video/" + name, file) ||
         !ClassLib::FileExists(file))
         return false;
     try {
-        return PlayVideo(file);
+        return PlayVideo(window, file);
     } catch (const ClassLib::Exception&) {
         return false;
     }

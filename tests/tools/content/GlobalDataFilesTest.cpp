@@ -102,8 +102,9 @@ TEST(GlobalDataFiles, SpriteAndPictureListsFollowTheIDScheme) {
 
 TEST(GlobalDataFiles, VideosConstantsAndCampaign) {
     TDataFile videos("videos.txt");
+    // Nine names; the sample has one intro, so the second and third intro are empty.
     for (int i = 0; i < 9; ++i)
-        EXPECT_FALSE(videos.Text(128).empty());
+        EXPECT_EQ(videos.Text(128).empty(), i == 1 || i == 2) << i;
     EXPECT_TRUE(videos.AtEnd());
 
     TDataFile file("constants.txt");
