@@ -64,8 +64,8 @@ TEST(SampleData, LoadsThroughTheMainAndGlobalData) {
 
     for (const auto* sprite : main.Sprites)
         EXPECT_NE(sprite, nullptr);
-    EXPECT_STREQ(main.IntroVideos[0], "intro1.mpg");
-    EXPECT_STREQ(main.InterludeVideos[3], "interlude4.mpg");
+    EXPECT_STREQ(main.IntroVideos[0], "intro.mpg");
+    EXPECT_STREQ(main.InterludeVideos[3], "defeat.mpg");
 
     // Slots are the array's indices: the fog edges, the badge sheet, the dead cover.
     for (const uint32_t slot : {10u, 1033u, 1111u, 1141u}) {
