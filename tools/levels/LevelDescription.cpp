@@ -75,13 +75,40 @@ TLevelGuard ReadGuard(Data::TTextReader& text, const TLevelDescription& level) {
     return guard;
 }
 
-// Guard tasks, then the conversations' file; the text may end before either.
+TLevelOrder ReadOrder(Data::TTextReader& text, const TLevelDescription& level) {
+    TLevelOrder order;
+    order.Player = ReadInt(text, 0, int(level.Players.size()) - 1, "order's player");
+    if (level.Players[size_t(order.Player)].Type != 1)
+        throw ClassLib::Exception("Level description: an order names no computer player.");
+    const std::string kind = Data::ReadTokenString(text);
+    if (kind != "town" && kind != "cell")
+        throw ClassLib::Exception("Level description: an order is a \"town\" or a \"cell\".");
+    order.Town = kind == "town";
+    order.X = ReadInt(text, 0, level.Width - 1, "order x");
+    order.Y = ReadInt(text, 0, level.Height - 1, "order y");
+    order.Radius = ReadInt(text, 0, order.Town ? 0 : 10, "order radius");
+    order.Priority = ReadInt(text, 0, 100, "order priority");
+    if (order.Town &&
+        std::none_of(level.Cities.begin(), level.Cities.end(), [&](const TLevelCity& city) {
+            return city.X == order.X && city.Y == order.Y;
+        }))
+        throw ClassLib::Exception("Level description: a town's order names no town's cell.");
+    return order;
+}
+
+// Guard tasks, standing orders, then the conversations' file; the text may end before
+// any of them.
 void ReadScriptSections(Data::TTextReader& text, TLevelDescription& level) {
     int guards = 0;
     if (!ReadOptionalInt(text, 0, 20, "guard count", guards))
         return;
     for (int i = 0; i < guards; ++i)
         level.Guards.push_back(ReadGuard(text, level));
+    int orders = 0;
+    if (!ReadOptionalInt(text, 0, 40, "order count", orders))
+        return;
+    for (int i = 0; i < orders; ++i)
+        level.Orders.push_back(ReadOrder(text, level));
     try {
         level.ConversationFile = Data::ReadTokenString(text);
     } catch (const ClassLib::EReadError&) {

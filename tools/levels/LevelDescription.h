@@ -1,5 +1,6 @@
 // A campaign level as its human-readable source describes it: map size and terrain
-// settings, players, groups and cities, and optionally guard tasks and conversations.
+// settings, players, groups and cities, and optionally guard tasks, the computer
+// players' standing orders and conversations.
 // The builder turns it into a scenario and opens the market (the four merchants and
 // their prices) in every town a player holds.
 #pragma once
@@ -45,6 +46,18 @@ struct TLevelGuard {
     int Radius = 0; // cells around it that count as held
 };
 
+// A computer player's standing order: march on a town (and, for its own town, hold it
+// with the defenders it starts with) or walk to the area of a cell. Its task recruits
+// the player's free units by its priority.
+struct TLevelOrder {
+    int Player = 0;
+    bool Town = false; // a town's task, else a walk to the cell
+    int X = 0;         // the town's top-left cell, or the cell walked to
+    int Y = 0;
+    int Radius = 0; // cells around the cell that count as arrived; 0 for a town
+    int Priority = 0;
+};
+
 struct TLevelDescription {
     std::string Stem; // file names: Stem + ".scn", Stem + ".bkg"
     std::string Title;
@@ -59,9 +72,11 @@ struct TLevelDescription {
     std::vector<TLevelPlayer> Players;
     std::vector<TLevelGroup> Groups;
     std::vector<TLevelCity> Cities;
-    // Optional, after the cities: guard tasks, then the file of the level's conversations
-    // (the format of tools/ConversationSource.h), relative to the description's folder.
+    // Optional, after the cities: guard tasks, standing orders, then the file of the
+    // level's conversations (the format of tools/ConversationSource.h), relative to the
+    // description's folder.
     std::vector<TLevelGuard> Guards;
+    std::vector<TLevelOrder> Orders;
     std::string ConversationFile;
     std::string Conversations; // that file's text; read with the description from a file
 };
