@@ -22,10 +22,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace LevelTests {
 namespace {
@@ -117,8 +120,8 @@ protected:
     }
 
     // Level 1 as a new campaign starts it, with the outlaws' band beside the raiders'
-    // group.
-    std::unique_ptr<Main::TGame> StartLevel() {
+    // group unless told otherwise.
+    std::unique_ptr<Main::TGame> StartLevel(bool withBand = true) {
         auto game = NewGame();
         game->LoadScenario(Data2::GlobalData->LevelFiles[0], 1);
         TScenario& scenario = *game->Scenario;
@@ -132,7 +135,7 @@ protected:
         TPlacementOptions options;
         options.NewID = true;
         options.AllowJoin = true;
-        for (int i = 0; i < BandSize; ++i)
+        for (int i = 0; i < (withBand ? BandSize : 0); ++i)
             BandIDs[size_t(i)] = scenario
                                      .PlaceNewUnit(Outlaws, raiders->TMapObject::CellX() - 1,
                                                    raiders->TMapObject::CellY(), options,
@@ -216,6 +219,44 @@ TEST_F(ComputerTurnsTest, TheSameGamePlaysTheSameWayEveryTime) {
     ASSERT_EQ(runs[0].size(), 10u);
     EXPECT_EQ(runs[1], runs[0]);
     EXPECT_EQ(runs[2], runs[0]);
+}
+
+// The raiders follow their standing orders: a war band marches on Varnholt Keep, and
+// Ashford keeps the defenders it started with.
+TEST_F(ComputerTurnsTest, TheRaidersMarchOnTheKeepAndHoldTheirTown) {
+    const auto game = StartLevel(false);
+    TScenario& scenario = *game->Scenario;
+    const TCity* keep = nullptr;
+    const TCity* ashford = nullptr;
+    for (const TMapObject* object : scenario.Objects)
+        if (object->Kind == okCity) {
+            const auto* town = static_cast<const TCity*>(object);
+            (town->Owner == Raiders ? ashford : keep) = town;
+        }
+    ASSERT_TRUE(keep && ashford);
+    auto defenders = [ashford] {
+        std::set<const TUnit*> held(ashford->DefenderSlots.begin(), ashford->DefenderSlots.end());
+        held.erase(nullptr);
+        return held;
+    };
+    const std::set<const TUnit*> before = defenders();
+    ASSERT_FALSE(before.empty());
+    // The groups on the map: the town's gate group stands in it.
+    auto nearestToKeep = [&] {
+        int nearest = scenario.Width;
+        for (const TMapObject* object : scenario.Objects)
+            if (object->Kind == okGroup &&
+                static_cast<const TGroup*>(object)->OwnerIndex == Raiders &&
+                static_cast<const TGroup*>(object)->IsOnMap())
+                nearest = std::min(nearest, std::max(std::abs(object->CellX() - keep->CellX()),
+                                                     std::abs(object->CellY() - keep->CellY())));
+        return nearest;
+    };
+    const int start = nearestToKeep();
+    Play(*game, 10);
+    EXPECT_LT(nearestToKeep(), start - 5);
+    EXPECT_EQ(ashford->Owner, Raiders);
+    EXPECT_EQ(defenders(), before);
 }
 
 TEST_F(ComputerTurnsTest, AGameSavedBetweenTurnsPlaysOnAsItWouldHave) {

@@ -7,6 +7,7 @@
 #include "tools/levels/LevelServices.h"
 
 #include <filesystem>
+#include <set>
 
 namespace LevelTests {
 
@@ -21,11 +22,24 @@ TLevelSet& TLevelSet::Get() {
 }
 
 TLevelSet::TLevelSet() {
-    // Soldier, knight and archer: level 1 values as the sample data give them.
-    for (int id = 1; id <= 3; ++id) {
+    for (int level = 1; level <= LevelCount; ++level)
+        Descriptions.push_back(Tools::ReadLevelDescriptionFile(
+            std::string(VRN_SOURCE_DIR) + "/data/levels/level" + std::to_string(level) + ".txt"));
+    // Soldier, knight and archer, and every other kind the levels place as plain as the
+    // soldier: the knight stays the sturdiest.
+    std::set<int> kinds{1, 2, 3};
+    for (const Tools::TLevelDescription& level : Descriptions) {
+        for (const Tools::TLevelGroup& group : level.Groups)
+            kinds.insert(group.Units.begin(), group.Units.end());
+        for (const Tools::TLevelCity& city : level.Cities) {
+            kinds.insert(city.Defenders.begin(), city.Defenders.end());
+            kinds.insert(city.Civilians.begin(), city.Civilians.end());
+        }
+    }
+    for (const int id : kinds) {
         Data2::TUnitPrototype& prototype = Data.AddUnitPrototype(id, "Unit " + std::to_string(id));
         GameData::TUnitStats& stats = prototype.Stats;
-        TestSupport::SetStat(stats, GameData::HITPOINTS, int16_t(20 + 10 * id));
+        TestSupport::SetStat(stats, GameData::HITPOINTS, int16_t(20 + 10 * (id <= 3 ? id : 1)));
         TestSupport::SetStat(stats, GameData::MANA, 10);
         TestSupport::SetStat(stats, GameData::ACTIONPOINTS, 12);
         TestSupport::SetStat(stats, GameData::ATTACK, 15);
@@ -34,9 +48,6 @@ TLevelSet::TLevelSet() {
         stats.PricePerLevel() = 20;
     }
     Data.SetConstant(Data2::gcCityDefenderMorale, 30);
-    for (int level = 1; level <= LevelCount; ++level)
-        Descriptions.push_back(Tools::ReadLevelDescriptionFile(
-            std::string(VRN_SOURCE_DIR) + "/data/levels/level" + std::to_string(level) + ".txt"));
     std::filesystem::create_directories(Folder.Path() + "scenario");
     Data::DataPath = Folder.Path();
     Data2::ScenarioArchive = std::make_unique<Data::TArchive>("scenario", Data::arFolder);

@@ -1,14 +1,17 @@
 // The campaign levels' computer-player guards and the conversations that steer them:
 // a guard's task is stored with its player, holding the guarding group, and the
-// conversation that names it releases it once played.
+// conversation that names it releases it once played. The standing orders are stored
+// with their players likewise.
 #include "game/ai/AIHandler.h"
 #include "game/script/Conversation.h"
+#include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
 #include "tests/tools/LevelFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace LevelTests {
 namespace {
@@ -60,6 +63,47 @@ TEST_P(LevelScripts, GuardsHoldTheirCellsUntilTheirConversationsReleaseThem) {
         EXPECT_EQ(handler.FindTaskByID(taskID), nullptr);
         for (int slot = 0; slot < group->UnitCount(); ++slot)
             EXPECT_FALSE(handler.FindAIUnit(group->UnitAt(slot))->Assigned) << slot;
+    }
+}
+
+// Each standing order is a task of its computer player, in the order given: a town's
+// task on the town, holding the defenders of the player's own town and nobody else; a
+// walk's task on the cell and its radius, holding nobody until the planner recruits.
+TEST_P(LevelScripts, StandingOrdersAreTasksOfTheirPlayers) {
+    TLevelSet& set = TLevelSet::Get();
+    const Tools::TLevelDescription& level = set.Description(GetParam());
+    const auto scenario = LoadedScenario(set.ScenarioFile(GetParam()));
+    std::vector<int> next(level.Players.size(), 0);
+    for (const Tools::TLevelGuard& guard : level.Guards)
+        ++next[size_t(scenario->GroupAtCell(guard.X, guard.Y, nullptr)->OwnerIndex)];
+    for (const Tools::TLevelOrder& order : level.Orders) {
+        SCOPED_TRACE(testing::Message()
+                     << "player " << order.Player << " at " << order.X << "," << order.Y);
+        TPlayer& player = *scenario->PlayerAt(order.Player);
+        auto& handler = dynamic_cast<AIHandler::TAIHandler&>(*player.AI);
+        ASSERT_LT(next[size_t(order.Player)], handler.Tasks.Count());
+        const AIHandler::TAITask& task = *handler.Tasks[next[size_t(order.Player)]++];
+        EXPECT_EQ(task.Priority, order.Priority);
+        EXPECT_TRUE(task.Active);
+        if (!order.Town) {
+            EXPECT_EQ(task.Type(), AIHandler::ttGoToCell);
+            EXPECT_EQ(task.Target().X, order.X);
+            EXPECT_EQ(task.Target().Y, order.Y);
+            EXPECT_EQ(task.Target().Radius, order.Radius);
+            EXPECT_EQ(task.Units.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(task.Type(), AIHandler::ttCity);
+        const TCity* town = task.Target().GetCity();
+        ASSERT_NE(town, nullptr);
+        EXPECT_TRUE(town->Footprint.ContainsCell(order.X, order.Y));
+        int defenders = 0;
+        for (const TUnit* unit : town->DefenderSlots)
+            if (unit && town->GetOwner() == &player) {
+                ++defenders;
+                EXPECT_TRUE(task.HasUnit(*unit));
+            }
+        EXPECT_EQ(task.Units.Count(), defenders);
     }
 }
 

@@ -279,6 +279,36 @@ void AddGuards(TScenario& scenario, const TLevelDescription& level) {
     }
 }
 
+// A town's order holds the defenders of the player's own town; other orders recruit
+// as their priority allows.
+void AddOrders(TScenario& scenario, const TLevelDescription& level) {
+    for (const TLevelOrder& order : level.Orders) {
+        TPlayer* player = scenario.PlayerAt(order.Player);
+        auto* handler = player ? dynamic_cast<AIHandler::TAIHandler*>(player->AI.get()) : nullptr;
+        if (!handler)
+            throw ClassLib::Exception("Level: an order names no computer player.");
+        auto task = std::make_unique<AIHandler::TAITask>(handler, true);
+        if (order.Town) {
+            TCity* town = nullptr;
+            for (TMapObject* object : scenario.Objects)
+                if (object->Kind == okCity &&
+                    static_cast<TCity*>(object)->Footprint.ContainsCell(order.X, order.Y))
+                    town = static_cast<TCity*>(object);
+            if (!town)
+                throw ClassLib::Exception("Level: a town's order names no town.");
+            task->SetCity(*town);
+            if (town->GetOwner() == player)
+                for (TUnit* unit : town->DefenderSlots)
+                    if (AIHandler::TAIUnit* record = unit ? handler->FindAIUnit(unit) : nullptr)
+                        task->AssignUnit(*record);
+        } else {
+            task->SetGoToCell(order.X, order.Y, order.Radius);
+        }
+        task->SetPriority(order.Priority);
+        handler->Tasks.Add(task.release());
+    }
+}
+
 void AddConversations(TScenario& scenario, const TLevelDescription& level) {
     for (const TLevelScript& script : level.Scripts)
         for (std::unique_ptr<TConversation>& conversation :
@@ -418,6 +448,7 @@ TBuiltLevel BuildLevel(const TLevelDescription& level) {
     AddGroups(s, level);
     const std::vector<TCity*> cities = AddCities(s, level);
     AddGuards(s, level);
+    AddOrders(s, level);
     AddConversations(s, level);
     WireTownEvents(s, level, cities);
     AddQuests(s, level);

@@ -72,6 +72,27 @@ TLevelGuard ReadGuard(Data::TTextReader& text, const TLevelDescription& level) {
     return guard;
 }
 
+TLevelOrder ReadOrder(Data::TTextReader& text, const TLevelDescription& level) {
+    TLevelOrder order;
+    order.Player = ReadInt(text, 0, int(level.Players.size()) - 1, "order's player");
+    if (level.Players[size_t(order.Player)].Type != 1)
+        throw ClassLib::Exception("Level description: an order names no computer player.");
+    const std::string kind = Data::ReadTokenString(text);
+    if (kind != "town" && kind != "cell")
+        throw ClassLib::Exception("Level description: an order is a \"town\" or a \"cell\".");
+    order.Town = kind == "town";
+    order.X = ReadInt(text, 0, level.Width - 1, "order x");
+    order.Y = ReadInt(text, 0, level.Height - 1, "order y");
+    order.Radius = ReadInt(text, 0, order.Town ? 0 : 10, "order radius");
+    order.Priority = ReadInt(text, 0, 100, "order priority");
+    if (order.Town &&
+        std::none_of(level.Cities.begin(), level.Cities.end(), [&](const TLevelCity& city) {
+            return city.X == order.X && city.Y == order.Y;
+        }))
+        throw ClassLib::Exception("Level description: a town's order names no town's cell.");
+    return order;
+}
+
 // False at the end of the text.
 bool NextWord(Data::TTextReader& text, std::string& word) {
     try {
@@ -203,6 +224,9 @@ void ReadScriptSections(Data::TTextReader& text, TLevelDescription& level) {
         else if (word == "globals")
             ReadSection(text, level.Bindings, 100, "bound global count",
                         [&] { return ReadBinding(text, level); });
+        else if (word == "orders")
+            ReadSection(text, level.Orders, 40, "order count",
+                        [&] { return ReadOrder(text, level); });
         else if (word == "towns")
             ReadSection(text, level.TownEvents, 100, "town conversation count",
                         [&] { return ReadTownEvent(text, level); });

@@ -1,6 +1,7 @@
 // A campaign level as its human-readable source describes it: map size and terrain
-// settings, players, groups and cities, and optionally guard tasks, script files, quests
-// and objectives, areas, heroes, and what the builder binds for the scripts.
+// settings, players, groups and cities, and optionally guard tasks, the computer
+// players' standing orders, script files, quests and objectives, areas, heroes, and what
+// the builder binds for the scripts.
 // The builder turns it into a scenario and opens the market (the four merchants and
 // their prices) in every town a player holds.
 #pragma once
@@ -46,6 +47,18 @@ struct TLevelGuard {
     int X = 0;         // the guarding group's cell, the one it guards
     int Y = 0;
     int Radius = 0; // cells around it that count as held
+};
+
+// A computer player's standing order: march on a town (and, for its own town, hold it
+// with the defenders it starts with) or walk to the area of a cell. Its task recruits
+// the player's free units by its priority.
+struct TLevelOrder {
+    int Player = 0;
+    bool Town = false; // a town's task, else a walk to the cell
+    int X = 0;         // the town's top-left cell, or the cell walked to
+    int Y = 0;
+    int Radius = 0; // cells around the cell that count as arrived; 0 for a town
+    int Priority = 0;
 };
 
 // The cells of a rectangle, corners included, as a scenario area the scripts name by ID.
@@ -103,6 +116,7 @@ struct TLevelDescription {
     std::vector<TLevelCity> Cities;
     // Optional, after the cities. Files are named relative to the description's folder.
     std::vector<TLevelGuard> Guards;
+    std::vector<TLevelOrder> Orders;
     std::vector<std::string> ScriptFiles; // conversations and events (ConversationSource.h)
     std::vector<std::string> QuestFiles;  // quests and objectives (QuestSource.h)
     std::vector<TLevelArea> Areas;

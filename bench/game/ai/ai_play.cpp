@@ -48,12 +48,17 @@ using Clock = std::chrono::steady_clock;
 constexpr int LevelCount = 3;
 constexpr int NoPassivePlayer = -1;
 constexpr int16_t WideSight = 70;
+// The kind of spell cast against a foe; the others heal, strengthen or help.
+constexpr uint16_t SpellAttack = 2;
 // A computer turn that has not ended after this long hangs.
 constexpr auto TurnLimit = std::chrono::seconds(60);
 
 struct TGameReport {
     int Fights = 0;
-    int Spells = 0;
+    // Casts the game took, by the spell's kind: healing and strengthening ones, and
+    // those against a foe.
+    int SupportSpells = 0;
+    int AttackSpells = 0;
     int OwnerChanges = 0;
     int TurnErrors = 0;
     bool Exception = false;
@@ -64,6 +69,7 @@ struct TGameReport {
     // town; 0 when it held out.
     int PassiveGroupsBeatenInRound = 0;
     int PassiveTownsTakenInRound = 0;
+    int PassiveTownsLost = 0;
     uint64_t Trace = 0xCBF29CE484222325ull;
     std::vector<double> TurnMs;
 };
@@ -177,7 +183,12 @@ public:
             Mix(report.Trace, action.Code);
             for (const uint32_t p : action.P)
                 Mix(report.Trace, p);
-            report.Spells += action.Code == acCastSpell;
+            if (action.Code == acCastSpell && player.GetActionResult() != arCannotGoThere) {
+                const int index = Data2::GlobalData->FindSpell(int(action.P[1]));
+                const bool attack =
+                    index >= 0 && Data2::GlobalData->SpellPrototypes[index].Phase == SpellAttack;
+                (attack ? report.AttackSpells : report.SupportSpells) += 1;
+            }
             // Fights, shown or in the background, are fought within their attack.
             report.Fights += action.Code == acAttackGroup || action.Code == acAttackCity;
         };
@@ -208,8 +219,11 @@ public:
                                 .count());
                         report.TurnErrors += !onTurn->TakeTurnError().empty();
                         const auto now = CityOwners(scenario);
-                        for (const auto& [id, owner] : now)
-                            report.OwnerChanges += owners.count(id) && owners[id] != owner;
+                        for (const auto& [id, owner] : now) {
+                            const bool changed = owners.count(id) && owners[id] != owner;
+                            report.OwnerChanges += changed;
+                            report.PassiveTownsLost += changed && owners[id] == passive;
+                        }
                         owners = now;
                         if (passive >= 0 && !report.PassiveGroupsBeatenInRound &&
                             !HasGroups(scenario, passive))
@@ -276,10 +290,12 @@ int main(int argc, char** argv) {
         for (const bool wide : {false, true}) {
             std::printf("Every player a computer player, %d games of %d rounds per level, %s\n",
                         games, rounds, wide ? "wide sight" : "the levels' sight");
-            std::printf("level | exceptions | hangs | turn errors | fights | spells | towns "
+            std::printf("level | exceptions | hangs | turn errors | fights | spells (support / "
+                        "attack) | towns "
                         "changing owner | units lost per player | leader (games)\n");
             for (int level = 1; level <= LevelCount; ++level) {
-                int exceptions = 0, hangs = 0, errors = 0, fights = 0, spells = 0, owners = 0;
+                int exceptions = 0, hangs = 0, errors = 0, fights = 0, support = 0, attack = 0,
+                    owners = 0;
                 std::vector<int> lost;
                 std::map<int, int> leaders;
                 std::vector<double> times;
@@ -290,7 +306,8 @@ int main(int argc, char** argv) {
                     hangs += report.Hang;
                     errors += report.TurnErrors;
                     fights += report.Fights;
-                    spells += report.Spells;
+                    support += report.SupportSpells;
+                    attack += report.AttackSpells;
                     owners += report.OwnerChanges;
                     lost.resize(std::max(lost.size(), report.UnitsLost.size()), 0);
                     for (size_t i = 0; i < report.UnitsLost.size(); ++i)
@@ -308,8 +325,8 @@ int main(int argc, char** argv) {
                         .append(":")
                         .append(std::to_string(count))
                         .append(" ");
-                std::printf("%d | %d | %d | %d | %d | %d | %d | %s | %s\n", level, exceptions,
-                            hangs, errors, fights, spells, owners, lostText.c_str(),
+                std::printf("%d | %d | %d | %d | %d | %d / %d | %d | %s | %s\n", level, exceptions,
+                            hangs, errors, fights, support, attack, owners, lostText.c_str(),
                             leaderText.c_str());
                 if (!wide)
                     medians.push_back(Median(times));
@@ -318,13 +335,29 @@ int main(int argc, char** argv) {
         }
 
         std::fflush(stdout);
-        std::printf("Against a passive player 1 on level 1, wide sight: the round by which "
-                    "its groups were beaten / its towns taken (0: held out)\n");
-        for (int seed = 1; seed <= games; ++seed) {
-            const TGameReport report = playground.Play(1, uint32_t(seed), rounds, 1, true);
-            std::printf("seed %d: %d / %d (fights %d, its units lost %d)\n", seed,
-                        report.PassiveGroupsBeatenInRound, report.PassiveTownsTakenInRound,
-                        report.Fights, report.UnitsLost.size() > 1 ? report.UnitsLost[1] : 0);
+        for (const bool wide : {false, true}) {
+            std::printf("Against a passive player 1 on level 1, %s: the round by which its "
+                        "groups were beaten / its towns taken (0: held out)\n",
+                        wide ? "wide sight" : "the levels' sight");
+            std::vector<double> beaten;
+            std::vector<double> taken;
+            for (int seed = 1; seed <= games; ++seed) {
+                const TGameReport report = playground.Play(1, uint32_t(seed), rounds, 1, wide);
+                std::printf(
+                    "seed %d: %d / %d (fights %d, spells %d / %d, its units lost %d, its "
+                    "towns lost %d)\n",
+                    seed, report.PassiveGroupsBeatenInRound, report.PassiveTownsTakenInRound,
+                    report.Fights, report.SupportSpells, report.AttackSpells,
+                    report.UnitsLost.size() > 1 ? report.UnitsLost[1] : 0, report.PassiveTownsLost);
+                // A side that held out counts as beaten after the last round.
+                beaten.push_back(report.PassiveGroupsBeatenInRound
+                                     ? report.PassiveGroupsBeatenInRound
+                                     : rounds + 1);
+                taken.push_back(report.PassiveTownsTakenInRound ? report.PassiveTownsTakenInRound
+                                                                : rounds + 1);
+            }
+            std::printf("median round: groups beaten %.0f, towns taken %.0f (%d: held out)\n\n",
+                        Median(beaten), Median(taken), rounds + 1);
         }
 
         std::printf("\nLevel 3, seed 1, wide sight, three runs: action traces\n");
