@@ -232,9 +232,10 @@ void WriteVideos(const std::string& folder) {
         {EndingVideo, EndingSource},
         {DefeatVideo, DefeatSource}};
     std::vector<std::future<void>> written;
-    for (const auto& [name, make] : videos)
-        written.push_back(std::async(std::launch::async,
-                                     [&folder, name, make] { WriteVideo(folder + name, make()); }));
+    for (const auto& video : videos)
+        written.push_back(std::async(std::launch::async, [&folder, video] {
+            WriteVideo(folder + video.first, video.second());
+        }));
     for (std::future<void>& video : written)
         video.get();
 }

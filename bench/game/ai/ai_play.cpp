@@ -26,6 +26,7 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/Desktop.h"
 #include "ui/game/Game.h"
+#include "ui/game/MapWindow.h"
 #include "ui/screens/CityWindow.h"
 #include "ui/screens/FightDialog.h"
 
@@ -158,9 +159,14 @@ public:
 
     // With wide sight every unit the level places sees some forty cells far, so that
     // the players meet.
-    TGameReport Play(int level, uint32_t seed, int rounds, int passive, bool wideSight) {
+    // With a shots folder, the map is drawn around the groups of every computer player
+    // at the end of its turn and saved there as a picture.
+    TGameReport Play(int level, uint32_t seed, int rounds, int passive, bool wideSight,
+                     const std::string& shots = {}) {
         TGameReport report;
         auto game = std::make_unique<Main::TGame>(&Windows);
+        if (!shots.empty())
+            game->Init();
         game->Screens.ScenarioBook = nullptr; // the briefing would wait for a reader
         game->FightDialog = std::make_unique<Main::TFightDialog>(&Windows, *game);
         const std::string file = Data2::GlobalData->LevelFiles[level - 1];
@@ -233,6 +239,9 @@ public:
                             report.PassiveTownsTakenInRound = scenario.Turn;
                     }
                     onTurn = player;
+                    // Pictured as its turn begins, in its own sight: what its last turn did.
+                    if (!shots.empty() && player->Type == ptComputer)
+                        SaveTurnPicture(*game, *player, shots);
                     turnStart = Clock::now();
                 }
                 if (player->Type == ptComputer && Clock::now() - turnStart > TurnLimit) {
@@ -260,6 +269,29 @@ public:
     }
 
 private:
+    // The view over the player's largest group, drawn as the screen shows it.
+    void SaveTurnPicture(Main::TGame& game, const TPlayer& player, const std::string& folder) {
+        const TScenario& scenario = *game.Scenario;
+        const int index = scenario.IndexOfPlayer(&player);
+        const TGroup* shown = nullptr;
+        for (const TMapObject* object : scenario.Objects)
+            if (object->Kind == okGroup) {
+                const auto* group = static_cast<const TGroup*>(object);
+                if (group->OwnerIndex == index &&
+                    (!shown || group->UnitCount() > shown->UnitCount()))
+                    shown = group;
+            }
+        if (!shown || !game.MapWindow() || !D3DFrame::D3DFramework->BackBuffer())
+            return;
+        game.ShowMapScreen();
+        game.MapWindow()->SetView(shown->X - 400, shown->Y - 300);
+        Windows.ProcessRequests();
+        D3DFrame::D3DFramework->ClearBackBuffer();
+        Windows.Draw(D3DFrame::D3DFramework->BackBuffer());
+        Application.SaveBackBuffer(folder + "/round" + std::to_string(scenario.Turn) + "-player" +
+                                   std::to_string(index) + ".bmp");
+    }
+
     static bool Accept16(const Win32::DDSURFACEDESC2& mode) {
         return mode.ddpfPixelFormat.dwRGBBitCount == 16;
     }
@@ -282,6 +314,18 @@ double Median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // bench_ai_play --shots FOLDER [rounds]: one game of level 3, a picture a computer turn.
+    if (argc > 2 && std::string(argv[1]) == "--shots") {
+        const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 6;
+        try {
+            TPlayground playground;
+            playground.Play(LevelCount, 1, rounds, NoPassivePlayer, false, argv[2]);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "bench_ai_play: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
     try {
