@@ -94,6 +94,10 @@ public:
     const TSaveGameList& Saves() const { return FSaves; }
     // The record a row of the slot list shows, -1 for the empty slot or none.
     int RecordOfRow(int row) const;
+    // Empties the list and reads the save folder's slots, newest first.
+    void ScanSaveGames();
+    // A level-start save's row; the empty slot's row is none.
+    bool IsAutosaveRow(int row) const;
     // The menu's text for a row of the slot list, line by line.
     std::array<AnsiString, 3> SlotRowText(int record) const;
 
@@ -118,8 +122,8 @@ private:
     void StyleControls();
     void DrawHover(Win32::IDirectDrawSurface7* target);
     void DrawSlotPage(Win32::IDirectDrawSurface7* target, int page);
-    void DrawSlotRow(Win32::IDirectDrawSurface7* target, const Win32::RECT& rect, bool hover,
-                     bool selected, int row);
+    void DrawSlotItem(Win32::IDirectDrawSurface7* target, const Win32::RECT& rect, bool hover,
+                      bool selected, int row);
     void DrawThumbnail(Win32::IDirectDrawSurface7* target, int x, int y, const uint8_t* pixels);
     void DrawOptionsPage(Win32::IDirectDrawSurface7* target);
     void FillSlotList(int page);

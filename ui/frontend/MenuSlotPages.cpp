@@ -64,7 +64,7 @@ void TMainMenu::BuildSlotPage(int page) {
     list->UpdateLayout();
     list->OnDrawItem = [this](Win32::IDirectDrawSurface7* target, const Win32::RECT& rect,
                               bool hover, bool selected,
-                              int row) { DrawSlotRow(target, rect, hover, selected, row); };
+                              int row) { DrawSlotItem(target, rect, hover, selected, row); };
     list->OnDblClick = [this, list, index](int button, DXWin::TShiftState, int x, int y) {
         const Win32::POINT local = list->ScreenToLocal({x, y});
         if (button == DXWin::mbLeft && list->ItemAt(local.x, local.y) >= 0 &&
@@ -104,8 +104,17 @@ DXWin::TDXListBox* TMainMenu::SlotList(int page) const {
     return FSlotLists[size_t(SlotIndex(page))];
 }
 
-void TMainMenu::FillSlotList(int page) {
+void TMainMenu::ScanSaveGames() {
     FSaves.Scan(LevelCount());
+}
+
+bool TMainMenu::IsAutosaveRow(int row) const {
+    const int record = RecordOfRow(row);
+    return record >= 0 && FSaves[record].Autosave;
+}
+
+void TMainMenu::FillSlotList(int page) {
+    ScanSaveGames();
     DXWin::TDXListBox& list = *SlotList(page);
     const bool emptyRow = page == pgSave && FSaves.FirstFreeSlot() >= 0;
     list.SetItemCount(FSaves.Count() + (emptyRow ? 1 : 0));
@@ -137,7 +146,7 @@ void TMainMenu::UpdateSlotButtons() {
     const DXWin::TDXListBox& list = *SlotList(FPage);
     const int record = RecordOfRow(list.Selection());
     const bool hasRows = list.ItemCount() > 0;
-    const bool autosave = record >= 0 && FSaves[record].Autosave;
+    const bool autosave = IsAutosaveRow(list.Selection());
     if (FPage == pgSave) {
         OkButton(FPage)->SetEnabled(hasRows && !autosave);
         DeleteButton(FPage)->SetEnabled(record >= 0 && !autosave);
@@ -165,8 +174,8 @@ std::array<AnsiString, 3> TMainMenu::SlotRowText(int record) const {
             DateAndTime(save.FileTime)};
 }
 
-void TMainMenu::DrawSlotRow(Win32::IDirectDrawSurface7* target, const Win32::RECT& rect, bool hover,
-                            bool selected, int row) {
+void TMainMenu::DrawSlotItem(Win32::IDirectDrawSurface7* target, const Win32::RECT& rect,
+                             bool hover, bool selected, int row) {
     const int record = RecordOfRow(row);
     if (const Gfx::TFont* font = Main::InterfaceFont(1)) {
         std::array<AnsiString, 3> lines = SlotRowText(record);

@@ -39,6 +39,10 @@ void AddSlotFile(const AnsiString& path, const Base::TFindData& data, void* cont
 
 } // namespace
 
+int CompareFileTime(int64_t first, int64_t second) {
+    return first < second ? -1 : first > second ? 1 : 0;
+}
+
 int SlotOfFileName(const AnsiString& fileName) {
     const size_t dot = fileName.rfind('.');
     if (dot == AnsiString::npos || ClassLib::LowerCase(fileName.substr(dot)) != ".sav")
@@ -70,8 +74,9 @@ void TSaveGameList::Scan(int levelCount) {
             taken[size_t(save->Slot)] = true;
     const auto free = std::find(taken.begin(), taken.end(), false);
     FFirstFreeSlot = free == taken.end() ? -1 : int(free - taken.begin());
-    std::stable_sort(FSaves.begin(), FSaves.end(),
-                     [](const auto& a, const auto& b) { return a->FileTime > b->FileTime; });
+    std::stable_sort(FSaves.begin(), FSaves.end(), [](const auto& a, const auto& b) {
+        return CompareFileTime(a->FileTime, b->FileTime) > 0;
+    });
 }
 
 void TSaveGameList::Clear() {

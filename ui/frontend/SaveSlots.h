@@ -28,6 +28,8 @@ struct TSaveGame {
 // "07.sav" is slot 7, "auto03.sav" slot 3, "autosave.sav" slot 0; -1 for a name that is
 // no slot (the file is not listed).
 int SlotOfFileName(const AnsiString& fileName);
+// -1, 0 or 1 as the first last-write time is earlier, the same or later.
+int CompareFileTime(int64_t first, int64_t second);
 // "%.2d.sav" of the slot.
 AnsiString SlotFileName(int slot);
 
