@@ -1,16 +1,20 @@
-// One video played full screen and modally into the back buffer, with its sound track.
-// The game's sound framework is down while it plays and always comes back afterwards.
-// It ends by itself, or on a click, Escape, Enter or Space.
+// One video played full screen and modally through a filter graph whose Overlay Mixer
+// draws onto the program's own surfaces, with its sound track. The game's sound
+// framework is down while it plays and always comes back afterwards. It ends by itself,
+// or on a click, Escape, Enter or Space.
 #pragma once
 
 #include "engine/widgets/DXWindow.h"
 #include "platform/classlib/AnsiString.h"
-#include "platform/video/VideoFile.h"
+#include "platform/video/FilterGraph.h"
 
 namespace FrontEnd {
 
 class TVideoWindow : public DXWin::TDXWindow {
 public:
+    // The message the graph posts to the application window when an event waits.
+    static constexpr Win32::UINT GraphNotifyMessage = 0x401;
+
     // 800 x 600 at (0, 0), hidden until a video plays.
     explicit TVideoWindow(DXWin::TDXWindowSystem* windowSystem);
     ~TVideoWindow() override;
@@ -21,6 +25,13 @@ public:
     bool Play(const ClassLib::AnsiString& fileName);
     bool Playing() const { return FPlaying; }
 
+    // The application lost or regained the screen: the graph goes, keeping its place,
+    // and comes back there.
+    void Pause();
+    void Resume();
+    // The surfaces were restored: the graph is rebuilt if it went, and the screen readied.
+    void RestoreSurfaces();
+
     // Where the sound track goes; null (the default) opens the audio device for each video.
     void SetSound(Win32::TVideoSound* sound) { FSound = sound; }
     // The part of the screen the picture fills: the full width, and centred between
@@ -28,20 +39,35 @@ public:
     static Win32::RECT VideoRect(int32_t width, int32_t height);
     // Frames shown by the last video, for whoever wants to know how far it came.
     int FramesShown() const { return FFramesShown; }
+    double SavedPosition() const { return FSavedPosition; }
+
+    void HandleMessage(Win32::UINT& msg, Win32::WPARAM& wParam, bool& handled,
+                       Win32::LPARAM& lParam) override;
 
 private:
     bool BuildGraph();
+    void BuildGraphSteps();
     void ReleaseGraph();
     void EndVideo();
-    uint32_t Elapsed() const;
+    void ShowKeyedFrame();
+    void HandleGraphEvents();
 
     ClassLib::AnsiString FFileName;
     bool FPlaying = false;
-    Win32::TVideoFile FVideo;
-    Win32::TVideoSound* FSound = nullptr;
-    std::unique_ptr<Win32::TVideoSound> FOwnSound;
+    Win32::TRefPtr<Win32::IGraphBuilder> FGraph;
+    Win32::TRefPtr<Win32::IMediaControl> FMediaControl;
+    Win32::TRefPtr<Win32::IMediaEventEx> FMediaEvent;
+    Win32::TRefPtr<Win32::IMediaPosition> FMediaPosition;
+    Win32::TRefPtr<Win32::IDirectDraw> FDirectDraw;
+    Win32::TRefPtr<Win32::IDirectDrawSurface> FPrimarySurface;
+    Win32::TRefPtr<Win32::IDirectDrawSurface> FBackBuffer;
+    Win32::TRefPtr<Win32::IBaseFilter> FOverlayMixer;
+    Win32::TRefPtr<Win32::IDDrawExclModeVideo> FExclModeVideo;
+    uint32_t FColourKey = 0;
     Win32::RECT FVideoRect{0, 0, 800, 600};
-    uint32_t FStartTime = 0;
+    double FSavedPosition = 0;
+    bool FComInitialised = false;
+    Win32::TVideoSound* FSound = nullptr;
     int FFramesShown = 0;
 };
 
