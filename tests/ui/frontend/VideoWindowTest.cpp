@@ -111,6 +111,26 @@ TEST_F(VideoWindowTest, AClickOrEscapeEnterOrSpaceEndsIt) {
     }
 }
 
+TEST_F(VideoWindowTest, SwitchingAwayAndBackResumesWhereTheVideoWas) {
+    double saved = 0;
+    bool playingWhileAway = false;
+    AtTick(6, [&] {
+        Window->Pause();
+        saved = Window->SavedPosition();
+        playingWhileAway = Window->Playing();
+        Env.Clock.Advance(5000);
+        Window->Resume();
+    });
+    const uint32_t start = Env.Clock.Now();
+    EXPECT_TRUE(Window->Play(Folder->File("sample.mpg")));
+    EXPECT_GT(saved, 0.0);
+    EXPECT_TRUE(playingWhileAway);
+    // Played to its own end once, not from the start again.
+    EXPECT_EQ(Window->FramesShown(), Frames);
+    EXPECT_LT(Env.Clock.Now() - start, 5000 + uint32_t(Frames * 40) + uint32_t(saved * 1000) / 2);
+    EXPECT_NE(Main::DSFramework, nullptr);
+}
+
 TEST_F(VideoWindowTest, AVideoThatCannotBePlayedIsSkippedAndTheSoundComesBack) {
     std::ifstream in(Folder->File("sample.mpg"), std::ios::binary);
     const std::vector<char> whole{std::istreambuf_iterator<char>(in),
