@@ -33,10 +33,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -327,9 +329,13 @@ TEST_F(RunningGame, TheMenuShowsAndNewStartsCampaignLevelOneWithPlayerOneHere) {
     for (GameData::TScenarioConversation* conversation : scenario.Conversations)
         conversation->Active = false;
     // The updates run the game: the computer players before player 1 end their turns.
-    for (int update = 0; update < 3000 && scenario.CurrentPlayerIndex != 1; ++update) {
+    // Bounded by time, not by updates: the computer players think on their own threads
+    // (a hang, not a speed test).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (scenario.CurrentPlayerIndex != 1 && std::chrono::steady_clock::now() < deadline) {
         ++App.TickCount;
         Main::OnUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(scenario.CurrentPlayerIndex, 1);
     Main::OnRender();
