@@ -135,6 +135,36 @@ void SaveSessionSeeds(const AnsiString& folder) {
     stream("flood.bin", std::vector<TFrame>(5, TPlayerData{1, TBytes(MaxPlayerDataSize, 0xEE)}));
 }
 
+// A session found by a search and the lobby players' data: (length, frame), sides, then
+// (length, data) per player.
+void SaveLobbySeeds(const AnsiString& folder) {
+    using namespace Win32::DPWire;
+    const auto seed = [&](const char* name, const TFrame& frame, uint8_t sides,
+                          const std::vector<TBytes>& players) {
+        const TBytes encoded = Encode(frame);
+        TBytes bytes{uint8_t(encoded.size())};
+        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+        bytes.push_back(sides);
+        for (const TBytes& data : players) {
+            bytes.push_back(uint8_t(data.size()));
+            bytes.insert(bytes.end(), data.begin(), data.end());
+        }
+        Save(folder, name, bytes);
+    };
+    TSessionInfo session;
+    session.Flags = 0x2044;
+    session.MaxPlayers = 8;
+    session.CurrentPlayers = 2;
+    session.Name = "tower";
+    session.User = {100, 7001, 2, 0};
+    const TBytes ready1{1, 0, 0, 0, 1, 0, 0, 0}, ready2{2, 0, 0, 0, 1, 0, 0, 0};
+    seed("two_ready.bin", TSearchReply{2300, session}, 2, {ready1, ready2});
+    session.Flags |= 0x21;
+    session.User[0] = 99;
+    seed("closed_old.bin", TSearchReply{2300, session}, 2,
+         {ready1, {7, 0, 0, 0, 1, 0, 0, 0}, {2, 0, 0, 0, 1}, ready2});
+}
+
 // Pictures of every row format and a surface dump behind a byte choosing the display: 16-bit
 // RGB565, RGB555, 32-bit; the top bit drops the pixels once on surfaces.
 void SaveSpriteDisplaySeeds(const AnsiString& corpus) {
@@ -370,6 +400,7 @@ int main(int argc, char** argv) {
         const std::string absolute = "; the data elsewhere\n[main]\ndatapath = /srv/varnholt\n";
         Save(corpus + "/fuzz_data_ini", "absolute.ini", TBytes(absolute.begin(), absolute.end()));
         SaveSessionSeeds(corpus + "/fuzz_session");
+        SaveLobbySeeds(corpus + "/fuzz_lobby_data");
 
         Save(corpus + "/fuzz_wav", "stereo16.wav", Tools::EncodeWAV(stereo.data(), 300, stereo16));
         const TBytes bytes8(100, 0x80);

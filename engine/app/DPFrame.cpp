@@ -7,6 +7,8 @@
 
 namespace DPFrame {
 
+std::unique_ptr<TDPFramework> DPFramework;
+
 using Base::CheckDPResult;
 using namespace Win32;
 
@@ -165,12 +167,10 @@ void TDPFramework::JoinSession(int index) {
 }
 
 int TDPFramework::FindSession(const DPSESSIONDESC2& desc) const {
-    const char* wanted = desc.lpszSessionNameA ? desc.lpszSessionNameA : "";
-    for (int i = 0; i < FSessions.Count(); ++i) {
-        const char* name = FSessions[i]->Desc().lpszSessionNameA;
-        if (std::strcmp(name ? name : "", wanted) == 0)
+    // Several machines may host under the same name; the instance is the session.
+    for (int i = 0; i < FSessions.Count(); ++i)
+        if (FSessions[i]->Desc().guidInstance == desc.guidInstance)
             return i;
-    }
     return -1;
 }
 

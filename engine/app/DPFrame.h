@@ -77,7 +77,7 @@ public:
     void HostSession(const AnsiString& sessionName, uint32_t flags, uint32_t maxPlayers,
                      uint32_t user1, uint32_t user2, uint32_t user3, uint32_t user4);
     void JoinSession(int index);
-    // Index of the first listed session with exactly this name, -1 when none.
+    // Index of the listed session with the same instance identifier, -1 when none.
     int FindSession(const DPSESSIONDESC2& desc) const;
     void Close();
 
@@ -118,5 +118,9 @@ private:
     Data::TObjectList<TPlayerInfo> FPlayers;
     std::vector<uint8_t> FSessionDesc;
 };
+
+// The one framework of the program: null while no network is open. The main menu makes
+// and deletes it; a network game plays over it.
+extern std::unique_ptr<TDPFramework> DPFramework;
 
 } // namespace DPFrame

@@ -76,11 +76,12 @@ TMainMenu::TMainMenu(DXWin::TDXWindowSystem* windowSystem) : TDXWindow(windowSys
         FPages[size_t(page)] = group;
     }
     BuildMainPage();
-    BuildSlotPage(pgSave);
-    BuildSlotPage(pgLoad);
+    BuildSlotPage(Main::mpSave);
+    BuildSlotPage(Main::mpLoad);
     BuildOptionsPage();
+    BuildNetworkPages();
     OnKeyDown = [this](Win32::WPARAM& key, DXWin::TShiftState) {
-        if (key != Win32::VK_ESCAPE || FPage != pgMain)
+        if (key != Win32::VK_ESCAPE || FPage != Main::mpMain)
             return;
         if (FMainButtons[mbResume]->Enabled() && FMainButtons[mbResume]->Visible())
             ResumeGame();
@@ -94,6 +95,7 @@ TMainMenu::TMainMenu(DXWin::TDXWindowSystem* windowSystem) : TDXWindow(windowSys
 }
 
 TMainMenu::~TMainMenu() {
+    CloseNetwork();
     ReleaseSprites();
     FThumbnailSurface.Reset();
     DeleteChildren();
@@ -135,6 +137,18 @@ void TMainMenu::BuildMainPage() {
     FMainButtons[mbLoad]->OnClick = [this](DXWin::TDXControl*) { ShowLoadPage(); };
     FMainButtons[mbSave]->OnClick = [this](DXWin::TDXControl*) { ShowSavePage(); };
     FMainButtons[mbOptions]->OnClick = [this](DXWin::TDXControl*) { ShowOptionsPage(); };
+    FMainButtons[mbMultiplayer]->OnClick = [this](DXWin::TDXControl*) {
+        if (!DPFrame::DPFramework) {
+            ShowConnectionPage();
+            return;
+        }
+        CloseNetwork();
+        if (FGame)
+            FGame->CloseGame();
+        FMainButtons[mbMultiplayer]->SetText("Multiplayer");
+        FMainButtons[mbMultiplayer]->SetHint("Start multiplayer game");
+        UpdateMainButtons();
+    };
     FMainButtons[mbCredits]->OnClick = [this](DXWin::TDXControl*) {
         if (!FGame || !FGame->Screens.Credits)
             return;
@@ -151,7 +165,10 @@ void TMainMenu::BuildMainPage() {
 void TMainMenu::Run(Main::TMenuPage page) {
     if (DXWin::TDXWindowSystem* windows = GetWindowSystem())
         windows->SetForcedCursor(nullptr);
-    const bool network = FGame && FGame->Mode == Main::gmNetwork;
+    const bool network = FGame && FGame->Scenario && FGame->Scenario->Network;
+    // A network left open with no network game running goes.
+    if (!network && DPFrame::DPFramework)
+        CloseNetwork();
     FMainButtons[mbMultiplayer]->SetText(network ? "Disconnect" : "Multiplayer");
     LoadSprites();
     FOpenedOn = page;
@@ -191,15 +208,15 @@ void TMainMenu::ResumeGame() {
 }
 
 void TMainMenu::ShowMainPage() {
-    FPage = pgMain;
+    FPage = Main::mpMain;
     for (int i = 0; i < MainButtonCount; ++i) {
         FMainButtons[size_t(i)]->Enable();
         FMainButtons[size_t(i)]->SetHint(MainButtonTexts[i].Hint);
     }
-    if (FGame && FGame->Mode == Main::gmNetwork)
+    if (FGame && FGame->Scenario && FGame->Scenario->Network)
         FMainButtons[mbMultiplayer]->SetHint("Close network connection");
     for (int page = 0; page < PageCount; ++page)
-        FPages[size_t(page)]->SetVisible(page == pgMain);
+        FPages[size_t(page)]->SetVisible(page == Main::mpMain);
     StyleControls();
     UpdateMainButtons();
 }
@@ -219,7 +236,7 @@ void TMainMenu::ShowSubPage(int page, TMainButton caller) {
 }
 
 void TMainMenu::LeaveSubPage() {
-    if (FOpenedOn != pgMain && FGame && FGame->Scenario)
+    if (FOpenedOn != Main::mpMain && FGame && FGame->Scenario)
         ResumeGame();
     else
         ShowMainPage();
@@ -227,23 +244,29 @@ void TMainMenu::LeaveSubPage() {
 
 void TMainMenu::UpdateMainButtons() {
     const bool running = FGame && FGame->Scenario;
-    const bool network = FGame && FGame->Mode == Main::gmNetwork;
+    const bool network = FGame && FGame->Scenario && FGame->Scenario->Network;
     FMainButtons[mbResume]->SetEnabled(running);
     FMainButtons[mbNew]->SetEnabled(!network);
     FMainButtons[mbLoad]->SetEnabled(!network);
     FMainButtons[mbSave]->SetEnabled(!network && running);
-    // Network play comes later; the credits need their window.
-    FMainButtons[mbMultiplayer]->SetEnabled(false);
+    FMainButtons[mbMultiplayer]->Enable();
+    // The credits need their window.
     FMainButtons[mbCredits]->SetEnabled(FGame && FGame->Screens.Credits);
     FMainButtons[mbOptions]->Enable();
     FMainButtons[mbExit]->Enable();
 }
 
 void TMainMenu::Tick() {
-    if (FPage == pgMain)
+    if (FPage == Main::mpMain)
         UpdateMainButtons();
-    else if (FPage == pgSave || FPage == pgLoad)
+    else if (FPage == Main::mpSave || FPage == Main::mpLoad)
         UpdateSlotButtons();
+    else if (FPage == Main::mpSessions)
+        SessionsTick();
+    else if (FPage == Main::mpLobby)
+        LobbyTick();
+    else if (FPage == Main::mpScenarios)
+        ScenariosTick();
     TDXWindow::Tick();
     ++FTickCounter;
 }
@@ -300,7 +323,7 @@ void TMainMenu::Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& boun
     if (frame >= 0)
         Gfx::DrawSprite(background, target, frame, bounds.left, bounds.top, &bounds);
     TDXWindow::Draw(target, bounds);
-    if (FPage == pgMain)
+    if (FPage == Main::mpMain)
         DrawHover(target);
     else
         FLastAnchorY = -1000;

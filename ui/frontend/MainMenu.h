@@ -5,9 +5,13 @@
 #pragma once
 
 #include "engine/app/D3DFramework.h"
+#include "engine/app/DPFrame.h"
+#include "engine/core/ActionThread.h"
 #include "engine/widgets/DXWindow.h"
 #include "game/world/scenario/GameSettings.h"
+#include "ui/frontend/LobbyPlayerData.h"
 #include "ui/frontend/SaveSlots.h"
+#include "ui/frontend/ScenarioInfo.h"
 #include "ui/game/Game.h"
 #include "ui/widgets/MenuButtons.h"
 #include "ui/widgets/SpriteScrollBar.h"
@@ -34,18 +38,11 @@ enum TMainButton {
     MainButtonCount
 };
 
-// The pages; the first four are the game's TMenuPage.
-enum TMenuPageIndex {
-    pgMain,
-    pgSave,
-    pgLoad,
-    pgOptions,
-    pgConnection,
-    pgSessions,
-    pgLobby,
-    pgScenarios,
-    PageCount
-};
+constexpr int PageCount = Main::mpScenarios + 1;
+
+// This machine's name and the user's, empty when the system has none.
+AnsiString ComputerName();
+AnsiString UserName();
 
 enum TOptionBar { obMusic, obEffects, obSpeech, obSpeed, obDifficulty, OptionBarCount };
 
@@ -74,6 +71,26 @@ public:
     void ApplyOptions();
     void CancelOptions();
 
+    // Multiplayer: the connection, the sessions found, the host's scenario, the lobby.
+    void ShowConnectionPage();
+    void ConfirmConnection();
+    // Opens the network over TCP/IP (0) or IPX (1); false, with no network, when the
+    // connection cannot be made.
+    bool OpenConnection(int kind);
+    void CloseNetwork();
+    void ShowSessionsPage();
+    void JoinSelected();
+    void StopSessionSearch();
+    void ScanScenarios();
+    int FindScenario(uint32_t identifier) const;
+    void ShowScenarioPage();
+    void HostSession(int scenario);
+    void CreateLocalPlayer();
+    void ShowLobbyPage();
+    void RefreshLobbyPlayers();
+    // Back to the session page with the network still open.
+    void LeaveLobby();
+
     void ReleaseSurfaces();
     void RecreateSurfaces();
     void RestoreSurfaces();
@@ -100,6 +117,29 @@ public:
     bool IsAutosaveRow(int row) const;
     // The menu's text for a row of the slot list, line by line.
     std::array<AnsiString, 3> SlotRowText(int record) const;
+
+    DXWin::TDXListBox* ConnectionList() const { return FConnectionList; }
+    DXWin::TDXListBox* SessionList() const { return FSessionList; }
+    DXWin::TDXListBox* ScenarioList() const { return FScenarioList; }
+    DXWin::TDXListBox* LobbyList() const { return FLobbyList; }
+    Main::TMenuButton* ConnectionOk() const { return FConnectionOk; }
+    Main::TMenuButton* ConnectionCancel() const { return FConnectionCancel; }
+    Main::TMenuButton* SessionJoin() const { return FSessionJoin; }
+    Main::TMenuButton* SessionCreate() const { return FSessionCreate; }
+    Main::TMenuButton* SessionCancel() const { return FSessionCancel; }
+    Main::TMenuButton* ScenarioOk() const { return FScenarioOk; }
+    Main::TMenuButton* ScenarioCancel() const { return FScenarioCancel; }
+    Main::TMenuButton* LobbyOk() const { return FLobbyOk; }
+    Main::TMenuButton* LobbyCancel() const { return FLobbyCancel; }
+    const TScenarioList& Scenarios() const { return FScenarios; }
+    const std::vector<DPFrame::TSessionRecord>& SessionCopies() const { return FSessions; }
+    bool IsJoinable(const Win32::DPSESSIONDESC2& desc) const;
+    const std::vector<TLobbyPlayer>& LobbyPlayers() const { return FLobbyPlayers; }
+    const TLobbyState& Lobby() const { return FLobby; }
+    Win32::DPID LocalPlayerID() const { return FLocalPlayerID; }
+    int SelectedScenario() const { return FSelectedScenario; }
+    // The framework's options: sockets on this machine unless LAN play is on.
+    Win32::TDirectPlayOptions NetworkOptions = Win32::DefaultDirectPlayOptions();
 
     // How the menu saves to and loads from a slot file; the game's own unless replaced.
     std::function<bool(const AnsiString& name)> SaveToFile;
@@ -131,6 +171,33 @@ private:
     void StopPreviews(bool stopMusicWhenSilent);
     void StartNewGame();
     int LevelCount() const;
+    void BuildNetworkPages();
+    void BuildLobbyPage();
+    DXWin::TDXListBox* MakeList(DXWin::TDXGroup* group, int rowHeight, int visibleRows,
+                                bool scrollBar, Main::TMenuButton** okButton);
+    void DrawConnectionItem(Win32::IDirectDrawSurface7* target, const Win32::RECT& rect, bool hover,
+                            bool selected, int row);
+    void DrawSessionItem(Win32::IDirectDrawSurface7* target, const Win32::RECT& rect, bool hover,
+                         bool selected, int row);
+    void DrawScenarioItem(Win32::IDirectDrawSurface7* target, const Win32::RECT& rect, bool hover,
+                          bool selected, int row);
+    void DrawLobbyItem(Win32::IDirectDrawSurface7* target, const Win32::RECT& rect, bool hover,
+                       bool selected, int row);
+    void DrawListFrame(Win32::IDirectDrawSurface7* target, const Win32::RECT& rect, bool hover,
+                       bool selected);
+    void DrawScenarioPreview(Win32::IDirectDrawSurface7* target, int index);
+    void DrawNetworkPage(Win32::IDirectDrawSurface7* target, int page);
+    void DrawLobbySides(Win32::IDirectDrawSurface7* target);
+    void CopySessions();
+    void SearchSessions();
+    int32_t LobbySides() const;
+    void SessionsTick();
+    void ScenariosTick();
+    void LobbyTick();
+    // False when the lobby must be left.
+    bool ProcessLobbyMessages();
+    void SetLocalData(int32_t side, bool ready);
+    void StartNetworkGame();
 
     Main::TGame* FGame = nullptr;
     std::array<Gfx::TSprite*, 8> FSprites{};
@@ -142,8 +209,8 @@ private:
     Gfx::TFont* FLabelFont = nullptr;
     bool FSpritesLoaded = false;
     int32_t FTickCounter = 0;
-    int FPage = pgMain;
-    int FOpenedOn = pgMain;
+    int FPage = Main::mpMain;
+    int FOpenedOn = Main::mpMain;
     int FLastAnchorY = -1000;
     TSaveGameList FSaves;
     Win32::TRefPtr<Win32::IDirectDrawSurface7> FThumbnailSurface;
@@ -158,6 +225,28 @@ private:
     Main::TMenuCheckBox* FCastInAutoCombat = nullptr;
     Main::TMenuButton* FOptionsOk = nullptr;
     Main::TMenuButton* FOptionsCancel = nullptr;
+
+    Win32::DPID FLocalPlayerID = 0;
+    int FSelectedScenario = -1;
+    TScenarioList FScenarios;
+    std::vector<TLobbyPlayer> FLobbyPlayers;
+    TLobbyState FLobby;
+    std::vector<DPFrame::TSessionRecord> FSessions;
+    std::unique_ptr<Base::TActionThread> FSearchThread;
+    DXWin::TDXListBox* FConnectionList = nullptr;
+    DXWin::TDXListBox* FSessionList = nullptr;
+    DXWin::TDXListBox* FScenarioList = nullptr;
+    DXWin::TDXListBox* FLobbyList = nullptr;
+    std::array<Main::TSpriteScrollBar*, 3> FNetworkBars{};
+    Main::TMenuButton* FConnectionOk = nullptr;
+    Main::TMenuButton* FConnectionCancel = nullptr;
+    Main::TMenuButton* FSessionJoin = nullptr;
+    Main::TMenuButton* FSessionCreate = nullptr;
+    Main::TMenuButton* FSessionCancel = nullptr;
+    Main::TMenuButton* FScenarioOk = nullptr;
+    Main::TMenuButton* FScenarioCancel = nullptr;
+    Main::TMenuButton* FLobbyOk = nullptr;
+    Main::TMenuButton* FLobbyCancel = nullptr;
 };
 
 } // namespace FrontEnd

@@ -109,9 +109,15 @@ void TMainMenu::StyleControls() {
         for (Main::TMenuButton* button : {FSlotOk[i], FSlotCancel[i], FSlotDelete[i]})
             if (button)
                 StyleButton(*button, background, FButtonFonts, false);
-    for (Main::TMenuButton* button : {FOptionsOk, FOptionsCancel})
-        StyleButton(*button, background, FButtonFonts, false);
+    for (Main::TMenuButton* button :
+         {FOptionsOk, FOptionsCancel, FConnectionOk, FConnectionCancel, FSessionJoin,
+          FSessionCreate, FSessionCancel, FScenarioOk, FScenarioCancel, FLobbyOk, FLobbyCancel})
+        if (button)
+            StyleButton(*button, background, FButtonFonts, false);
     for (Main::TSpriteScrollBar* bar : FSlotBars)
+        if (bar)
+            bar->SetSprites(FListBarSprites);
+    for (Main::TSpriteScrollBar* bar : FNetworkBars)
         if (bar)
             bar->SetSprites(FListBarSprites);
     for (Main::TSpriteScrollBar* bar : FOptionBars)

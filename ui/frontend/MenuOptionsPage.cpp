@@ -43,7 +43,7 @@ int32_t GameData::TGameSettings::*const VolumeOf[3] = {&GameData::TGameSettings:
 } // namespace
 
 void TMainMenu::BuildOptionsPage() {
-    DXWin::TDXGroup* group = FPages[pgOptions];
+    DXWin::TDXGroup* group = FPages[Main::mpOptions];
     for (int i = 0; i < OptionBarCount; ++i) {
         auto* bar =
             new Main::TSpriteScrollBar(group, DXWin::sbHorizontal, BarArrowLength, BarThumbLength);
@@ -80,7 +80,7 @@ void TMainMenu::BuildOptionsPage() {
 }
 
 void TMainMenu::ShowOptionsPage() {
-    ShowSubPage(pgOptions, mbOptions);
+    ShowSubPage(Main::mpOptions, mbOptions);
     FOptionsBackup = GameSettings;
     DSFrame::TDSFramework* sound = Main::DSFramework.get();
     for (int i = 0; i < 3; ++i) {

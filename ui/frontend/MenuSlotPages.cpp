@@ -31,7 +31,7 @@ constexpr uint32_t MainText = 0xABCDEF, AutosaveText = 0xB8B8B8, DateText = 0x90
 constexpr uint32_t SelectedFrame = 0xC0C0C0;
 
 int SlotIndex(int page) {
-    return page == pgSave ? 0 : 1;
+    return page == Main::mpSave ? 0 : 1;
 }
 
 uint32_t Rgb565(uint32_t rgb) {
@@ -54,7 +54,7 @@ AnsiString DateAndTime(int64_t seconds) {
 void TMainMenu::BuildSlotPage(int page) {
     DXWin::TDXGroup* group = FPages[size_t(page)];
     const size_t index = size_t(SlotIndex(page));
-    const bool saving = page == pgSave;
+    const bool saving = page == Main::mpSave;
     auto* bar =
         new Main::TSpriteScrollBar(group, DXWin::sbVertical, BarArrowLength, BarThumbLength);
     bar->SetSize(BarWidth, RowHeight * VisibleRows);
@@ -66,9 +66,7 @@ void TMainMenu::BuildSlotPage(int page) {
                               bool hover, bool selected,
                               int row) { DrawSlotItem(target, rect, hover, selected, row); };
     list->OnDblClick = [this, list, index](int button, DXWin::TShiftState, int x, int y) {
-        const Win32::POINT local = list->ScreenToLocal({x, y});
-        if (button == DXWin::mbLeft && list->ItemAt(local.x, local.y) >= 0 &&
-            FSlotOk[index]->Enabled())
+        if (button == DXWin::mbLeft && list->ItemAt(x, y) >= 0 && FSlotOk[index]->Enabled())
             FSlotOk[index]->Click();
     };
     FSlotBars[index] = bar;
@@ -92,13 +90,13 @@ void TMainMenu::BuildSlotPage(int page) {
 }
 
 Main::TMenuButton* TMainMenu::OkButton(int page) const {
-    return page == pgOptions ? FOptionsOk : FSlotOk[size_t(SlotIndex(page))];
+    return page == Main::mpOptions ? FOptionsOk : FSlotOk[size_t(SlotIndex(page))];
 }
 Main::TMenuButton* TMainMenu::CancelButton(int page) const {
-    return page == pgOptions ? FOptionsCancel : FSlotCancel[size_t(SlotIndex(page))];
+    return page == Main::mpOptions ? FOptionsCancel : FSlotCancel[size_t(SlotIndex(page))];
 }
 Main::TMenuButton* TMainMenu::DeleteButton(int page) const {
-    return page == pgOptions ? nullptr : FSlotDelete[size_t(SlotIndex(page))];
+    return page == Main::mpOptions ? nullptr : FSlotDelete[size_t(SlotIndex(page))];
 }
 DXWin::TDXListBox* TMainMenu::SlotList(int page) const {
     return FSlotLists[size_t(SlotIndex(page))];
@@ -116,7 +114,7 @@ bool TMainMenu::IsAutosaveRow(int row) const {
 void TMainMenu::FillSlotList(int page) {
     ScanSaveGames();
     DXWin::TDXListBox& list = *SlotList(page);
-    const bool emptyRow = page == pgSave && FSaves.FirstFreeSlot() >= 0;
+    const bool emptyRow = page == Main::mpSave && FSaves.FirstFreeSlot() >= 0;
     list.SetItemCount(FSaves.Count() + (emptyRow ? 1 : 0));
     list.SetSelection(0);
     list.SetTopRow(0);
@@ -124,21 +122,21 @@ void TMainMenu::FillSlotList(int page) {
 }
 
 void TMainMenu::ShowSavePage() {
-    ShowSubPage(pgSave, mbSave);
-    FillSlotList(pgSave);
+    ShowSubPage(Main::mpSave, mbSave);
+    FillSlotList(Main::mpSave);
     UpdateSlotButtons();
 }
 
 void TMainMenu::ShowLoadPage() {
-    ShowSubPage(pgLoad, mbLoad);
-    FillSlotList(pgLoad);
+    ShowSubPage(Main::mpLoad, mbLoad);
+    FillSlotList(Main::mpLoad);
     UpdateSlotButtons();
 }
 
 int TMainMenu::RecordOfRow(int row) const {
-    if (FPage != pgSave && FPage != pgLoad)
+    if (FPage != Main::mpSave && FPage != Main::mpLoad)
         return -1;
-    const int record = FPage == pgSave && FSaves.FirstFreeSlot() >= 0 ? row - 1 : row;
+    const int record = FPage == Main::mpSave && FSaves.FirstFreeSlot() >= 0 ? row - 1 : row;
     return record >= 0 && record < FSaves.Count() ? record : -1;
 }
 
@@ -147,7 +145,7 @@ void TMainMenu::UpdateSlotButtons() {
     const int record = RecordOfRow(list.Selection());
     const bool hasRows = list.ItemCount() > 0;
     const bool autosave = IsAutosaveRow(list.Selection());
-    if (FPage == pgSave) {
+    if (FPage == Main::mpSave) {
         OkButton(FPage)->SetEnabled(hasRows && !autosave);
         DeleteButton(FPage)->SetEnabled(record >= 0 && !autosave);
     } else {
@@ -187,6 +185,11 @@ void TMainMenu::DrawSlotItem(Win32::IDirectDrawSurface7* target, const Win32::RE
         font->DrawString(target, x, rect.top + 22, &rect, colour, lines[1]);
         font->DrawString(target, x, rect.top + 40, &rect, Gfx::PackColor16(DateText), lines[2]);
     }
+    DrawListFrame(target, rect, hover, selected);
+}
+
+void TMainMenu::DrawListFrame(Win32::IDirectDrawSurface7* target, const Win32::RECT& rect,
+                              bool hover, bool selected) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (hover) {
         const uint32_t tick = DXApp::Application ? DXApp::Application->TickCount : 0;
@@ -210,12 +213,12 @@ void TMainMenu::DrawSlotPage(Win32::IDirectDrawSurface7* target, int page) {
     const int record = RecordOfRow(list.Selection());
     if (record >= 0)
         DrawThumbnail(target, ThumbnailX, ThumbnailY, FSaves[record].Header.Thumbnail);
-    else if (page == pgSave && FGame)
+    else if (page == Main::mpSave && FGame)
         DrawThumbnail(target, ThumbnailX, ThumbnailY, FGame->Thumbnail.data());
 }
 
 void TMainMenu::SaveSelected() {
-    const int record = RecordOfRow(SlotList(pgSave)->Selection());
+    const int record = RecordOfRow(SlotList(Main::mpSave)->Selection());
     if (record < 0 && FSaves.FirstFreeSlot() < 0)
         return;
     if (record >= 0 && FSaves[record].Autosave)
@@ -224,7 +227,7 @@ void TMainMenu::SaveSelected() {
         record >= 0 ? FSaves[record].FileName : SlotFileName(FSaves.FirstFreeSlot());
     if (!SaveToFile || !SaveToFile(name)) {
         // The page stays, listing what the folder holds now.
-        FillSlotList(pgSave);
+        FillSlotList(Main::mpSave);
         ReportError("The game could not be saved.");
         return;
     }
@@ -232,7 +235,7 @@ void TMainMenu::SaveSelected() {
 }
 
 void TMainMenu::LoadSelected() {
-    const int record = RecordOfRow(SlotList(pgLoad)->Selection());
+    const int record = RecordOfRow(SlotList(Main::mpLoad)->Selection());
     if (record < 0 || !FSaves[record].Loadable || !FGame)
         return;
     const TSaveGame save = FSaves[record];

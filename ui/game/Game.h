@@ -48,7 +48,16 @@ class TGameScreenPlaceholders;
 enum class TGameScreen : uint8_t;
 
 // The pages of the main menu.
-enum TMenuPage : int32_t { mpMain = 0, mpSave = 1, mpLoad = 2, mpOptions = 3 };
+enum TMenuPage : int32_t {
+    mpMain = 0,
+    mpSave = 1,
+    mpLoad = 2,
+    mpOptions = 3,
+    mpConnection = 4,
+    mpSessions = 5,
+    mpLobby = 6,
+    mpScenarios = 7
+};
 
 // The screens of the libraries above this one, which the program installs when it
 // creates the game; one not installed is reported as missing.
@@ -94,6 +103,8 @@ public:
     // Main thread: closes the running game and makes the scenario read from the file
     // the game's.
     void LoadScenario(const ClassLib::AnsiString& name, int32_t level);
+    // Main thread: closes the running game and makes a scenario read before the game's.
+    void AdoptScenario(std::unique_ptr<GameData::TScenario> scenario, int32_t level);
     // The loading screen's task between levels: reads the next level into a scenario of
     // its own; the main thread takes it over with TakeNextLevel once the task returns.
     void LoadNextLevel();

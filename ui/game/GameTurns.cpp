@@ -41,7 +41,10 @@ std::unique_ptr<GameData::TScenario> TGame::ReadScenario(const ClassLib::AnsiStr
 
 void TGame::LoadScenario(const ClassLib::AnsiString& name, int32_t level) {
     // Read first: a file that fails to load leaves the running game as it was.
-    std::unique_ptr<GameData::TScenario> scenario = ReadScenario(name);
+    AdoptScenario(ReadScenario(name), level);
+}
+
+void TGame::AdoptScenario(std::unique_ptr<GameData::TScenario> scenario, int32_t level) {
     CloseGame();
     Scenario = std::move(scenario);
     Level = level;

@@ -128,7 +128,7 @@ TEST_F(DPFramework, TcpIpAddressWithAnEmptyHostHoldsTheTerminatingZeroAlone) {
     EXPECT_EQ(address.back(), 0);
 }
 
-TEST_F(DPFramework, FindsHostsAndJoinsSessionsByExactName) {
+TEST_F(DPFramework, FindsHostsAndJoinsSessionsByTheirInstance) {
     auto host = Hosting("Tower");
     EXPECT_TRUE(host->Host());
     auto joiner = Connected();
@@ -139,13 +139,14 @@ TEST_F(DPFramework, FindsHostsAndJoinsSessionsByExactName) {
     EXPECT_EQ(found.lpszPasswordA, nullptr);
     EXPECT_EQ(found.dwUser1, 100u);
 
-    DPSESSIONDESC2 wanted{};
-    wanted.lpszSessionNameA = "Tower";
+    // Another session under the same name is not this one.
+    DPSESSIONDESC2 wanted = found;
     EXPECT_EQ(joiner->FindSession(wanted), 0);
-    wanted.lpszSessionNameA = "tower";
+    wanted.guidInstance.Data1 ^= 1;
     EXPECT_EQ(joiner->FindSession(wanted), -1);
-    wanted.lpszSessionNameA = nullptr;
-    EXPECT_EQ(joiner->FindSession(wanted), -1);
+    wanted = found;
+    wanted.lpszSessionNameA = "another name";
+    EXPECT_EQ(joiner->FindSession(wanted), 0);
 
     EXPECT_EQ(ErrorOf([&] { joiner->JoinSession(1); }), "DPERR_INVALIDPARAMS");
     joiner->JoinSession(0);

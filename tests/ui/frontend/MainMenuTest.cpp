@@ -114,10 +114,10 @@ TEST_F(MainMenuTest, MainPageWithoutAGameOffersOnlyWhatCanBeDone) {
     Windows.ProcessRequests();
     Tick();
     EXPECT_TRUE(Menu->Visible());
-    EXPECT_EQ(Menu->Page(), pgMain);
+    EXPECT_EQ(Menu->Page(), Main::mpMain);
     const std::pair<TMainButton, bool> expected[] = {
-        {mbNew, true},   {mbResume, false}, {mbMultiplayer, false}, {mbLoad, true},
-        {mbSave, false}, {mbOptions, true}, {mbCredits, false},     {mbExit, true},
+        {mbNew, true},   {mbResume, false}, {mbMultiplayer, true}, {mbLoad, true},
+        {mbSave, false}, {mbOptions, true}, {mbCredits, false},    {mbExit, true},
     };
     for (const auto& [button, enabled] : expected)
         EXPECT_EQ(Menu->MainButton(button)->Enabled(), enabled) << button;
@@ -169,12 +169,12 @@ TEST_F(MainMenuTest, SlotsAreListedNewestFirstWithTheEmptySlotAndTheAutosaves) {
     std::ofstream(Data2::SavePath + "04.sav") << "not a saved game";
     OpenOverGame(Main::mpSave);
 
-    ASSERT_EQ(Menu->Page(), pgSave);
+    ASSERT_EQ(Menu->Page(), Main::mpSave);
     EXPECT_EQ(ListedNames(),
               (std::vector<std::string>{"auto02.sav", "03.sav", "autosave.sav", "09.sav"}));
     // Slots 0 (autosave), 2 and 3 are taken; 1 is the first free one.
     EXPECT_EQ(Menu->Saves().FirstFreeSlot(), 1);
-    DXWin::TDXListBox& list = *Menu->SlotList(pgSave);
+    DXWin::TDXListBox& list = *Menu->SlotList(Main::mpSave);
     EXPECT_EQ(list.ItemCount(), 5);
     EXPECT_EQ(Menu->RecordOfRow(0), -1);
     EXPECT_EQ(Menu->SlotRowText(-1)[0], "Empty slot");
@@ -185,26 +185,26 @@ TEST_F(MainMenuTest, SlotsAreListedNewestFirstWithTheEmptySlotAndTheAutosaves) {
 
     // The empty row: saving yes, deleting no. A level's start save: neither.
     Tick();
-    EXPECT_TRUE(Menu->OkButton(pgSave)->Enabled());
-    EXPECT_FALSE(Menu->DeleteButton(pgSave)->Enabled());
+    EXPECT_TRUE(Menu->OkButton(Main::mpSave)->Enabled());
+    EXPECT_FALSE(Menu->DeleteButton(Main::mpSave)->Enabled());
     list.SetSelection(1);
     Tick();
-    EXPECT_FALSE(Menu->OkButton(pgSave)->Enabled());
-    EXPECT_FALSE(Menu->DeleteButton(pgSave)->Enabled());
+    EXPECT_FALSE(Menu->OkButton(Main::mpSave)->Enabled());
+    EXPECT_FALSE(Menu->DeleteButton(Main::mpSave)->Enabled());
     list.SetSelection(2);
     Tick();
-    EXPECT_TRUE(Menu->OkButton(pgSave)->Enabled());
-    EXPECT_TRUE(Menu->DeleteButton(pgSave)->Enabled());
+    EXPECT_TRUE(Menu->OkButton(Main::mpSave)->Enabled());
+    EXPECT_TRUE(Menu->DeleteButton(Main::mpSave)->Enabled());
 
     // On the load page the save of a level the campaign lacks cannot be loaded.
-    Click(Menu->CancelButton(pgSave)); // opened on the save page: back to the game
+    Click(Menu->CancelButton(Main::mpSave)); // opened on the save page: back to the game
     EXPECT_TRUE(Game->Active);
     Game->OpenMainMenu(Main::mpLoad);
     Windows.ProcessRequests();
-    Menu->SlotList(pgLoad)->SetSelection(3);
+    Menu->SlotList(Main::mpLoad)->SetSelection(3);
     Tick();
-    EXPECT_FALSE(Menu->OkButton(pgLoad)->Enabled());
-    Menu->OkButton(pgLoad)->Click();
+    EXPECT_FALSE(Menu->OkButton(Main::mpLoad)->Enabled());
+    Menu->OkButton(Main::mpLoad)->Click();
     EXPECT_TRUE(Loaded.empty());
 }
 
@@ -213,10 +213,10 @@ TEST_F(MainMenuTest, SavingWritesTheChosenSlotAndGoesBackToTheGame) {
     WriteSave("05.sav", 1, "The Quiet Vale", 0, 600);
     OpenOverGame();
     Click(Menu->MainButton(mbSave));
-    ASSERT_EQ(Menu->Page(), pgSave);
+    ASSERT_EQ(Menu->Page(), Main::mpSave);
     EXPECT_FALSE(Menu->MainButton(mbNew)->Enabled()); // the main page waits
     Tick();
-    Click(Menu->OkButton(pgSave)); // the empty row: the first free slot
+    Click(Menu->OkButton(Main::mpSave)); // the empty row: the first free slot
     EXPECT_EQ(Saved, std::vector<ClassLib::AnsiString>{"01.sav"});
     EXPECT_FALSE(Menu->Visible());
     EXPECT_TRUE(Game->Active);
@@ -225,9 +225,9 @@ TEST_F(MainMenuTest, SavingWritesTheChosenSlotAndGoesBackToTheGame) {
     Game->OpenMainMenu(Main::mpSave);
     Windows.ProcessRequests();
     EXPECT_EQ(ListedNames().front(), "01.sav");
-    Menu->SlotList(pgSave)->SetSelection(2); // after the empty row and 01
+    Menu->SlotList(Main::mpSave)->SetSelection(2); // after the empty row and 01
     Tick();
-    Click(Menu->OkButton(pgSave));
+    Click(Menu->OkButton(Main::mpSave));
     EXPECT_EQ(Saved.back(), "05.sav");
 
     // A save that fails leaves the player on the page, told so.
@@ -235,10 +235,10 @@ TEST_F(MainMenuTest, SavingWritesTheChosenSlotAndGoesBackToTheGame) {
     Game->OpenMainMenu(Main::mpSave);
     Windows.ProcessRequests();
     Tick();
-    Click(Menu->OkButton(pgSave));
+    Click(Menu->OkButton(Main::mpSave));
     EXPECT_EQ(Errors, std::vector<ClassLib::AnsiString>{"The game could not be saved."});
     EXPECT_TRUE(Menu->Visible());
-    EXPECT_EQ(Menu->Page(), pgSave);
+    EXPECT_EQ(Menu->Page(), Main::mpSave);
 }
 
 TEST_F(MainMenuTest, LoadingAndDeletingWorkOnTheSelectedSlot) {
@@ -248,20 +248,20 @@ TEST_F(MainMenuTest, LoadingAndDeletingWorkOnTheSelectedSlot) {
     OpenOverGame(Main::mpLoad);
     Tick();
     // Deleting the newest: its file and its row go.
-    Click(Menu->DeleteButton(pgLoad));
+    Click(Menu->DeleteButton(Main::mpLoad));
     EXPECT_FALSE(fs::exists(Data2::SavePath + "06.sav"));
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"02.sav", "auto02.sav"}));
-    EXPECT_EQ(Menu->SlotList(pgLoad)->ItemCount(), 2);
+    EXPECT_EQ(Menu->SlotList(Main::mpLoad)->ItemCount(), 2);
     // A level's start save is never deleted.
-    Menu->SlotList(pgLoad)->SetSelection(1);
+    Menu->SlotList(Main::mpLoad)->SetSelection(1);
     Tick();
-    EXPECT_FALSE(Menu->DeleteButton(pgLoad)->Enabled());
+    EXPECT_FALSE(Menu->DeleteButton(Main::mpLoad)->Enabled());
     Menu->DeleteSelected();
     EXPECT_TRUE(fs::exists(Data2::SavePath + "auto02.sav"));
 
-    Menu->SlotList(pgLoad)->SetSelection(0);
+    Menu->SlotList(Main::mpLoad)->SetSelection(0);
     Tick();
-    Click(Menu->OkButton(pgLoad));
+    Click(Menu->OkButton(Main::mpLoad));
     EXPECT_EQ(Loaded, std::vector<ClassLib::AnsiString>{"02.sav"});
     EXPECT_FALSE(Menu->Visible());
     EXPECT_TRUE(Game->Active);
@@ -274,15 +274,15 @@ TEST_F(MainMenuTest, AFailedLoadSaysSoAndLeavesThePlayerWhereTheyWere) {
     LoadSucceeds = false;
     Click(Menu->MainButton(mbLoad));
     Tick();
-    Click(Menu->OkButton(pgLoad));
+    Click(Menu->OkButton(Main::mpLoad));
     EXPECT_EQ(Loaded, std::vector<ClassLib::AnsiString>{"02.sav"});
     EXPECT_EQ(Errors, std::vector<ClassLib::AnsiString>{"Error loading game!"});
     EXPECT_TRUE(Menu->Visible());
-    EXPECT_EQ(Menu->Page(), pgLoad);
+    EXPECT_EQ(Menu->Page(), Main::mpLoad);
     EXPECT_EQ(Game->Scenario.get(), running);
     // Cancel goes back to the main page the player came from, and the game resumes.
-    Click(Menu->CancelButton(pgLoad));
-    EXPECT_EQ(Menu->Page(), pgMain);
+    Click(Menu->CancelButton(Main::mpLoad));
+    EXPECT_EQ(Menu->Page(), Main::mpMain);
     Key(Win32::VK_ESCAPE);
     EXPECT_TRUE(Game->Active);
 }
@@ -310,7 +310,7 @@ TEST_P(BadNewGame, SaysWhyAndStaysInTheMenuWithTheGameBefore) {
     EXPECT_EQ(Errors, std::vector<ClassLib::AnsiString>{std::string("Error creating game!\n") +
                                                         GetParam().Reason});
     EXPECT_TRUE(Menu->Visible());
-    EXPECT_EQ(Menu->Page(), pgMain);
+    EXPECT_EQ(Menu->Page(), Main::mpMain);
     EXPECT_EQ(Game->Scenario.get(), running);
     EXPECT_EQ(Game->Level, 2);
 }
@@ -323,7 +323,7 @@ TEST_F(MainMenuTest, OptionsOkWritesTheSettingsAndCancelPutsThemBack) {
     Menu->Run(Main::mpMain);
     Windows.ProcessRequests();
     Click(Menu->MainButton(mbOptions));
-    ASSERT_EQ(Menu->Page(), pgOptions);
+    ASSERT_EQ(Menu->Page(), Main::mpOptions);
     // No sound here: the volume bars are disabled at 0.
     EXPECT_FALSE(Menu->OptionBar(obMusic)->Enabled());
     EXPECT_EQ(Menu->OptionBar(obEffects)->Position(), 0);
@@ -333,8 +333,8 @@ TEST_F(MainMenuTest, OptionsOkWritesTheSettingsAndCancelPutsThemBack) {
     Menu->OptionBar(obDifficulty)->SetPositionValue(2);
     Click(Menu->ConfirmEndTurnBox());
     EXPECT_FALSE(Menu->ConfirmEndTurnBox()->Checked());
-    Click(Menu->OkButton(pgOptions));
-    EXPECT_EQ(Menu->Page(), pgMain);
+    Click(Menu->OkButton(Main::mpOptions));
+    EXPECT_EQ(Menu->Page(), Main::mpMain);
 
     const Main::TSettingsRead written = Main::ReadSettingsFile(Dir.File("vrn.ini"));
     EXPECT_TRUE(written.Problems.empty());
@@ -350,7 +350,7 @@ TEST_F(MainMenuTest, OptionsOkWritesTheSettingsAndCancelPutsThemBack) {
     Menu->OptionBar(obSpeed)->SetPositionValue(0);
     Click(Menu->CastInAutoCombatBox());
     GameData::GameSettings.MusicVolume = 10; // as a moving bar sets it
-    Click(Menu->CancelButton(pgOptions));
+    Click(Menu->CancelButton(Main::mpOptions));
     EXPECT_EQ(GameData::GameSettings, before);
     EXPECT_EQ(Main::ReadSettingsFile(Dir.File("vrn.ini")).Settings, before);
 }
