@@ -64,61 +64,14 @@ TPose PoseOf(int set, int frame, int count) {
     return pose;
 }
 
-// A spider seen from above, facing +x; legs scuttle with the step phase.
-void Spider(cairo_t* cr, const TCreatureLook& look, const TPose& pose) {
-    const double curl = 1 - pose.Fall * 0.6;
-    const double lunge = pose.Strike * 6;
-    // Four legs a side, splayed from forward to back; each bends at its knee.
-    constexpr double angles[4] = {0.6, 1.2, 1.9, 2.5};
-    for (int side : {-1, 1})
-        for (int leg = 0; leg < 4; ++leg) {
-            const double phase =
-                pose.Moving ? std::sin((pose.Walk + leg * 0.25 + (side > 0 ? 0.5 : 0)) * 2 * M_PI)
-                            : 0;
-            const double a = angles[leg] + phase * 0.2;
-            const double kx = std::cos(a) * 14 * curl, ky = side * (std::sin(a) * 14 + 3) * curl;
-            const double fx = std::cos(a) * 24 * curl, fy = side * (std::sin(a) * 20 + 9) * curl;
-            cairo_move_to(cr, 0, side * 2);
-            cairo_line_to(cr, kx, ky);
-            cairo_line_to(cr, fx, fy);
-            SetColour(cr, look.Legs, 0.4);
-            cairo_set_line_width(cr, 3.6);
-            cairo_stroke_preserve(cr);
-            SetColour(cr, look.Main, 1.3);
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
-        }
-    Ellipse(cr, -10, 0, 13, 10);
-    FillOutlined(cr, look.Main, 1.4);
-    cairo_move_to(cr, -15, 0);
-    cairo_line_to(cr, -10, -3);
-    cairo_line_to(cr, -5, 0);
-    cairo_line_to(cr, -10, 3);
-    cairo_close_path(cr);
-    SetColour(cr, look.Trim);
-    cairo_fill(cr);
-    Ellipse(cr, 6 + lunge, 0, 7, 6);
-    FillOutlined(cr, look.Main, 1.2);
-    for (int side : {-1, 1}) {
-        Ellipse(cr, 10 + lunge, side * 2, 1.2, 1.2);
-        SetColour(cr, 0xFF3030);
-        cairo_fill(cr);
-        cairo_move_to(cr, 12 + lunge, side * 2);
-        cairo_line_to(cr, 16 + lunge + pose.Strike * 3, side * (1 - pose.Strike));
-        SetColour(cr, 0xE0E0D0);
-        cairo_set_line_width(cr, 1.4);
-        cairo_stroke(cr);
-    }
-}
-
 // The creature at the current origin (its feet), in units of the given scale.
 void Creature(cairo_t* cr, const TCreatureLook& look, int facing, const TPose& pose) {
     const int dx = FacingDX[size_t(facing)], dy = FacingDY[size_t(facing)];
-    if (look.Body == TBody::Spider) {
-        cairo_translate(cr, 0, -10);
-        cairo_scale(cr, 1, 0.75);
-        cairo_rotate(cr, std::atan2(dy, dx));
-        Spider(cr, look, pose);
+    if (IsBeast(look.Body)) {
+        // Legs reaching toward the viewer must stay inside the picture.
+        if (look.Body == TBody::Spider)
+            cairo_translate(cr, 0, -6);
+        DrawBeast(cr, look, facing, pose);
         return;
     }
     TView view = dy > 0 ? TView::Front : TView::Back;
@@ -126,9 +79,8 @@ void Creature(cairo_t* cr, const TCreatureLook& look, int facing, const TPose& p
         view = dy < 0 ? TView::SideAway : TView::Side;
     if (dx < 0)
         cairo_scale(cr, -1, 1);
-    const bool beast = look.Body == TBody::Wolf || look.Body == TBody::Drake;
-    if (pose.Fall > 0 && !beast && view != TView::Front)
-        cairo_translate(cr, pose.Fall * 24, 0);
+    if (pose.Fall > 0) // the body lying at full length stays inside the picture
+        cairo_translate(cr, pose.Fall * 24, -pose.Fall * 11);
     DrawFigure(cr, look, view, pose);
 }
 
@@ -196,7 +148,7 @@ TPicture Portrait(const TCreatureLook& look, int width, int height, double scale
     Backdrop(cr, width, height, look.Trim);
     cairo_translate(cr, width / 2.0, feetY);
     cairo_scale(cr, scale, scale);
-    Creature(cr, look, look.Body == TBody::Spider ? 0 : 1, TPose{});
+    Creature(cr, look, 1, TPose{});
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, 0.5, 0.5, width - 1, height - 1);
     SetColour(cr, 0x201008);
@@ -238,7 +190,7 @@ TPicture PediaPage(const TCreatureLook& look) {
     cairo_translate(cr, FrameW / 2, FrameH - 24);
     const double scale = 3.4 / size;
     cairo_scale(cr, scale, scale);
-    Creature(cr, look, look.Body == TBody::Spider ? 0 : 1, TPose{});
+    Creature(cr, look, 1, TPose{});
     cairo_restore(cr);
     RoundedRect(cr, FrameX, FrameY, FrameW, FrameH, 10);
     SetColour(cr, 0x6A4A20);

@@ -45,11 +45,38 @@ void Weapon(cairo_t* cr, TWeapon weapon, double x, double y, double angle, uint3
         Line(cr, x, y, tx, ty, Steel, 2.2);
         Line(cr, x - uy * 4, y + ux * 4, x + uy * 4, y - ux * 4, trim, 2);
         break;
-    case TWeapon::Greatsword:
-        along(34, tx, ty);
-        Line(cr, x, y, tx, ty, Steel, 3);
-        Line(cr, x - uy * 6, y + ux * 6, x + uy * 6, y - ux * 6, trim, 2.4);
+    case TWeapon::SpearShield:
+    case TWeapon::Lance:
+        along(38, tx, ty);
+        along(-12, bx, by);
+        Line(cr, bx, by, tx, ty, Wood, 2.2);
+        cairo_move_to(cr, tx - uy * 2.6, ty + ux * 2.6);
+        cairo_line_to(cr, tx + ux * 9, ty + uy * 9);
+        cairo_line_to(cr, tx + uy * 2.6, ty - ux * 2.6);
+        cairo_close_path(cr);
+        FillOutlined(cr, Steel, 1);
         break;
+    case TWeapon::HolySymbol: {
+        // A staff crowned with a gold sun ring and its rays.
+        along(34, tx, ty);
+        along(-14, bx, by);
+        Line(cr, bx, by, tx, ty, 0xE8E0C8, 2.2);
+        const double cx = x + ux * 40, cy = y + uy * 40;
+        for (int ray = 0; ray < 8; ++ray) {
+            const double a = ray * M_PI / 4;
+            Line(cr, cx + std::cos(a) * 5, cy + std::sin(a) * 5, cx + std::cos(a) * 9,
+                 cy + std::sin(a) * 9, trim, 1.4);
+        }
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, 5.5, 0, 2 * M_PI);
+        SetColour(cr, trim, 0.4);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke_preserve(cr);
+        SetColour(cr, trim, 1.2);
+        cairo_set_line_width(cr, 2.2);
+        cairo_stroke(cr);
+        break;
+    }
     case TWeapon::Staff:
         along(40, tx, ty);
         along(-14, bx, by);
@@ -243,7 +270,7 @@ void Humanoid(cairo_t* cr, const TCreatureLook& look, TView view, const TPose& p
     };
     const auto shieldHand = [&](double x, bool front) {
         Limb(cr, x, shoulderY, side ? shieldArm : 0.15, 17, look.Skin, limbWidth * 0.8, ex, ey);
-        if (look.Weapon == TWeapon::SwordShield && front)
+        if ((look.Weapon == TWeapon::SwordShield || look.Weapon == TWeapon::SpearShield) && front)
             Shield(cr, ex + (side ? 3 : 0), ey - 4, side ? 0.6 : 1.0, bones ? 0x7A5A3A : look.Trim,
                    look.Main);
     };
@@ -302,185 +329,15 @@ void Humanoid(cairo_t* cr, const TCreatureLook& look, TView view, const TPose& p
     }
 }
 
-void Wolf(cairo_t* cr, const TCreatureLook& look, TView view, const TPose& pose) {
-    const double swing = pose.Moving ? std::sin(pose.Walk * 2 * M_PI) * 0.6 : 0;
-    const double lunge = pose.Strike * 8;
-    double ex, ey;
-    if (view == TView::Front || view == TView::Back) {
-        Ellipse(cr, 0, -16, 12, 10);
-        FillOutlined(cr, look.Main, 1.4);
-        for (int sideSign : {-1, 1})
-            Limb(cr, sideSign * 6, -12, 0, 12, look.Legs, 4, ex, ey);
-        if (view == TView::Front) {
-            Ellipse(cr, 0, -24 + pose.Strike * 3, 8, 7);
-            FillOutlined(cr, look.Main, 1.2);
-            for (int sideSign : {-1, 1}) {
-                cairo_move_to(cr, sideSign * 3, -29);
-                cairo_line_to(cr, sideSign * 7, -36);
-                cairo_line_to(cr, sideSign * 8, -27);
-                FillOutlined(cr, look.Main, 1);
-                Ellipse(cr, sideSign * 3, -25, 1.2, 1.2);
-                SetColour(cr, 0xF0D040);
-                cairo_fill(cr);
-            }
-            Ellipse(cr, 0, -20, 3, 2.5);
-            FillOutlined(cr, look.Skin, 1);
-        } else {
-            cairo_move_to(cr, 0, -20);
-            cairo_curve_to(cr, 4, -30, 8, -32, 6, -38);
-            SetColour(cr, look.Main, 0.7);
-            cairo_set_line_width(cr, 5);
-            cairo_stroke(cr);
-        }
-        return;
-    }
-    // Side view facing right.
-    Limb(cr, -10, -14, -swing, 14, look.Legs, 3.5, ex, ey);
-    Limb(cr, 10 + lunge, -14, swing, 14, look.Legs, 3.5, ex, ey);
-    cairo_move_to(cr, -16, -18);
-    cairo_curve_to(cr, -26, -20, -30, -26, -32, -30);
-    SetColour(cr, look.Main, 0.7);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
-    Ellipse(cr, lunge * 0.5, -18, 18, 8);
-    FillOutlined(cr, look.Main, 1.4);
-    Limb(cr, -12, -14, swing, 14, look.Legs, 3.5, ex, ey);
-    Limb(cr, 12 + lunge, -14, -swing, 14, look.Legs, 3.5, ex, ey);
-    // Head with snout, ears and an open jaw when biting.
-    const double hx = 20 + lunge, hy = -24 + pose.Strike * 4;
-    Ellipse(cr, hx, hy, 7, 6);
-    FillOutlined(cr, look.Main, 1.2);
-    cairo_move_to(cr, hx + 3, hy - 3);
-    cairo_line_to(cr, hx + 14, hy + 1 - pose.Strike * 2);
-    cairo_line_to(cr, hx + 3, hy + 4);
-    FillOutlined(cr, look.Main, 1.2);
-    if (pose.Strike > 0.3) {
-        cairo_move_to(cr, hx + 3, hy + 3);
-        cairo_line_to(cr, hx + 12, hy + 7);
-        cairo_line_to(cr, hx + 3, hy + 5);
-        FillOutlined(cr, look.Main, 1);
-    }
-    cairo_move_to(cr, hx - 3, hy - 4);
-    cairo_line_to(cr, hx - 1, hy - 12);
-    cairo_line_to(cr, hx + 2, hy - 4);
-    FillOutlined(cr, look.Main, 1);
-    if (view == TView::Side) {
-        Ellipse(cr, hx + 2, hy - 1, 1.3, 1.3);
-        SetColour(cr, 0xF0D040);
-        cairo_fill(cr);
-    }
-}
-
-void Drake(cairo_t* cr, const TCreatureLook& look, TView view, const TPose& pose) {
-    const double flap = std::sin((pose.Walk + pose.Bob * 0.1) * 2 * M_PI);
-    const double swing = pose.Moving ? flap * 0.5 : 0;
-    double ex, ey;
-    const auto wing = [&](double rootX, double sideSign) {
-        const double lift = 10 + flap * 8 + pose.Cheer * 8;
-        cairo_move_to(cr, rootX, -26);
-        cairo_line_to(cr, rootX + sideSign * 10, -34 - lift);
-        cairo_line_to(cr, rootX + sideSign * 30, -30 - lift);
-        cairo_curve_to(cr, rootX + sideSign * 22, -28, rootX + sideSign * 14, -24, rootX, -22);
-        cairo_close_path(cr);
-        FillOutlined(cr, look.Legs, 1.2);
-    };
-    if (view == TView::Front || view == TView::Back) {
-        wing(-6, -1);
-        wing(6, 1);
-        Ellipse(cr, 0, -18, 13, 12);
-        FillOutlined(cr, look.Main, 1.4);
-        for (int sideSign : {-1, 1})
-            Limb(cr, sideSign * 8, -10, 0, 10, look.Legs, 5, ex, ey);
-        if (view == TView::Front) {
-            Ellipse(cr, 0, -16, 7, 9);
-            FillOutlined(cr, look.Skin, 1);
-            Ellipse(cr, 0, -34, 7, 7);
-            FillOutlined(cr, look.Main, 1.2);
-            for (int sideSign : {-1, 1}) {
-                Ellipse(cr, sideSign * 3, -35, 1.4, 1.4);
-                SetColour(cr, 0xFFE040);
-                cairo_fill(cr);
-            }
-        } else {
-            cairo_move_to(cr, 0, -8);
-            cairo_curve_to(cr, 4, 0, 10, 2, 14, -2);
-            SetColour(cr, look.Main, 0.7);
-            cairo_set_line_width(cr, 5);
-            cairo_stroke(cr);
-        }
-        return;
-    }
-    wing(-2, -1);
-    Limb(cr, -10, -12, -swing, 12, look.Legs, 5, ex, ey);
-    Limb(cr, 10, -12, swing, 12, look.Legs, 5, ex, ey);
-    // Tail, body, neck and head.
-    cairo_move_to(cr, -14, -16);
-    cairo_curve_to(cr, -26, -14, -32, -6, -40, -10);
-    SetColour(cr, look.Main, 0.6);
-    cairo_set_line_width(cr, 6);
-    cairo_stroke(cr);
-    Ellipse(cr, 0, -18, 18, 10);
-    FillOutlined(cr, look.Main, 1.4);
-    Ellipse(cr, 2, -14, 12, 4);
-    FillOutlined(cr, look.Skin, 1);
-    cairo_move_to(cr, 12, -22);
-    cairo_curve_to(cr, 18, -30, 18, -36, 22 + pose.Strike * 4, -38 + pose.Strike * 6);
-    SetColour(cr, look.Main);
-    cairo_set_line_width(cr, 7);
-    cairo_stroke(cr);
-    const double hx = 24 + pose.Strike * 4, hy = -40 + pose.Strike * 6;
-    Ellipse(cr, hx, hy, 8, 6);
-    FillOutlined(cr, look.Main, 1.2);
-    cairo_move_to(cr, hx - 4, hy - 4);
-    cairo_line_to(cr, hx - 10, hy - 10);
-    cairo_line_to(cr, hx - 1, hy - 6);
-    FillOutlined(cr, look.Trim, 1);
-    if (view == TView::Side) {
-        Ellipse(cr, hx + 2, hy - 1, 1.5, 1.5);
-        SetColour(cr, 0xFFE040);
-        cairo_fill(cr);
-    }
-    if (pose.Strike > 0.3) { // fire breath
-        cairo_pattern_t* fire = cairo_pattern_create_radial(hx + 8, hy + 2, 1, hx + 18, hy + 4, 16);
-        cairo_pattern_add_color_stop_rgba(fire, 0, 1, 1, 0.6, pose.Strike);
-        cairo_pattern_add_color_stop_rgba(fire, 0.5, 1, 0.5, 0.1, pose.Strike * 0.8);
-        cairo_pattern_add_color_stop_rgba(fire, 1, 0.8, 0.1, 0, 0);
-        cairo_set_source(cr, fire);
-        Ellipse(cr, hx + 18, hy + 4, 16 * pose.Strike, 7 * pose.Strike);
-        cairo_fill(cr);
-        cairo_pattern_destroy(fire);
-    }
-    Limb(cr, -8, -12, swing, 12, look.Legs, 5, ex, ey);
-    Limb(cr, 12, -12, -swing, 12, look.Legs, 5, ex, ey);
-    wing(2, -1);
-}
-
 } // namespace
 
 void DrawFigure(cairo_t* cr, const TCreatureLook& look, TView view, const TPose& pose) {
     cairo_save(cr);
     cairo_translate(cr, 0, pose.Bob);
-    const bool beast = look.Body == TBody::Wolf || look.Body == TBody::Drake;
-    if (pose.Fall > 0 && (beast || view == TView::Front)) {
-        // Slumps onto its side.
-        cairo_rotate(cr, beast && view != TView::Front ? -pose.Fall * 0.25 : 0);
-        cairo_scale(cr, 1, 1 - pose.Fall * 0.65);
-    } else if (pose.Fall > 0) {
-        // Topples backwards about the feet.
+    // Topples about the feet and lies at full length, so it reads as fallen in every view.
+    if (pose.Fall > 0)
         cairo_rotate(cr, -pose.Fall * M_PI / 2);
-    }
-    switch (look.Body) {
-    case TBody::Wolf:
-        Wolf(cr, look, view, pose);
-        break;
-    case TBody::Drake:
-        Drake(cr, look, view, pose);
-        break;
-    case TBody::Spider:
-        break; // drawn from above by the caller
-    default:
-        Humanoid(cr, look, view, pose);
-    }
+    Humanoid(cr, look, view, pose);
     cairo_restore(cr);
 }
 

@@ -22,4 +22,12 @@ struct TPose {
 // In units: the ground at y = 0, a man 64 units tall, centred on x = 0; the caller scales.
 void DrawFigure(cairo_t* cr, const TCreatureLook& look, TView view, const TPose& pose);
 
+// Whether the kind is a solid model drawn by DrawBeast rather than a figure.
+inline bool IsBeast(TBody body) {
+    return body == TBody::Wolf || body == TBody::Spider || body == TBody::Drake ||
+           body == TBody::Mounted;
+}
+// The same units, feet at the origin, turned to the facing (0-7, south first, clockwise).
+void DrawBeast(cairo_t* cr, const TCreatureLook& look, int facing, const TPose& pose);
+
 } // namespace Content

@@ -6,8 +6,21 @@
 
 namespace Content {
 
-enum class TBody { Humanoid, Robed, Bones, Wolf, Spider, Drake };
-enum class TWeapon { None, SwordShield, Bow, Greatsword, Staff, Club, Axe, Pitchfork };
+// Wolf, Spider, Drake and Mounted are solid models turned to each facing; the others are
+// figures drawn from the front, the back or the side.
+enum class TBody { Humanoid, Robed, Bones, Wolf, Spider, Drake, Mounted };
+enum class TWeapon {
+    None,
+    SwordShield,
+    SpearShield,
+    Bow,
+    Lance,
+    Staff,
+    HolySymbol,
+    Club,
+    Axe,
+    Pitchfork
+};
 enum class THead { Bare, Helmet, PlumedHelmet, Hood, WizardHat, Horned, Skull, Veil, StrawHat };
 
 struct TCreatureLook {
@@ -22,11 +35,11 @@ struct TCreatureLook {
 
 // Kinds 1-12, in ID order.
 inline constexpr std::array<TCreatureLook, 12> CreatureLooks{{
-    {"Footman", TBody::Humanoid, 1.0, 0x8890A0, 0xE0B090, 0x5A4030, 0xB03030, TWeapon::SwordShield,
+    {"Footman", TBody::Humanoid, 1.0, 0x8890A0, 0xE0B090, 0x5A4030, 0xB03030, TWeapon::SpearShield,
      THead::Helmet, false},
     {"Archer", TBody::Humanoid, 0.95, 0x3A7A3A, 0xE0B090, 0x6A5030, 0x8A6A3A, TWeapon::Bow,
      THead::Hood, false},
-    {"Knight", TBody::Humanoid, 1.1, 0xC0C8D8, 0xE0B090, 0x9098A8, 0xD8B050, TWeapon::Greatsword,
+    {"Knight", TBody::Mounted, 1.1, 0xC0C8D8, 0xE0B090, 0x9098A8, 0xD8B050, TWeapon::Lance,
      THead::PlumedHelmet, true},
     {"Wolf", TBody::Wolf, 1.2, 0x6E7078, 0xD8D0C0, 0x505058, 0x303038, TWeapon::None, THead::Bare,
      false},
@@ -42,7 +55,7 @@ inline constexpr std::array<TCreatureLook, 12> CreatureLooks{{
      THead::Bare, false},
     {"Wizard", TBody::Robed, 1.0, 0x3040A0, 0xE0B090, 0x202860, 0xE0D060, TWeapon::Staff,
      THead::WizardHat, false},
-    {"Priestess", TBody::Robed, 0.95, 0xF0ECE0, 0xE8C0A0, 0xD0C8B8, 0xD8B050, TWeapon::Staff,
+    {"Priestess", TBody::Robed, 0.95, 0xF0ECE0, 0xE8C0A0, 0xD0C8B8, 0xD8B050, TWeapon::HolySymbol,
      THead::Veil, true},
     {"Peasant", TBody::Humanoid, 0.95, 0x9A7A4A, 0xE0B090, 0x6A5A40, 0xC8B070, TWeapon::Pitchfork,
      THead::StrawHat, false},
