@@ -16,6 +16,9 @@ void DrawFightSprites(TLibrary& library);
 // library.
 void DrawCitySprites(TLibrary& library);
 void DrawFogEdges(TLibrary& library);
+// The fight on the map, the spell book button held down, the fight markers, the
+// ornaments' corners and the value bars' track, in the common library.
+void DrawSpareCommonSprites(TLibrary& library);
 // The main menu's hall, beam, ornaments, frames, buttons, scroll bars and check box, in
 // the common library.
 void DrawMenuSprites(TLibrary& library);

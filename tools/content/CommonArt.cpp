@@ -250,18 +250,6 @@ TPicture Frame(int size, int border, uint32_t colour) {
     return Frame(size, size, border, colour);
 }
 
-TPicture Panel(int width, int height, uint32_t colour) {
-    TCanvas canvas(width, height);
-    cairo_t* cr = canvas.Cr();
-    RoundedRect(cr, 1, 1, width - 2, height - 2, 6);
-    FillOutlined(cr, colour, 2);
-    RoundedRect(cr, 5, 5, width - 10, height - 10, 4);
-    SetColour(cr, Gold, 1.0, 0.8);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    return canvas.Picture();
-}
-
 // The group panel's plate for one unit: the portrait's place, the bars' well and a
 // column of boxes for the values at the right.
 TPicture UnitPanelPlate() {
@@ -458,16 +446,6 @@ void PathArrows(TLibrary& library) {
                     BlendedOptions(12, 12));
 }
 
-// The screens' slots not drawn above: a plain framed tile each, until the screens that
-// use them bring their own art.
-void GenericScreenSprites(TLibrary& library) {
-    for (uint32_t slot = FirstCorner; slot < Count; ++slot) { // slot 0 has no sprite
-        if (library.Has(slot) || (slot >= FirstFogEdge && slot < FirstPitchedCamp))
-            continue;
-        library.Add(slot, {Panel(32, 32, 0x4A3A2A)}, KeyedOptions());
-    }
-}
-
 } // namespace
 
 void DrawCommonSprites(TLibrary& library) {
@@ -481,7 +459,7 @@ void DrawCommonSprites(TLibrary& library) {
     DrawAdventureBars(library);
     DrawFightSprites(library);
     DrawCitySprites(library);
-    GenericScreenSprites(library);
+    DrawSpareCommonSprites(library);
 }
 
 } // namespace Content

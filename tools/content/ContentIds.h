@@ -59,6 +59,7 @@ enum : uint32_t {
     UnitPanel = 1054,
     SpellBookButton = 1055,
     SpellBookButtonHover = 1056,
+    SpellBookButtonPressed = 1057,
     PortraitMark = 1058,
     PortraitFrame = 1059,
     PortraitLit = 1060,
@@ -73,14 +74,18 @@ enum : uint32_t {
     CreaturePediaIcon = 1072,
     MainMenuIcon = 1074,
     DeployPackIcon = 1076,
+    FightOnMap = 1078,       // eight frames while a fight runs out of sight of its dialog
+    FirstFightMarker = 1079, // 1079-1083 by owner
     Parchment = 1084,
     Roller = 1085,
     FaceFrame = 1086,
     DetailFrame = 1087,
-    FaceVeil = 1088, // over a face that cannot be chosen
+    FaceVeil = 1088,      // over a face that cannot be chosen
+    FirstFlourish = 1089, // 1089-1092: top-left, top-right, bottom-left, bottom-right
     IconFrame = 1093,
     FirstBookTab = 1094,  // 1094 battlemage, 1095 psionic, 1096 druid, 1097 other
     FirstDiaryTab = 1098, // 1098 notes, 1099 objectives, 1100 quests, 1101 conversations
+    ValueBarTrack = 1102,
     ValueBarFrame = 1103,
     FirstValueBar = 1104,  // 1104 hit points, 1105 action points, 1106 experience, 1107 mana
     FirstPathArrow = 1108, // 1108-1110: within the points, into the reserve, beyond them
@@ -167,7 +172,13 @@ constexpr uint32_t PediaPageID(int kind) {
 inline constexpr int EffectFamilies = 10;
 inline constexpr uint32_t FirstCastEffect = 1001;
 inline constexpr uint32_t FirstFlightEffect = 1101;
+// Impacts: a strike on one target, a spread over an area (+ AreaEffectOffset) and an aura
+// around a blessed or warded target (+ AuraEffectOffset).
 inline constexpr uint32_t FirstImpactEffect = 1201;
+inline constexpr uint32_t AreaEffectOffset = 20;
+inline constexpr uint32_t AuraEffectOffset = 40;
+inline constexpr uint32_t FirstAreaEffect = FirstImpactEffect + AreaEffectOffset;
+inline constexpr uint32_t FirstAuraEffect = FirstImpactEffect + AuraEffectOffset;
 // Stretched from caster to target; the sprite's foot is at the caster.
 inline constexpr uint32_t FirstBeamEffect = 1301;
 

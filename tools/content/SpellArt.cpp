@@ -1,7 +1,8 @@
-// Spell icons and the glowing cast, flight and impact sprites the spell families share.
+// Spell icons, and the effects the spell families share.
 #include "tools/content/Art.h"
 #include "tools/content/Canvas.h"
 #include "tools/content/ContentIds.h"
+#include "tools/content/SpellEffectArt.h"
 #include "tools/content/SpellFamilies.h"
 #include "tools/content/Variety.h"
 
@@ -121,111 +122,6 @@ TPicture Icon(int spell, int familyIndex, int rank) {
     return canvas.Picture();
 }
 
-void Glow(cairo_t* cr, double x, double y, double radius, const TFamily& family, double strength) {
-    if (radius <= 0)
-        return;
-    const auto channel = [](uint32_t colour, int shift) {
-        return (colour >> shift & 0xFF) / 255.0;
-    };
-    cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, radius);
-    cairo_pattern_add_color_stop_rgba(glow, 0, channel(family.Core, 16), channel(family.Core, 8),
-                                      channel(family.Core, 0), strength);
-    const double r = channel(family.Colour, 16), g = channel(family.Colour, 8),
-                 b = channel(family.Colour, 0);
-    cairo_pattern_add_color_stop_rgba(glow, 0.4, r, g, b, strength * 0.7);
-    cairo_pattern_add_color_stop_rgba(glow, 1, r, g, b, 0);
-    cairo_set_source(cr, glow);
-    Ellipse(cr, x, y, radius, radius);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glow);
-}
-
-// Sparks gathering into the caster's hands.
-std::vector<TPicture> Cast(int family) {
-    const TFamily& colour = Families[size_t(family)];
-    return DrawFrames(64, 64, 6, [&](cairo_t* cr, int frame) {
-        TVariety variety(uint32_t(100 + family));
-        const double t = frame / 5.0;
-        for (int i = 0; i < 14; ++i) {
-            const double angle = variety.Real(0, 2 * M_PI) + t * 2;
-            const double distance = variety.Real(14, 30) * (1 - t * 0.8);
-            Glow(cr, 32 + std::cos(angle) * distance, 32 + std::sin(angle) * distance,
-                 variety.Real(3, 6), colour, 0.9);
-        }
-        Glow(cr, 32, 32, 6 + t * 12, colour, 0.5 + t * 0.5);
-    });
-}
-
-// A flickering orb with a short trail behind it. It flies upwards: the map turns a
-// missile from pointing north to its heading.
-std::vector<TPicture> Flight(int family) {
-    const TFamily& colour = Families[size_t(family)];
-    return DrawFrames(40, 40, 4, [&](cairo_t* cr, int frame) {
-        for (int i = 4; i >= 1; --i)
-            Glow(cr, 20 + ((frame + i) % 2 ? 1 : -1), 20 + i * 4.0, 9 - i * 1.5, colour, 0.6);
-        Glow(cr, 20, 20, 11 + (frame % 2) * 2, colour, 1.0);
-    });
-}
-
-// A burst that swells and fades.
-std::vector<TPicture> Impact(int family) {
-    const TFamily& colour = Families[size_t(family)];
-    return DrawFrames(96, 96, 6, [&](cairo_t* cr, int frame) {
-        const double t = (frame + 1) / 6.0;
-        const double fade = 1 - t * 0.8;
-        Glow(cr, 48, 48, 12 + t * 34, colour, fade);
-        TVariety variety(uint32_t(200 + family));
-        for (int i = 0; i < 10; ++i) {
-            const double angle = variety.Real(0, 2 * M_PI);
-            const double distance = t * variety.Real(20, 44);
-            Glow(cr, 48 + std::cos(angle) * distance, 48 + std::sin(angle) * distance,
-                 variety.Real(3, 7) * fade + 1, colour, fade);
-        }
-    });
-}
-
-// A stream flowing from the foot of the sprite to its top: a soft core with streaks
-// that move up a little each frame.
-std::vector<TPicture> Beam(int family) {
-    const uint32_t colour = Families[size_t(family)].Colour;
-    const double r = (colour >> 16) / 255.0, g = (colour >> 8 & 0xFF) / 255.0,
-                 b = (colour & 0xFF) / 255.0;
-    return DrawFrames(40, 96, 6, [&](cairo_t* cr, int frame) {
-        // Drawn into a group that fades out at both ends and the sides.
-        cairo_push_group(cr);
-        cairo_pattern_t* core = cairo_pattern_create_linear(0, 0, 40, 0);
-        cairo_pattern_add_color_stop_rgba(core, 0.05, r, g, b, 0);
-        cairo_pattern_add_color_stop_rgba(core, 0.5, r, g, b, 0.4);
-        cairo_pattern_add_color_stop_rgba(core, 0.95, r, g, b, 0);
-        cairo_set_source(cr, core);
-        cairo_rectangle(cr, 0, 0, 40, 96);
-        cairo_fill(cr);
-        cairo_pattern_destroy(core);
-        TVariety variety(uint32_t(300 + family));
-        cairo_set_line_width(cr, 2);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        for (int i = 0; i < 6; ++i) {
-            const double x = 8 + i * 4.8, phase = variety.Real(0, 2 * M_PI);
-            const double dashes[] = {variety.Real(10, 18), variety.Real(6, 12)};
-            cairo_set_dash(cr, dashes, 2, 100 - frame * 6.0 + variety.Real(0, 20));
-            cairo_move_to(cr, x, 96);
-            for (int y = 92; y >= 0; y -= 4)
-                cairo_line_to(cr, x + 2.5 * std::sin(y / 12.0 + phase), y);
-            SetColour(cr, colour, 1.0, 0.85);
-            cairo_stroke(cr);
-        }
-        cairo_set_dash(cr, nullptr, 0, 0);
-        cairo_pop_group_to_source(cr);
-        cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, 96);
-        cairo_pattern_add_color_stop_rgba(ends, 0, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(ends, 0.2, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(ends, 0.8, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(ends, 1, 0, 0, 0, 0);
-        cairo_mask(cr, ends);
-        cairo_pattern_destroy(ends);
-    });
-}
-
 } // namespace
 
 void DrawSpells(TLibrary& library, const TSpellFamilies& families) {
@@ -234,12 +130,7 @@ void DrawSpells(TLibrary& library, const TSpellFamilies& families) {
     for (const auto& [spell, family] : families)
         library.Add(uint32_t(spell), {Icon(spell, family, ranks[{family, spell >= 65}]++)},
                     KeyedOptions());
-    for (int family = 0; family < EffectFamilies; ++family) {
-        library.Add(FirstCastEffect + uint32_t(family), Cast(family), BlendedOptions(32, 32));
-        library.Add(FirstFlightEffect + uint32_t(family), Flight(family), BlendedOptions(20, 20));
-        library.Add(FirstImpactEffect + uint32_t(family), Impact(family), BlendedOptions(48, 48));
-        library.Add(FirstBeamEffect + uint32_t(family), Beam(family), BlendedOptions(20, 48));
-    }
+    DrawSpellEffects(library);
 }
 
 } // namespace Content

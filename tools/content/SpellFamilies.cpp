@@ -15,10 +15,15 @@ namespace {
 constexpr int TokensBeforeCastSprite = 7;
 constexpr int SpellParams = 10;
 
-// The family an effect sprite ID names, if it is one of the four effect ranges.
+// The family an effect sprite ID names, if it is one of the four effect ranges (impacts
+// in their three variants).
 std::optional<int> FamilyOfSprite(int sprite) {
-    const int range = sprite / 100, family = sprite % 100;
-    if (sprite <= 0 || range < 10 || range > 13 || family < 1 || family > EffectFamilies)
+    const int range = sprite / 100, rest = sprite % 100;
+    const int variants = range == 12 ? 3 : 1, stride = int(AreaEffectOffset);
+    if (sprite <= 0 || range < 10 || range > 13 || rest < 1 || rest > variants * stride)
+        return std::nullopt;
+    const int family = (rest - 1) % stride + 1;
+    if (family > EffectFamilies)
         return std::nullopt;
     return family - 1;
 }

@@ -38,8 +38,8 @@ inline constexpr std::array<TFamily, EffectFamilies> Families{{
 using TSpellFamilies = std::map<int, int>;
 
 // Reads the spell records of a spell data file ("spells.txt") and takes each spell's
-// family from its effect sprites (cast 1000 + f, flight 1100 + f, impact 1200 + f or
-// beam 1300 + f). A spell whose sprites name no family, or two, is an error naming the
+// family from its effect sprites (cast 1000 + f, flight 1100 + f, impact 1200 + f, 1220 + f
+// or 1240 + f, or beam 1300 + f). A spell whose sprites name no family, or two, is an error naming the
 // file and the spell, as is a malformed file.
 TSpellFamilies ReadSpellFamilies(const std::string& fileName);
 

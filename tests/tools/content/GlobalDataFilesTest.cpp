@@ -235,7 +235,16 @@ TEST(GlobalDataFiles, EverySpellRuleHasARecord) {
         EXPECT_GE(family, 1);
         EXPECT_LE(family, 10);
         EXPECT_EQ(s.ImpactSound, 302 + 3 * family);
-        EXPECT_TRUE(s.ImpactSprite == 1200 + family || s.ImpactSprite == 1300 + family);
+        // The impact strikes one target, spreads over an area, or wraps a blessed or warded
+        // target in an aura.
+        EXPECT_TRUE(s.ImpactSprite == 1200 + family || s.ImpactSprite == 1220 + family ||
+                    s.ImpactSprite == 1240 + family || s.ImpactSprite == 1300 + family);
+        if (s.ImpactSprite == 1240 + family) {
+            EXPECT_EQ(s.Phase, 3);
+        }
+        if (s.ImpactSprite == 1220 + family) {
+            EXPECT_NE(s.TargetFlags & 8, 0);
+        }
         EXPECT_EQ(s.CastSound, 300 + 3 * family);
         EXPECT_TRUE(s.FlightSprite == 0 || s.FlightSprite == 1100 + family);
         EXPECT_EQ(s.FlightSound, s.FlightSprite ? 301 + 3 * family : 0);
