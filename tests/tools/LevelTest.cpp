@@ -96,6 +96,9 @@ TEST_P(LevelTest, LoadsAsDescribedAndSavesBackByteForByte) {
         EXPECT_LT(scenario->Costs[size_t(scenario->CellIndex(described.X, described.Y))],
                   Impassable);
     }
+    // The level has music of its own for the map and for its battles.
+    EXPECT_EQ(scenario->MapMusicID, Content::MapMusicID);
+    EXPECT_EQ(scenario->ControllerMusicID, Content::BattleMusicID);
     ASSERT_EQ(cities.size(), level.Cities.size());
     for (size_t i = 0; i < cities.size(); ++i) {
         const auto found = std::find_if(cities.begin(), cities.end(), [&](const TCity* c) {

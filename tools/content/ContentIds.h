@@ -131,8 +131,12 @@ enum : uint32_t {
 
 inline constexpr int PictureCount = 57;
 
-// Music pieces in music.audl: 1 main menu, 2 map, 3 credits, then the towns' market theme.
+// Music pieces in music.audl: 1 main menu, 2 map, 3 credits, then the towns' market
+// theme, the battles' music and the briefing's (which the global data names).
+inline constexpr uint32_t MapMusicID = 2;
 inline constexpr uint32_t TownMusicID = 4;
+inline constexpr uint32_t BattleMusicID = 5;
+inline constexpr uint32_t BriefingMusicID = 6;
 
 // Pictures of the widget set: the scroll windows' parchments and rollers and the book.
 namespace PictureSlot {

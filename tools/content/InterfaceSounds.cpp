@@ -31,15 +31,19 @@ TSignal Click() {
     return s;
 }
 
+// A soft glassy tick, low enough not to sting when the pointer sweeps over a row
+// of buttons.
 TSignal Hover() {
-    TSignal s(EffectRate, 0.04);
+    TSignal s(EffectRate, 0.08);
+    constexpr std::array<TPartial, 3> glass{
+        {{1.0, 0.7, 30.0}, {2.0, 0.2, 50.0}, {3.0, 0.08, 70.0}}};
     AddTone(s,
-            {.Length = 0.035,
-             .From = 2400,
-             .To = 2600,
+            {.Length = 0.075,
+             .From = 1320,
+             .To = 1400,
              .Amplitude = 0.3,
-             .Envelope = {0.004, 0.02, 0.2, 0.01}},
-            Pure);
+             .Envelope = {0.003, 0.05, 0.1, 0.02}},
+            glass);
     return s;
 }
 
@@ -59,9 +63,8 @@ TSignal SpellFails() {
                  .Length = 0.5,
                  .Amplitude = 0.25,
                  .Envelope = {0.02, 0.3, 0.2, 0.15},
-                 .Kind = TFilterKind::High,
-                 .From = 4000,
-                 .To = 1500,
+                 .From = 3000,
+                 .To = 1200,
                  .Seed = 12});
     return s;
 }
@@ -189,9 +192,8 @@ TSignal Hit(int weapon, int armour) {
                      .Length = 0.25,
                      .Amplitude = 0.4,
                      .Envelope = {0.001, 0.2, 0, 0.03},
-                     .Kind = TFilterKind::High,
-                     .From = 6000,
-                     .To = 4000,
+                     .From = 4500,
+                     .To = 3500,
                      .Seed = seed + 5});
         AddTone(s,
                 {.Start = impact,

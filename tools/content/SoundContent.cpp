@@ -5,6 +5,7 @@
 #include "tools/content/SoundDesigns.h"
 
 #include <filesystem>
+#include <future>
 
 namespace Content {
 
@@ -27,9 +28,26 @@ void Save(const std::string& folder, const char* name, const Tools::TAudioListWr
     Tools::SaveLooseFile((std::filesystem::path(folder) / name).string(), writer.Build());
 }
 
+Tools::TBytes MusicFile(const TStereoSound& piece) {
+    const std::vector<int16_t> pcm = ToPCM16(piece.Left, piece.Right);
+    Tools::TMP3Options options;
+    options.SampleRate = MusicRate;
+    options.Channels = 2;
+    return Tools::EncodeMP3(pcm.data(), static_cast<uint32_t>(pcm.size() / 2), options);
+}
+
 } // namespace
 
 void WriteSounds(const std::string& soundsFolder) {
+    // The music takes longest: every piece is made on a thread of its own while the
+    // effects are made here; the library takes them in the pieces' order.
+    std::vector<std::future<std::pair<uint32_t, Tools::TBytes>>> pieces;
+    for (TStereoSound (*const render)() : MusicPieces())
+        pieces.push_back(std::async(std::launch::async, [render] {
+            const TStereoSound piece = render();
+            return std::pair{piece.ID, MusicFile(piece)};
+        }));
+
     Tools::TAudioListWriter effects;
     AddEffects(effects, InterfaceSounds());
     AddEffects(effects, WeatherSounds());
@@ -38,13 +56,9 @@ void WriteSounds(const std::string& soundsFolder) {
     Save(soundsFolder, "effects.audl", effects);
 
     Tools::TAudioListWriter music;
-    for (const TStereoSound& piece : MusicPieces()) {
-        const std::vector<int16_t> pcm = ToPCM16(piece.Left, piece.Right);
-        Tools::TMP3Options options;
-        options.SampleRate = MusicRate;
-        options.Channels = 2;
-        music.Add(piece.ID, Audio::alMP3,
-                  Tools::EncodeMP3(pcm.data(), static_cast<uint32_t>(pcm.size() / 2), options));
+    for (auto& piece : pieces) {
+        auto [id, bytes] = piece.get();
+        music.Add(id, Audio::alMP3, std::move(bytes));
     }
     Save(soundsFolder, "music.audl", music);
 

@@ -31,8 +31,9 @@ std::vector<TSound> WeatherSounds();
 std::vector<TSound> CreatureSounds();
 // Per spell family f (1-10): 300 + 3f cast, 301 + 3f flight, 302 + 3f impact.
 std::vector<TSound> SpellSounds();
-// 1 main menu, 2 map, 3 credits.
-std::vector<TStereoSound> MusicPieces();
+// Seamless loops: 1 main menu, 2 map, 3 credits, 4 town, 5 battle, 6 briefing; each
+// piece rendered by its own call, so that they can be made side by side.
+std::vector<TStereoSound (*)()> MusicPieces();
 // A short spoken-sounding phrase, ID 1.
 std::vector<TSound> SpeechSounds();
 

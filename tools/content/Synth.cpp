@@ -26,8 +26,9 @@ double Glide(double a, double b, double f) {
     return a == b ? a : a * std::pow(b / a, f);
 }
 
-inline double Sine(const float* table, double phase) {
-    const double position = (phase - std::floor(phase)) * SineSize;
+// The sine of a phase in turns, 0 <= turns < 1.
+inline double TurnSine(const float* table, double turns) {
+    const double position = turns * SineSize;
     const int index = std::min(static_cast<int>(position), SineSize - 1);
     const double f = position - index;
     return table[index] + (table[index + 1] - table[index]) * f;
@@ -138,23 +139,34 @@ void AddTone(TSignal& signal, const TTone& tone, std::span<const TPartial> parti
     const double glide = std::pow(tone.To / tone.From, 1.0 / double(count));
     float* const out = signal.Samples().data() + first;
     double frequency = tone.From;
-    double phase = 0.0;
+    // Phases in turns, kept within [0, 1) as they advance, so the table needs no floor.
+    std::vector<double> phases(voices.size(), 0.0);
+    double* const phase = phases.data();
+    double vibrato = 0.0;
+    const double vibratoStep = tone.VibratoRate * dt;
     for (size_t i = 0; i < count; ++i) {
         const double t = i * dt;
         const double envelope = tone.Envelope.At(t, tone.Length) * tone.Amplitude;
+        double f = frequency;
+        if (tone.VibratoDepth > 0) {
+            f *= 1.0 + tone.VibratoDepth * TurnSine(table, vibrato);
+            vibrato += vibratoStep;
+            if (vibrato >= 1.0)
+                vibrato -= 1.0;
+        }
+        const double step = f * dt;
         double sum = 0.0;
         for (size_t v = 0; v < audible; ++v) {
-            sum += voice[v].Amplitude * voice[v].Decay * Sine(table, phase * voice[v].Ratio);
+            sum += voice[v].Amplitude * voice[v].Decay * TurnSine(table, phase[v]);
             voice[v].Decay *= voice[v].Step;
+            phase[v] += step * voice[v].Ratio;
+            if (phase[v] >= 1.0)
+                phase[v] -= 1.0;
         }
         // Partials decay fastest from the top: drop the ones that can no longer be heard.
         while (audible > 0 && voice[audible - 1].Decay < 1e-4)
             --audible;
         out[i] += static_cast<float>(sum * envelope);
-        double f = frequency;
-        if (tone.VibratoDepth > 0)
-            f *= 1.0 + tone.VibratoDepth * Sine(table, t * tone.VibratoRate);
-        phase += f * dt;
         frequency *= glide;
     }
 }

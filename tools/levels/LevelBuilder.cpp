@@ -438,6 +438,8 @@ TBuiltLevel BuildLevel(const TLevelDescription& level) {
     for (const TSceneryKind& kind : SceneryKinds)
         s.DoodlePrototypes.Add(MakePrototype(kind));
     s.BattleBackgrounds.Add(BattlePictureID);
+    s.MapMusicID = Content::MapMusicID;
+    s.ControllerMusicID = Content::BattleMusicID;
     ClassLib::TMemoryStream backgroundStream(built.Files[background]);
     s.Background.LoadFromStream(&backgroundStream);
     ClassLib::TMemoryStream preview(DrawPreview(terrain, level));

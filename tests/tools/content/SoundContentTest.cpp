@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -37,7 +39,7 @@ void Load(TAudioList& list, const TempDir& dir, const char* name, bool preload) 
 }
 
 // Reads a sound to its end, as the sound framework would, and checks that it is
-// neither silent nor clipped throughout.
+// neither silent nor clipped: no sample reaches full scale.
 std::vector<int16_t> PlayToEnd(TAudioList& list, uint32_t id) {
     auto stream = list.GetStream(id);
     std::vector<int16_t> samples = ReadToEnd(*stream);
@@ -46,6 +48,7 @@ std::vector<int16_t> PlayToEnd(TAudioList& list, uint32_t id) {
     for (const int16_t s : samples)
         peak = std::max(peak, std::abs(int(s)));
     EXPECT_GT(peak, 8000) << "sound " << id << " is almost silent";
+    EXPECT_LT(peak, 32767) << "sound " << id << " reaches full scale";
     return samples;
 }
 
@@ -76,9 +79,9 @@ TEST(SoundContent, WritesTheSameLoadableLibrariesEveryTime) {
 
     TAudioList music;
     Load(music, first, "music.audl", false);
-    // Main menu, map, credits and the towns' market theme.
-    EXPECT_EQ(IDs(music), Range(1, Content::TownMusicID));
-    for (const uint32_t id : Range(1, Content::TownMusicID)) {
+    // Main menu, map, credits, the towns' market theme, battle and briefing.
+    EXPECT_EQ(IDs(music), Range(1, Content::BriefingMusicID));
+    for (const uint32_t id : Range(1, Content::BriefingMusicID)) {
         auto stream = music.GetStream(id);
         EXPECT_EQ(stream->Channels(), 2u);
         const double seconds = double(stream->Length()) / stream->SampleRate();
@@ -109,4 +112,60 @@ TEST(SoundContent, WeatherLoopsJoinWithoutASeam) {
         EXPECT_LE(std::abs(samples.front() - samples.back()), steepest) << id;
         EXPECT_GT(samples.size(), 22050u * 3) << id;
     }
+}
+
+namespace {
+
+struct TChannelLevels {
+    double Mean = 0, RMS = 0;
+};
+
+TChannelLevels Levels(const std::vector<int16_t>& samples, size_t channel, size_t first,
+                      size_t frames) {
+    double sum = 0, energy = 0;
+    for (size_t i = first; i < first + frames; ++i) {
+        const double s = samples[2 * i + channel] / 32768.0;
+        sum += s;
+        energy += s * s;
+    }
+    return {sum / frames, std::sqrt(energy / frames)};
+}
+
+} // namespace
+
+TEST(SoundContent, MusicLoopsWithoutASeamAtOneLevel) {
+    TempDir dir;
+    Content::WriteSounds(dir.Path());
+    TAudioList music;
+    Load(music, dir, "music.audl", false);
+    double quietest = 1, loudest = 0;
+    for (const uint32_t id : Range(1, Content::BriefingMusicID)) {
+        const auto samples = PlayToEnd(music, id);
+        const size_t frames = samples.size() / 2;
+        ASSERT_GT(frames, 32000u) << id;
+        auto at = [&](size_t frame, size_t channel) { return int(samples[2 * frame + channel]); };
+        for (size_t channel = 0; channel < 2; ++channel) {
+            const TChannelLevels whole = Levels(samples, channel, 0, frames);
+            EXPECT_LT(std::fabs(whole.Mean), 0.002) << "offset in piece " << id;
+            quietest = std::min(quietest, whole.RMS);
+            loudest = std::max(loudest, whole.RMS);
+
+            // Across the seam the sound moves no further than it does just before and
+            // after it, and neither side falls silent: no click, no gap.
+            int nearby = 0;
+            for (size_t i = 1; i < 64; ++i)
+                nearby =
+                    std::max({nearby, std::abs(at(i, channel) - at(i - 1, channel)),
+                              std::abs(at(frames - i, channel) - at(frames - i - 1, channel))});
+            EXPECT_LE(std::abs(at(0, channel) - at(frames - 1, channel)), 2 * nearby + 16)
+                << "piece " << id << " jumps at its seam";
+            const size_t edge = 640; // 20 ms
+            const double before = Levels(samples, channel, frames - edge, edge).RMS;
+            const double after = Levels(samples, channel, 0, edge).RMS;
+            EXPECT_GT(std::min(before, after), 0.02 * whole.RMS)
+                << "piece " << id << " falls silent at its seam";
+        }
+    }
+    // No piece much louder than another: within 4 dB.
+    EXPECT_LT(loudest / quietest, 1.6);
 }
