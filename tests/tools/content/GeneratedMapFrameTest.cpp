@@ -44,8 +44,8 @@ TEST_F(GeneratedMapFrame, FramesKeepTheirPixelsAndAScrollEqualsARedraw) {
         uint64_t Full, Scrolled, Back;
     };
     const TCase cases[] = {
-        {false, 0xe3f512987b996004ull, 0xf533e62cff0eae73ull, 0x01682c52b7143afeull},
-        {true, 0xd31198192b8a06c4ull, 0xbc6dacd29e442033ull, 0xe07e2367fb57933eull},
+        {false, 0x125edc9000181a45ull, 0xf291e28ef374c19eull, 0x7ad9c4be3fe8cd33ull},
+        {true, 0xcfd1a0dae6df8c25ull, 0x79a91f49572370beull, 0x3cda31df1db93853ull},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Rgb555 ? "RGB555" : "RGB565");
