@@ -16,6 +16,8 @@ void DrawFightSprites(TLibrary& library);
 // library.
 void DrawCitySprites(TLibrary& library);
 void DrawFogEdges(TLibrary& library);
+// Fog-edge entry 0-1023 (the common slot less the first fog edge's).
+TPicture FogEdge(int entry);
 // The main menu's hall, beam, ornaments, frames, buttons, scroll bars and check box, in
 // the common library.
 void DrawMenuSprites(TLibrary& library);

@@ -44,8 +44,8 @@ TEST_F(GeneratedMapFrame, FramesKeepTheirPixelsAndAScrollEqualsARedraw) {
         uint64_t Full, Scrolled, Back;
     };
     const TCase cases[] = {
-        {false, 0xe3f512987b996004ull, 0xf533e62cff0eae73ull, 0x01682c52b7143afeull},
-        {true, 0xd31198192b8a06c4ull, 0xbc6dacd29e442033ull, 0xe07e2367fb57933eull},
+        {false, 0x172005c957955a77ull, 0xc8e544372c421082ull, 0x1ec81b25bc0b4088ull},
+        {true, 0x57f48521de44f4b7ull, 0x9729e516ce1f6822ull, 0x25a5002f252b34c8ull},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Rgb555 ? "RGB555" : "RGB565");
