@@ -19,6 +19,8 @@ void DrawFogEdges(TLibrary& library);
 // The fight on the map, the spell book button held down, the fight markers, the
 // ornaments' corners and the value bars' track, in the common library.
 void DrawSpareCommonSprites(TLibrary& library);
+// Fog-edge entry 0-1023 (the common slot less the first fog edge's).
+TPicture FogEdge(int entry);
 // The main menu's hall, beam, ornaments, frames, buttons, scroll bars and check box, in
 // the common library.
 void DrawMenuSprites(TLibrary& library);

@@ -13,8 +13,11 @@ struct TSheetOptions {
     int MaxFrameSize = 200; // larger frames are shown scaled down to fit
 };
 
-// Reads programFolder's "graphics" archive and writes outFolder/<library>.png for every
-// ".gfxl" file in it; returns how many sheets it wrote.
+// Reads programFolder's "graphics" and "scenario" archives and writes outFolder/<library>.png
+// for every sprite library in them (<library>-1.png, -2.png ... when one sheet would be taller
+// than 4096 pixels), and for every level background <level>-background.png (the map shrunk
+// four times) and <level>-background-detail.png (its middle tiles at full size) unless an ID
+// range is given; returns how many sheets it wrote.
 int WriteContactSheets(const std::string& programFolder, const std::string& outFolder,
                        const TSheetOptions& options);
 

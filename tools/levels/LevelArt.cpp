@@ -4,13 +4,18 @@
 #include "game/world/objects/MapGeometry.h"
 #include "platform/classlib/Streams.h"
 #include "tools/SpriteWriter.h"
+#include "tools/levels/GroundPainter.h"
 #include "tools/levels/TownArt.h"
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <thread>
 
 namespace Tools {
 
@@ -57,57 +62,6 @@ struct TColour {
     double R, G, B;
 };
 
-TColour CellColour(const TTerrain& terrain, int x, int y) {
-    if (terrain.IsWater(x, y))
-        return {0.16, 0.32, 0.58};
-    const double h = terrain.Heights[size_t(terrain.Index(x, y))];
-    // Meadows darken and brown as the land rises.
-    return {0.30 + 0.03 * h, 0.55 - 0.015 * h, 0.22 + 0.01 * h};
-}
-
-TPicture DrawTile(const TTerrain& terrain, int column, int row, TContentRandom& random) {
-    const int size = GameData::TileSize;
-    const int cell = GameData::CellSize;
-    const TSurface surface = MakeSurface(size, size);
-    const TContext cr = MakeContext(surface.get());
-    cairo_translate(cr.get(), -column * size, -row * size);
-    const int cellsPerTile = size / cell;
-    for (int cy = row * cellsPerTile; cy < (row + 1) * cellsPerTile; ++cy)
-        for (int cx = column * cellsPerTile; cx < (column + 1) * cellsPerTile; ++cx) {
-            const bool inside = cx < terrain.Width && cy < terrain.Height;
-            const TColour c = inside ? CellColour(terrain, cx, cy) : TColour{0.1, 0.1, 0.1};
-            // A soft gradient within the cell so that the grid does not show.
-            cairo_pattern_t* gradient =
-                cairo_pattern_create_linear(cx * cell, cy * cell, (cx + 1) * cell, (cy + 1) * cell);
-            cairo_pattern_add_color_stop_rgb(gradient, 0, c.R * 1.05, c.G * 1.05, c.B * 1.05);
-            cairo_pattern_add_color_stop_rgb(gradient, 1, c.R * 0.95, c.G * 0.95, c.B * 0.95);
-            cairo_set_source(cr.get(), gradient);
-            cairo_rectangle(cr.get(), cx * cell, cy * cell, cell, cell);
-            cairo_fill(cr.get());
-            cairo_pattern_destroy(gradient);
-            if (!inside)
-                continue;
-            // Tufts of grass or ripples.
-            const bool water = terrain.IsWater(cx, cy);
-            for (int k = 0; k < 4; ++k) {
-                const double px = cx * cell + random.Below(cell);
-                const double py = cy * cell + random.Below(cell);
-                cairo_set_source_rgba(cr.get(), water ? 0.7 : 0.2, water ? 0.8 : 0.4,
-                                      water ? 0.95 : 0.1, 0.35);
-                if (water) {
-                    cairo_move_to(cr.get(), px, py);
-                    cairo_rel_line_to(cr.get(), 6, 0);
-                    cairo_set_line_width(cr.get(), 1);
-                    cairo_stroke(cr.get());
-                } else {
-                    cairo_arc(cr.get(), px, py, 1.5, 0, 2 * M_PI);
-                    cairo_fill(cr.get());
-                }
-            }
-        }
-    return ToPicture(surface.get());
-}
-
 TBytes Encode(const TPicture& picture, uint32_t id, bool keyed, int hotX, int hotY) {
     TSpriteOptions options;
     options.ID = id;
@@ -117,37 +71,88 @@ TBytes Encode(const TPicture& picture, uint32_t id, bool keyed, int hotX, int ho
     return EncodeSprite({picture}, options);
 }
 
+// A broad-leaved tree seen from above and a little from the south: a trunk, then clumps
+// of leaves lit from the north-west, darker underneath.
 TPicture DrawTree() {
     const TSurface surface = MakeSurface(40, 60);
-    const TContext cr = MakeContext(surface.get());
-    cairo_set_source_rgb(cr.get(), 0.40, 0.26, 0.12);
-    cairo_rectangle(cr.get(), 17, 36, 6, 20);
-    cairo_fill(cr.get());
-    cairo_pattern_t* crown = cairo_pattern_create_radial(16, 18, 2, 20, 24, 18);
-    cairo_pattern_add_color_stop_rgb(crown, 0, 0.35, 0.65, 0.25);
-    cairo_pattern_add_color_stop_rgb(crown, 1, 0.10, 0.35, 0.12);
-    cairo_set_source(cr.get(), crown);
-    cairo_arc(cr.get(), 20, 24, 16, 0, 2 * M_PI);
-    cairo_fill(cr.get());
-    cairo_pattern_destroy(crown);
+    const TContext context = MakeContext(surface.get());
+    cairo_t* cr = context.get();
+    cairo_set_source_rgb(cr, 0.30, 0.20, 0.10);
+    cairo_move_to(cr, 17, 52);
+    cairo_curve_to(cr, 18, 44, 18, 40, 18, 34);
+    cairo_line_to(cr, 22, 34);
+    cairo_curve_to(cr, 22, 40, 22, 44, 24, 52);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    struct TClump {
+        double X, Y, R;
+    };
+    constexpr TClump Clumps[] = {{13, 30, 9},  {27, 30, 9}, {20, 33, 9}, {11, 21, 9}, {29, 21, 9},
+                                 {20, 24, 11}, {15, 13, 8}, {25, 13, 8}, {20, 9, 7}};
+    for (const TClump& clump : Clumps) {
+        cairo_pattern_t* leaves = cairo_pattern_create_radial(
+            clump.X - clump.R * 0.35, clump.Y - clump.R * 0.4, 1, clump.X, clump.Y, clump.R);
+        cairo_pattern_add_color_stop_rgb(leaves, 0, 0.46, 0.70, 0.28);
+        cairo_pattern_add_color_stop_rgb(leaves, 0.6, 0.20, 0.45, 0.15);
+        cairo_pattern_add_color_stop_rgb(leaves, 1, 0.08, 0.24, 0.08);
+        cairo_set_source(cr, leaves);
+        cairo_arc(cr, clump.X, clump.Y, clump.R, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(leaves);
+    }
+    // Single leaves catching the light.
+    TContentRandom random(0x7EE5ull);
+    cairo_set_source_rgba(cr, 0.62, 0.82, 0.38, 0.9);
+    for (int i = 0; i < 26; ++i) {
+        const double angle = random.Below(360) * M_PI / 180, reach = random.Below(13);
+        cairo_arc(cr, 18 + reach * std::cos(angle), 18 + reach * std::sin(angle) * 1.1, 1.2, 0,
+                  2 * M_PI);
+        cairo_fill(cr);
+    }
     return ToPicture(surface.get());
 }
 
+// Two weathered boulders, lit from the north-west, moss in the shade.
 TPicture DrawRock() {
     const TSurface surface = MakeSurface(40, 40);
-    const TContext cr = MakeContext(surface.get());
-    cairo_pattern_t* stone = cairo_pattern_create_linear(6, 8, 34, 34);
-    cairo_pattern_add_color_stop_rgb(stone, 0, 0.72, 0.70, 0.66);
-    cairo_pattern_add_color_stop_rgb(stone, 1, 0.35, 0.34, 0.32);
-    cairo_set_source(cr.get(), stone);
-    cairo_move_to(cr.get(), 6, 32);
-    cairo_line_to(cr.get(), 10, 14);
-    cairo_line_to(cr.get(), 22, 6);
-    cairo_line_to(cr.get(), 34, 16);
-    cairo_line_to(cr.get(), 35, 32);
-    cairo_close_path(cr.get());
-    cairo_fill(cr.get());
-    cairo_pattern_destroy(stone);
+    const TContext context = MakeContext(surface.get());
+    cairo_t* cr = context.get();
+    const auto boulder = [cr](std::initializer_list<std::pair<double, double>> outline,
+                              double lightX, double lightY, double size) {
+        bool first = true;
+        for (const auto& [x, y] : outline) {
+            if (first)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+            first = false;
+        }
+        cairo_close_path(cr);
+        cairo_pattern_t* stone =
+            cairo_pattern_create_radial(lightX, lightY, 1, lightX + 4, lightY + 5, size);
+        cairo_pattern_add_color_stop_rgb(stone, 0, 0.82, 0.80, 0.75);
+        cairo_pattern_add_color_stop_rgb(stone, 0.5, 0.58, 0.56, 0.52);
+        cairo_pattern_add_color_stop_rgb(stone, 1, 0.28, 0.27, 0.26);
+        cairo_set_source(cr, stone);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(stone);
+        cairo_set_source_rgb(cr, 0.20, 0.19, 0.18);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    };
+    boulder({{22, 33}, {23, 22}, {29, 16}, {35, 19}, {37, 27}, {34, 33}}, 28, 19, 16);
+    boulder({{4, 33}, {6, 20}, {13, 9}, {22, 8}, {27, 15}, {28, 26}, {24, 33}}, 13, 12, 22);
+    // A crack and moss on the shaded side.
+    cairo_set_source_rgb(cr, 0.22, 0.21, 0.20);
+    cairo_move_to(cr, 16, 10);
+    cairo_line_to(cr, 15, 17);
+    cairo_line_to(cr, 18, 22);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.26, 0.40, 0.16);
+    for (const auto& [x, y] : {std::pair{8.0, 30.0}, {12.0, 31.0}, {20.0, 30.5}, {31.0, 31.0}}) {
+        cairo_arc(cr, x, y, 2.0, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
     return ToPicture(surface.get());
 }
 
@@ -279,7 +284,7 @@ TPicture DrawBanner(const TColour& colour) {
 
 } // namespace
 
-TBytes DrawBackground(const TTerrain& terrain, uint32_t seed) {
+TBytes DrawBackground(const TTerrain& terrain, const TLevelDescription& level) {
     const int cellsPerTile = GameData::TileSize / GameData::CellSize;
     const int columns = (terrain.Width + cellsPerTile - 1) / cellsPerTile;
     const int rows = (terrain.Height + cellsPerTile - 1) / cellsPerTile;
@@ -290,13 +295,31 @@ TBytes DrawBackground(const TTerrain& terrain, uint32_t seed) {
     header.Width = int16_t(columns);
     header.Height = int16_t(rows);
     stream.WriteBuffer(&header, sizeof(header));
-    TContentRandom random(seed ^ 0xBC46ull);
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column) {
-            const TBytes tile = Encode(DrawTile(terrain, column, row, random),
-                                       uint32_t(row * columns + column + 1), false, 0, 0);
+    // Each tile is a function of its place alone: rows are painted side by side and
+    // written in order.
+    const TGroundPainter painter(terrain, level);
+    std::vector<std::vector<TBytes>> tiles{size_t(rows)};
+    std::atomic<int> nextRow{0};
+    const auto paintRows = [&] {
+        for (int row = nextRow++; row < rows; row = nextRow++)
+            for (int column = 0; column < columns; ++column) {
+                const TPicture picture =
+                    painter.Area(column * GameData::TileSize, row * GameData::TileSize,
+                                 GameData::TileSize, GameData::TileSize);
+                tiles[size_t(row)].push_back(
+                    Encode(picture, uint32_t(row * columns + column + 1), false, 0, 0));
+            }
+    };
+    const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> threads;
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back(paintRows);
+    paintRows();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::vector<TBytes>& row : tiles)
+        for (const TBytes& tile : row)
             stream.WriteBuffer(tile.data(), int64_t(tile.size()));
-        }
     return stream.Bytes();
 }
 
@@ -324,15 +347,21 @@ TBytes DrawBannerLibrary() {
 }
 
 TBytes DrawPreview(const TTerrain& terrain, const TLevelDescription& level) {
+    const TGroundPainter painter(terrain, level);
     const TSurface surface = MakeSurface(terrain.Width * 2, terrain.Height * 2);
+    {
+        // Each preview pixel is the ground a quarter of a cell in from its corner.
+        cairo_surface_flush(surface.get());
+        unsigned char* data = cairo_image_surface_get_data(surface.get());
+        const int stride = cairo_image_surface_get_stride(surface.get());
+        for (int y = 0; y < terrain.Height * 2; ++y)
+            for (int x = 0; x < terrain.Width * 2; ++x) {
+                const uint32_t pixel = painter.Pixel(x * 20 + 10, y * 20 + 10);
+                std::memcpy(data + y * stride + x * 4, &pixel, 4);
+            }
+        cairo_surface_mark_dirty(surface.get());
+    }
     const TContext cr = MakeContext(surface.get());
-    for (int y = 0; y < terrain.Height; ++y)
-        for (int x = 0; x < terrain.Width; ++x) {
-            const TColour c = CellColour(terrain, x, y);
-            cairo_set_source_rgb(cr.get(), c.R, c.G, c.B);
-            cairo_rectangle(cr.get(), x * 2, y * 2, 2, 2);
-            cairo_fill(cr.get());
-        }
     for (const TLevelPlayer& player : level.Players) {
         const TColour& c = BannerColour[player.Colour % BannerColours];
         cairo_set_source_rgb(cr.get(), c.R, c.G, c.B);

@@ -24,7 +24,7 @@ constexpr uint32_t FirstBannerID = 1;
 constexpr int BannerColours = 8;
 
 // A "BCKG" record of the terrain: one 160 x 160 16-bit tile per 4 x 4 cells.
-TBytes DrawBackground(const TTerrain& terrain, uint32_t seed);
+TBytes DrawBackground(const TTerrain& terrain, const TLevelDescription& level);
 TBytes DrawSceneryLibrary();
 TBytes DrawBannerLibrary();
 // A "GFX " record: the map at two pixels per cell, with the players' starts.

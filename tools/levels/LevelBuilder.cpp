@@ -411,7 +411,7 @@ TBuiltLevel BuildLevel(const TLevelDescription& level) {
     const TTerrain terrain = GenerateTerrain(level);
     TBuiltLevel built;
     const std::string background = level.Stem + ".bkg";
-    built.Files[background] = DrawBackground(terrain, level.Seed);
+    built.Files[background] = DrawBackground(terrain, level);
     built.Files[ScenerySpriteFile] = DrawSceneryLibrary();
     built.Files[BannerSpriteFile] = DrawBannerLibrary();
     built.Files[SceneryPrototypeFile] = TextDataFile(SceneryPrototypeText());

@@ -18,12 +18,15 @@ namespace {
 constexpr int NoiseStep = 8; // cells between lattice points
 
 // Smooth values 0..1: a lattice of random values blended with a cosine-like curve.
-std::vector<double> SmoothNoise(int width, int height, TContentRandom& random) {
+std::vector<double> SmoothNoise(int width, int height, TContentRandom& random,
+                                std::vector<double>* latticeOut = nullptr) {
     const int columns = width / NoiseStep + 2;
     const int rows = height / NoiseStep + 2;
     std::vector<double> lattice(size_t(columns * rows));
     for (double& value : lattice)
         value = double(random.Below(1000)) / 999.0;
+    if (latticeOut)
+        *latticeOut = lattice;
     const auto ease = [](double t) { return t * t * (3 - 2 * t); };
     std::vector<double> noise(size_t(width * height));
     for (int y = 0; y < height; ++y)
@@ -49,6 +52,22 @@ void ClearAround(TTerrain& terrain, std::vector<uint8_t>& keep, int cx, int cy, 
 
 } // namespace
 
+double TTerrain::Relief(double u, double v, double& du, double& dv) const {
+    const double step = ReliefStep;
+    const double gx = std::clamp(u, 0.0, double(Width - 1)) / step;
+    const double gy = std::clamp(v, 0.0, double(Height - 1)) / step;
+    const int cx = std::min(int(gx), ReliefColumns - 2), cy = std::min(int(gy), ReliefRows - 2);
+    const double tx = gx - cx, ty = gy - cy;
+    const double fx = tx * tx * (3 - 2 * tx), fy = ty * ty * (3 - 2 * ty);
+    const double dfx = 6 * tx * (1 - tx) / step, dfy = 6 * ty * (1 - ty) / step;
+    const auto at = [&](int i, int j) { return ReliefLattice[size_t(j * ReliefColumns + i)]; };
+    const double a = at(cx, cy), b = at(cx + 1, cy), c = at(cx, cy + 1), d = at(cx + 1, cy + 1);
+    const double top = a + (b - a) * fx, bottom = c + (d - c) * fx;
+    du = ((b - a) * (1 - fy) + (d - c) * fy) * dfx * Hilliness;
+    dv = (bottom - top) * dfy * Hilliness;
+    return (top + (bottom - top) * fy) * Hilliness;
+}
+
 TTerrain GenerateTerrain(const TLevelDescription& level) {
     TTerrain terrain;
     terrain.Width = level.Width;
@@ -56,7 +75,12 @@ TTerrain GenerateTerrain(const TLevelDescription& level) {
     const size_t cells = size_t(level.Width * level.Height);
     TContentRandom random(level.Seed);
     const std::vector<double> land = SmoothNoise(level.Width, level.Height, random);
-    const std::vector<double> hills = SmoothNoise(level.Width, level.Height, random);
+    const std::vector<double> hills =
+        SmoothNoise(level.Width, level.Height, random, &terrain.ReliefLattice);
+    terrain.ReliefColumns = level.Width / NoiseStep + 2;
+    terrain.ReliefRows = level.Height / NoiseStep + 2;
+    terrain.ReliefStep = NoiseStep;
+    terrain.Hilliness = level.Hilliness;
 
     std::vector<uint8_t> keep(cells, 0);
     for (const TLevelPlayer& player : level.Players)

@@ -14,9 +14,17 @@ struct TTerrain {
     std::vector<int16_t> Heights; // row by row
     std::vector<uint8_t> Costs;   // 255 under water
     std::vector<uint8_t> Water;   // 1 under water
+    // The smooth field the heights are rounded from, for drawing the relief.
+    std::vector<double> ReliefLattice; // ReliefColumns x ReliefRows, every ReliefStep cells
+    int ReliefColumns = 0;
+    int ReliefRows = 0;
+    int ReliefStep = 1;
+    double Hilliness = 0;
 
     int Index(int x, int y) const { return y * Width + x; }
     bool IsWater(int x, int y) const { return Water[size_t(Index(x, y))] != 0; }
+    // The unrounded height at (u, v) in cells (integers at cell centres) and its slope.
+    double Relief(double u, double v, double& du, double& dv) const;
 };
 
 // The same description always gives the same ground: smooth hills up to the
