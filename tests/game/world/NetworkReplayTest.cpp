@@ -183,6 +183,7 @@ TEST_F(NetworkReplay, MalformedMessagesAndALostPeerEndTheReplay) {
 
 TEST_F(NetworkReplay, DigestsReadDuringTheReplayAreComparedAndADifferenceEndsIt) {
     TScenario& blue = FBlue->Scenario();
+    FRed->Scenario().BeginTurnOf(0);
     blue.BeginTurnOf(0); // red is remote here: its worker reads red's messages
     blue.Digests.AddLocal(1, 2, 0x1111222233334444ull);
     const auto send = [&](uint32_t turn, uint32_t player, uint64_t digest, size_t size) {

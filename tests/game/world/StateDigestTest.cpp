@@ -4,6 +4,7 @@
 #include "game/world/scenario/StateDigest.h"
 
 #include "tests/support/TinyWorld.h"
+#include "tests/support/UnitBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ struct TDigestWorld {
     }
     TScenario& Scenario() { return *World.Scenario; }
 
+    TestSupport::TTestGameData Data;
     TTinyWorld World;
     TGroup* Group = nullptr;
     TDoodle* Fountain = nullptr;
