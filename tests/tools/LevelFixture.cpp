@@ -25,6 +25,8 @@ TLevelSet::TLevelSet() {
     for (int level = 1; level <= LevelCount; ++level)
         Descriptions.push_back(Tools::ReadLevelDescriptionFile(
             std::string(VRN_SOURCE_DIR) + "/data/levels/level" + std::to_string(level) + ".txt"));
+    Descriptions.push_back(
+        Tools::ReadLevelDescriptionFile(std::string(VRN_SOURCE_DIR) + "/data/levels/skirmish.txt"));
     // Soldier, knight and archer, and every other kind the levels place as plain as the
     // soldier: the knight stays the sturdiest.
     std::set<int> kinds{1, 2, 3};

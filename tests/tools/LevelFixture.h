@@ -1,7 +1,7 @@
-// The three campaign levels of data/levels with the unit prototypes they name. Each
-// level is built when first asked for (once per test program) and written,
-// scrambled as the game reads it, to a folder that stands in for the "scenario"
-// archive (open for the program's lifetime).
+// The three campaign levels and the network skirmish of data/levels with the unit prototypes they
+// name. Each level is built when first asked for (once per test program) and written, scrambled as
+// the game reads it, to a folder that stands in for the "scenario" archive (open for the program's
+// lifetime).
 #pragma once
 
 #include "tests/support/TempDir.h"
@@ -22,6 +22,8 @@ std::unique_ptr<GameData::TScenario> LoadedScenario(const std::vector<uint8_t>& 
 class TLevelSet {
 public:
     static constexpr int LevelCount = 3;
+    // The network scenario, kept after the campaign's levels.
+    static constexpr int SkirmishLevel = LevelCount + 1;
     static TLevelSet& Get();
 
     const Tools::TLevelDescription& Description(int level) const {

@@ -36,7 +36,10 @@ TEST_P(LevelTest, LoadsAsDescribedAndSavesBackByteForByte) {
     EXPECT_EQ(scenario->Height, level.Height);
     EXPECT_EQ(scenario->Description, level.Title);
     EXPECT_EQ(scenario->Briefing, level.Briefing);
-    EXPECT_EQ(scenario->HeaderValue, level.Players.size());
+    // The lobby offers every side but the wild one; only a level with an identifier is
+    // offered for network play at all.
+    EXPECT_EQ(scenario->HeaderValue, level.Players.size() - 1);
+    EXPECT_EQ(scenario->Networked, level.NetworkID);
     EXPECT_EQ(scenario->CurrentPlayer, scenario->PlayerAt(0));
     // Side files: prototypes, both sprite libraries, a background covering the map.
     EXPECT_EQ(scenario->DoodlePrototypes.Count(), 2);
@@ -145,6 +148,17 @@ TEST_P(LevelTest, LoadsAsDescribedAndSavesBackByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelTest, testing::Range(1, TLevelSet::LevelCount + 1));
+INSTANTIATE_TEST_SUITE_P(Network, LevelTest, testing::Values(TLevelSet::SkirmishLevel));
+
+TEST(NetworkLevel, OnlyTheSkirmishIsOfferedForNetworkPlay) {
+    TLevelSet& set = TLevelSet::Get();
+    for (int level = 1; level <= TLevelSet::LevelCount; ++level)
+        EXPECT_EQ(set.Description(level).NetworkID, 0u) << level;
+    const Tools::TLevelDescription& skirmish = set.Description(TLevelSet::SkirmishLevel);
+    EXPECT_EQ(skirmish.NetworkID, 7001u);
+    const auto scenario = LoadedScenario(set.ScenarioFile(TLevelSet::SkirmishLevel));
+    EXPECT_EQ(scenario->HeaderValue, 2u);
+}
 
 TEST(LevelFiles, BackgroundsLoadAndDamagedOnesAreRefused) {
     const Tools::TBytes& bytes = TLevelSet::Get().File(1, "level1.bkg");

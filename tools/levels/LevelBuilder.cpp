@@ -462,7 +462,9 @@ TBuiltLevel BuildLevel(const TLevelDescription& level) {
     s.View.Left = std::max(0, first.StartX * CellSize - s.View.Width / 2);
     s.View.Top = std::max(0, first.StartY * CellSize - s.View.Height / 2);
     s.Turn = 1;
-    s.HeaderValue = uint32_t(level.Players.size());
+    // The sides the lobby offers: every player but the wild side.
+    s.HeaderValue = uint32_t(level.Players.size() - 1);
+    s.Networked = level.NetworkID;
     s.MaxTransferUnits = LevelTransferLimit;
     s.CurrentPlayerIndex = 0;
     s.CurrentPlayer = s.PlayerAt(0);

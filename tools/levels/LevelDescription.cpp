@@ -227,6 +227,8 @@ void ReadScriptSections(Data::TTextReader& text, TLevelDescription& level) {
         else if (word == "orders")
             ReadSection(text, level.Orders, 40, "order count",
                         [&] { return ReadOrder(text, level); });
+        else if (word == "network")
+            level.NetworkID = uint32_t(ReadInt(text, 1, 1 << 30, "network identifier"));
         else if (word == "towns")
             ReadSection(text, level.TownEvents, 100, "town conversation count",
                         [&] { return ReadTownEvent(text, level); });

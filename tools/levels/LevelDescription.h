@@ -123,6 +123,8 @@ struct TLevelDescription {
     std::vector<TLevelHero> Heroes;
     std::vector<TLevelBinding> Bindings;
     std::vector<TLevelTownEvent> TownEvents;
+    // The identifier peers know the scenario by; 0 keeps it out of network play.
+    uint32_t NetworkID = 0;
     // The named files' contents, read with the description from a file.
     std::vector<TLevelScript> Scripts;
     std::vector<TQuestSource> Quests;

@@ -5,6 +5,7 @@
 #include "game/world/cities/Location.h"
 #include "game/world/groups/Group.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StateDigest.h"
 #include "ui/game/Game.h"
 #include "ui/game/MapWindow.h"
 #include "ui/game/ScreenPlaceholders.h"
@@ -25,7 +26,7 @@ uint8_t ByteOf(uint32_t value, int index) {
 void TGame::ExecuteAction() {
     if (!Scenario)
         return;
-    if (Scenario->ConnectionLost) {
+    if (Scenario->ConnectionLost || Scenario->OutOfStep) {
         // A running fight holds the groups: it ends first, and the game closes at the
         // next tick, once the executor that started the fight has returned.
         if (FightDialog && FightDialog->Fighting()) {
@@ -38,9 +39,11 @@ void TGame::ExecuteAction() {
                 TalkDialog->Close();
             return;
         }
+        const bool outOfStep = Scenario->OutOfStep != 0;
         Deactivate();
         CloseGame();
         OpenMainMenu(mpMain);
+        TellPlayer(outOfStep ? OutOfStepMessage : ConnectionLostMessage);
         return;
     }
     TPlayer* player = Scenario->PlayerAt(Scenario->CurrentPlayerIndex);
@@ -192,6 +195,10 @@ void TGame::ExecuteEndTurn(TPlayer& player) {
     const AnsiString error = player.TakeTurnError();
     if (!error.empty())
         ShowMessage(error);
+    // Every peer is at this point of the game after this end of turn.
+    if (scenario.IsNetworked())
+        ExchangeStateDigest(scenario, uint32_t(scenario.Turn),
+                            uint32_t(scenario.CurrentPlayerIndex));
     const int next = (scenario.CurrentPlayerIndex + 1) % scenario.PlayerCount();
     if (next == 0)
         scenario.AdvanceTurn();

@@ -18,6 +18,7 @@
 #include "ui/game/ScreenPlaceholders.h"
 #include "ui/game/SmallMapWindow.h"
 #include "ui/game/UnitDetailWindow.h"
+#include "ui/widgets/ScrollDialogs.h"
 
 #include <array>
 
@@ -225,6 +226,16 @@ void TGame::OpenMainMenu(TMenuPage page) {
         Screens.CaptureThumbnail();
     Deactivate();
     Screens.MainMenu(page);
+}
+
+void TGame::TellPlayer(const ClassLib::AnsiString& text) {
+    if (Screens.InfoDialog) {
+        Screens.InfoDialog(text);
+        return;
+    }
+    THorizInfoDialog dialog(FWindowSystem);
+    dialog.SetText(text);
+    dialog.ShowModal(true);
 }
 
 void TGame::OpenCreaturePedia() {

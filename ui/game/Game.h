@@ -83,7 +83,16 @@ struct TScreenOpeners {
     // Copies the screen into the game's Thumbnail before a save; without one the
     // thumbnail stays as it is.
     std::function<void()> CaptureThumbnail;
+    // Tells the player the text and waits until it is dismissed; without one the game
+    // shows it on a parchment dialog of its own.
+    std::function<void(const ClassLib::AnsiString& text)> InfoDialog;
 };
+
+// Why a network game ended, told once it has closed.
+inline constexpr const char* ConnectionLostMessage =
+    "The connection to the other players was lost.";
+inline constexpr const char* OutOfStepMessage =
+    "This game is no longer in step with the other players' games; it has ended.";
 
 class TGame : public TGameView {
 public:
@@ -177,6 +186,9 @@ public:
     void SaveLevelAutosave();
     // A conversation plays: the game takes no action but its answers.
     bool Talking() const { return FTalking > 0; }
+
+    // The text shown modally through Screens.InfoDialog.
+    void TellPlayer(const ClassLib::AnsiString& text);
 
     // Screens that do not exist yet: a line on the message line saying so (for the
     // viewing player's own doings).

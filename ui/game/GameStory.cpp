@@ -189,7 +189,8 @@ void TGame::WaitForAnimations(const TScenario& scenario) {
         [&] {
             if (outer)
                 outer();
-            finished = scenario.AnimationsFinished() || scenario.ConnectionLost;
+            finished =
+                scenario.AnimationsFinished() || scenario.ConnectionLost || scenario.OutOfStep;
         },
         nullptr);
 }

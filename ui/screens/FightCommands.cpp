@@ -11,6 +11,7 @@
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StateDigest.h"
 #include "game/world/units/Unit.h"
 #include "platform/classlib/Exception.h"
 #include "ui/game/Game.h"
@@ -318,6 +319,9 @@ void TFightDialog::PollNetwork() {
             scenario->ConnectionLost = 1;
         return;
     }
+    // A peer's end-of-turn digest may arrive while a fight waits for commands.
+    if (from != scenario->LocalPlayerID && GameData::TakeDigestMessage(*scenario, bytes))
+        return;
     // Anything but the peer's well-formed fight commands, numbered as this machine
     // expects the next action, is no answer to this prompt.
     GameData::TActionMessage message;

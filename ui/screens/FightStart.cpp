@@ -266,7 +266,7 @@ int32_t TFightDialog::AwaitSideCommands(bool attackers) {
 
 bool TFightDialog::WaitGivenUp() const {
     return !FScenario || FGame.Scenario.get() != FScenario || FScenario->ConnectionLost ||
-           (DXApp::Application && DXApp::Application->Quit);
+           FScenario->OutOfStep || (DXApp::Application && DXApp::Application->Quit);
 }
 
 bool TFightDialog::WaitFor(const std::function<bool()>& ready, uint32_t maxSteps) {

@@ -94,16 +94,24 @@ void TGroup::LoadFromStream(TStream* stream) {
 }
 
 void TGroup::SaveToStream(TStream* stream) const {
+    SaveFields(stream, Ticks, Frame);
+}
+
+void TGroup::SaveSharedState(TStream* stream) const {
+    SaveFields(stream, 0, 0);
+}
+
+void TGroup::SaveFields(TStream* stream, uint32_t ticks, uint8_t frame) const {
     TMapObject::SaveToStream(stream);
     stream->WriteValue(Facing);
     stream->WriteValue(OwnerIndex);
     stream->WriteValue(static_cast<uint32_t>(UnitCount()));
     for (int i = 0; i < UnitCount(); ++i)
         stream->WriteValue(Units[size_t(i)]->ID);
-    stream->WriteValue(Ticks);
+    stream->WriteValue(ticks);
     // The pace's place holds the default, so that peers with other options store alike.
     stream->WriteValue(int16_t(1));
-    for (uint8_t field : {Frame, Activity, AnimState, TargetFacing, DesiredFacing})
+    for (uint8_t field : {frame, Activity, AnimState, TargetFacing, DesiredFacing})
         stream->WriteValue(field);
     for (int16_t field : {StartX, StartY, CellX, CellY, NextX, NextY, TargetX, TargetY})
         stream->WriteValue(field);

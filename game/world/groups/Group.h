@@ -68,6 +68,7 @@ public:
     // "Object with given ID not found (%d).", more than three units "Invalid data.".
     void LoadFromStream(TStream* stream) override;
     void SaveToStream(TStream* stream) const override;
+    void SaveSharedState(TStream* stream) const override;
     void Clear() override;
 
     Gfx::TSprite* GetSprite() const override;
@@ -268,6 +269,7 @@ public:
     uint8_t Spotted = 0;
 
 private:
+    void SaveFields(TStream* stream, uint32_t ticks, uint8_t frame) const;
     bool CampCellFits(int x, int y) const;
     bool HasRoomForCampAround(int x, int y, bool fromOwnCell) const;
     // One point at a time from each unit that still has some, until six are paid

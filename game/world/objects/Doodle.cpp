@@ -174,6 +174,15 @@ void TDoodle::SaveToStream(TStream* stream) const {
     stream->WriteValue(Ticks);
 }
 
+void TDoodle::SaveSharedState(TStream* stream) const {
+    TMapObject::SaveToStream(stream);
+    stream->WriteValue<uint32_t>(Prototype ? Prototype->ID : 0);
+    stream->WriteValue(StartChance);
+    stream->WriteValue(decltype(Active)(0));
+    stream->WriteValue(decltype(Frame)(0));
+    stream->WriteValue(decltype(Ticks)(0));
+}
+
 void TDoodle::Clear() {
     TMapObject::Clear();
     StopSound();

@@ -15,6 +15,7 @@ public:
     // "Prototype not found." when the stored prototype is not the scenario's.
     void LoadFromStream(TStream* stream) override;
     void SaveToStream(TStream* stream) const override;
+    void SaveSharedState(TStream* stream) const override;
     void Clear() override;
 
     Gfx::TSprite* GetSprite() const override { return Sprite; }

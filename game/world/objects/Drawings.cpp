@@ -121,6 +121,16 @@ void TAnimation::SaveToStream(TStream* stream) const {
     stream->WriteValue(SpriteID());
 }
 
+void TAnimation::SaveSharedState(TStream* stream) const {
+    TMapObject::SaveToStream(stream);
+    stream->WriteValue(Shown);
+    stream->WriteValue(int32_t(0));
+    stream->WriteValue(int32_t(0));
+    stream->WriteValue(Period);
+    stream->WriteValue(Delay);
+    stream->WriteValue(SpriteID());
+}
+
 void TCorpse::LoadFromStream(TStream* stream) {
     TMapObject::LoadFromStream(stream);
     Shown = stream->ReadValue<uint8_t>();
@@ -131,9 +141,17 @@ void TCorpse::LoadFromStream(TStream* stream) {
 }
 
 void TCorpse::SaveToStream(TStream* stream) const {
+    SaveFields(stream, Frame);
+}
+
+void TCorpse::SaveSharedState(TStream* stream) const {
+    SaveFields(stream, 0);
+}
+
+void TCorpse::SaveFields(TStream* stream, int32_t frame) const {
     TMapObject::SaveToStream(stream);
     stream->WriteValue(Shown);
-    stream->WriteValue(Frame);
+    stream->WriteValue(frame);
     stream->WriteValue(SpriteID());
 }
 
@@ -155,6 +173,11 @@ void TNaturalCorpse::LoadFromStream(TStream* stream) {
 
 void TNaturalCorpse::SaveToStream(TStream* stream) const {
     TCorpse::SaveToStream(stream);
+    stream->WriteValue(TurnsLeft);
+}
+
+void TNaturalCorpse::SaveSharedState(TStream* stream) const {
+    TCorpse::SaveSharedState(stream);
     stream->WriteValue(TurnsLeft);
 }
 

@@ -41,6 +41,7 @@ public:
 
     void LoadFromStream(TStream* stream) override;
     void SaveToStream(TStream* stream) const override;
+    void SaveSharedState(TStream* stream) const override;
     void Clear() override;
     Gfx::TSprite* GetSprite() const override { return Counter < Delay ? nullptr : Sprite; }
     void Tick() override;
@@ -60,6 +61,10 @@ public:
 
     void LoadFromStream(TStream* stream) override;
     void SaveToStream(TStream* stream) const override;
+    void SaveSharedState(TStream* stream) const override;
+
+protected:
+    void SaveFields(TStream* stream, int32_t frame) const;
 };
 
 class TNaturalCorpse : public TCorpse {
@@ -70,6 +75,7 @@ public:
 
     void LoadFromStream(TStream* stream) override;
     void SaveToStream(TStream* stream) const override;
+    void SaveSharedState(TStream* stream) const override;
     void Clear() override;
 
     void Setup(uint32_t spriteID, int frame, int turnsLeft, int layer, int y, int x);

@@ -42,6 +42,10 @@ public:
     // Reads the stored kind, which must be the object's own, then X, Y and Layer.
     void LoadFromStream(TStream* stream) override;
     void SaveToStream(TStream* stream) const override;
+    // The stored form with what only plays on this machine's screen (animation frames
+    // and the update counts that step them) written as zeros: peers update at their own
+    // pace, so only this form can be compared between them.
+    virtual void SaveSharedState(TStream* stream) const { SaveToStream(stream); }
     void Clear() override;
 
     virtual Gfx::TSprite* GetSprite() const = 0;

@@ -52,6 +52,10 @@ public:
     // Revealed areas are resolved through the scenario's areas, which load first.
     void LoadFromStream(Data::TStream* stream) override;
     void SaveToStream(Data::TStream* stream) const override;
+    // The stored form without what each machine sets for itself: the control type (a
+    // peer sees the others' players as remote, the host the computer's as its own),
+    // the name and the planner's memory, which only the machine playing it keeps.
+    void SaveSharedState(Data::TStream* stream) const;
 
     // Actions; callable from any thread.
     // Waits (checking for a stop on the worker) until the slot is empty, never
@@ -175,6 +179,7 @@ public:
     Data::TDynamicArray<uint32_t> MetPrototypes;
 
 private:
+    void SaveFields(Data::TStream* stream, bool shared) const;
     // Code 0 is answered with the refusal at once and never takes the slot.
     bool RefuseEmptyAction(const TPlayerAction& action);
     void RunTurn();

@@ -67,7 +67,22 @@ struct TSighting {
     uint32_t UnitID = 0;
     uint32_t Extra = 0;
 };
+// Every peer sends one after it has executed an end of turn: the digest of its shared
+// state (StateDigest.h) for the turn and the player whose turn ended.
+constexpr uint32_t DigestMessageType = 2;
+
+struct TDigestMessage {
+    uint32_t Size = 0; // 24
+    uint32_t Type = 0; // DigestMessageType
+    uint32_t Turn = 0;
+    uint32_t PlayerIndex = 0;
+    uint32_t DigestLow = 0;
+    uint32_t DigestHigh = 0;
+};
+
 static_assert(sizeof(TPlayerAction) == 56);
+static_assert(sizeof(TDigestMessage) == 24);
+static_assert(std::is_trivially_copyable_v<TDigestMessage>);
 static_assert(sizeof(TActionMessage) == 68);
 static_assert(sizeof(TSighting) == 16);
 static_assert(std::is_trivially_copyable_v<TActionMessage>);

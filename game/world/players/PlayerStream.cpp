@@ -54,11 +54,19 @@ void TPlayer::LoadFromStream(Data::TStream* stream) {
 }
 
 void TPlayer::SaveToStream(Data::TStream* stream) const {
+    SaveFields(stream, false);
+}
+
+void TPlayer::SaveSharedState(Data::TStream* stream) const {
+    SaveFields(stream, true);
+}
+
+void TPlayer::SaveFields(Data::TStream* stream, bool shared) const {
     TDataObject::SaveToStream(stream);
-    stream->WriteValue(Type);
+    stream->WriteValue(shared ? uint8_t(ptLocal) : Type);
     stream->WriteValue(Gold);
     stream->WriteValue(Color);
-    Data::WriteStreamString(stream, Name);
+    Data::WriteStreamString(stream, shared ? AnsiString() : Name);
     stream->WriteValue(SpriteID);
     Fog->SaveToStream(stream);
     for (uint8_t relation : Relations)
@@ -68,7 +76,8 @@ void TPlayer::SaveToStream(Data::TStream* stream) const {
     stream->WriteValue(static_cast<uint32_t>(RevealedAreas.Count()));
     for (const TArea* area : RevealedAreas)
         stream->WriteValue(area->ID);
-    AI->SaveToStream(*stream);
+    if (!shared)
+        AI->SaveToStream(*stream);
     Area.SaveToStream(stream);
     SaveTexts(stream, Texts1);
     SaveTexts(stream, Texts2);

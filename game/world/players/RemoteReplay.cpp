@@ -5,6 +5,7 @@
 #include "game/world/players/Player.h"
 #include "game/world/players/ThreadTermination.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StateDigest.h"
 #include "platform/win32/Clock.h"
 
 #include <cstring>
@@ -51,6 +52,12 @@ void TPlayer::ReplayRemoteTurn() {
 }
 
 bool TPlayer::ReplayMessage(const std::vector<uint8_t>& bytes) {
+    // A peer's end-of-turn digest comes between its actions.
+    if (TakeDigestMessage(*Scenario, bytes)) {
+        if (Scenario->OutOfStep)
+            throw EThreadTermination();
+        return true;
+    }
     TActionMessage message;
     if (bytes.size() != sizeof(message)) {
         // A peer that sends something else cannot be kept in step.

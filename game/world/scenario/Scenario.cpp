@@ -107,6 +107,8 @@ void TScenario::Clear() {
     AnimationsDone = 1;
     ActionCounter = 0;
     ConnectionLost = 0;
+    OutOfStep = 0;
+    Digests.Clear();
     FViewingPlayer = nullptr;
     FViewingPlayerSet = false;
 }

@@ -19,6 +19,7 @@
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Area.h"
+#include "game/world/scenario/DigestChecker.h"
 #include "game/world/scenario/ObjectIndex.h"
 #include "game/world/scenario/Particles.h"
 #include "game/world/scenario/ScriptRecords.h"
@@ -108,6 +109,11 @@ public:
     // cleared; LoadScenario below keeps a running game untouched instead.
     void LoadFromStream(Data::TStream* stream) override;
     void SaveToStream(Data::TStream* stream) const override;
+    // The stored form with every field that legitimately differs between the peers of
+    // a networked game neutral: the view, the plain generator, the weather particles,
+    // the players' control types, names and planners' memory, and what only animates.
+    // Not loadable; peers compare its digest.
+    void SaveSharedState(Data::TStream* stream) const;
     void AfterLoadGame() {}
     void AfterSaveGame() {}
     // Side files from the "scenario" archive (ScenarioResources.cpp); empty names
@@ -510,6 +516,11 @@ public:
     // Raised by a remote player's worker when the network fails; the game controller
     // closes the game.
     std::atomic<uint8_t> ConnectionLost{0};
+    // Raised when this machine's state digest differs from a peer's, or a peer's digest
+    // message is malformed: the games have gone apart, and the controller closes this one.
+    std::atomic<uint8_t> OutOfStep{0};
+    // This machine's and the peers' digests at the ends of turns.
+    TDigestChecker Digests;
     // The networked game's framework (not owned; null in a local game) and this
     // machine's player in it.
     DPFrame::TDPFramework* Network = nullptr;
@@ -544,6 +555,7 @@ public:
 private:
     void FillParticlePools();
     void LoadSections(Data::TStream* stream);
+    void SaveForm(Data::TStream* stream, bool shared) const;
     void LoadObjects(Data::TStream* stream);
     void LoadPlayers(Data::TStream* stream);
     void ReleasePlayerBanners();

@@ -193,6 +193,14 @@ void TScenario::LoadPlayers(Data::TStream* stream) {
 }
 
 void TScenario::SaveToStream(Data::TStream* stream) const {
+    SaveForm(stream, false);
+}
+
+void TScenario::SaveSharedState(Data::TStream* stream) const {
+    SaveForm(stream, true);
+}
+
+void TScenario::SaveForm(Data::TStream* stream, bool shared) const {
     TDataObject::SaveToStream(stream);
     TScenarioHeader header{};
     std::memcpy(header.Signature, "SCEN", 4);
@@ -207,7 +215,7 @@ void TScenario::SaveToStream(Data::TStream* stream) const {
     header.Version = ScenarioVersion;
     header.Networked = Networked;
     header.HeaderValue = HeaderValue;
-    header.PlainRandomState = PlainRandom.State();
+    header.PlainRandomState = shared ? 0 : PlainRandom.State();
     stream->WriteBuffer(&header, sizeof(header));
     Data::WriteStreamString(stream, Description);
     if (Preview.Frames.empty()) {
@@ -221,23 +229,30 @@ void TScenario::SaveToStream(Data::TStream* stream) const {
     }
 
     stream->WriteValue(NextObjectID);
-    for (int32_t field : {View.Left, View.Top, View.Width, View.Height})
+    const TMapView view = shared ? TMapView{0, 0, 0, 0} : View;
+    for (int32_t field : {view.Left, view.Top, view.Width, view.Height})
         stream->WriteValue(field);
     Data::WriteStreamString(stream, Briefing);
     SaveGlobalAliases(*stream);
     stream->WriteValue(Weather);
-    for (int32_t counter : WeatherCounters)
-        stream->WriteValue(counter);
-    RainDrops.SaveToStream(stream);
-    SnowFlakes.SaveToStream(stream);
-    SandSeeds.SaveToStream(stream);
+    // The particles only show the weather, drawn from the plain generator.
+    if (!shared) {
+        for (int32_t counter : WeatherCounters)
+            stream->WriteValue(counter);
+        RainDrops.SaveToStream(stream);
+        SnowFlakes.SaveToStream(stream);
+        SandSeeds.SaveToStream(stream);
+    }
     SaveCells(stream, BaseHeights);
     SaveCells(stream, BaseCosts);
     Units.SaveToStream(stream);
     stream->WriteValue(static_cast<uint32_t>(Objects.Count()));
     for (const TMapObject* object : Objects) {
         stream->WriteValue(object->Kind);
-        object->SaveToStream(stream);
+        if (shared)
+            object->SaveSharedState(stream);
+        else
+            object->SaveToStream(stream);
     }
     for (const TPathCell& cell : Path) {
         stream->WriteValue(cell.X);
@@ -246,7 +261,10 @@ void TScenario::SaveToStream(Data::TStream* stream) const {
     Areas.SaveToStream(stream);
     stream->WriteValue(static_cast<uint32_t>(Players.Count()));
     for (const TPlayer* player : Players)
-        player->SaveToStream(stream);
+        if (shared)
+            player->SaveSharedState(stream);
+        else
+            player->SaveToStream(stream);
     SaveConversations(stream);
     SaveQuestObjectives(stream);
     stream->WriteValue(static_cast<uint32_t>(LooseUnits.Count()));

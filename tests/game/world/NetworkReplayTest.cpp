@@ -180,3 +180,45 @@ TEST_F(NetworkReplay, MalformedMessagesAndALostPeerEndTheReplay) {
     ASSERT_TRUE(RunBoth([&] { return blue.ConnectionLost.load() != 0; }));
     ASSERT_TRUE(RunBoth([&] { return !FBlue->World.Player(0).IsThreadRunning(); }));
 }
+
+TEST_F(NetworkReplay, DigestsReadDuringTheReplayAreComparedAndADifferenceEndsIt) {
+    TScenario& blue = FBlue->Scenario();
+    FRed->Scenario().BeginTurnOf(0);
+    blue.BeginTurnOf(0); // red is remote here: its worker reads red's messages
+    blue.Digests.AddLocal(1, 2, 0x1111222233334444ull);
+    const auto send = [&](uint32_t turn, uint32_t player, uint64_t digest, size_t size) {
+        TDigestMessage message;
+        message.Size = sizeof(message);
+        message.Type = DigestMessageType;
+        message.Turn = turn;
+        message.PlayerIndex = player;
+        message.DigestLow = uint32_t(digest);
+        message.DigestHigh = uint32_t(digest >> 32);
+        FRed->Network->Send(FRed->LocalID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED,
+                            &message, uint32_t(size));
+    };
+    // The same digest, then one of an end of turn blue has yet to reach: the replay
+    // goes on and takes red's next action.
+    send(1, 2, 0x1111222233334444ull, sizeof(TDigestMessage));
+    send(2, 0, 0x55ull, sizeof(TDigestMessage));
+    PostLocally(*FRed, 0, MakeAction(acSelectObject, 0));
+    ASSERT_TRUE(RunBoth([&] { return blue.ActionCounter.load() == 1; }));
+    EXPECT_FALSE(blue.OutOfStep);
+    EXPECT_TRUE(FBlue->World.Player(0).IsThreadRunning());
+    // Blue reaches that end of turn with another state.
+    EXPECT_FALSE(blue.Digests.AddLocal(2, 0, 0x56ull));
+
+    blue.Digests.AddLocal(3, 1, 0x78ull);
+    send(3, 1, 0x77ull, sizeof(TDigestMessage));
+    ASSERT_TRUE(RunBoth([&] { return blue.OutOfStep.load() != 0; }));
+    ASSERT_TRUE(RunBoth([&] { return !FBlue->World.Player(0).IsThreadRunning(); }));
+    EXPECT_FALSE(blue.ConnectionLost);
+
+    // A digest message of the wrong size cannot be checked: the same end.
+    blue.OutOfStep = 0;
+    FBlue->World.Player(0).EndTurn();
+    blue.BeginTurnOf(0);
+    send(4, 0, 0, sizeof(TDigestMessage) - 4);
+    ASSERT_TRUE(RunBoth([&] { return blue.OutOfStep.load() != 0; }));
+    ASSERT_TRUE(RunBoth([&] { return !FBlue->World.Player(0).IsThreadRunning(); }));
+}
