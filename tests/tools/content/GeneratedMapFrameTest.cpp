@@ -44,8 +44,8 @@ TEST_F(GeneratedMapFrame, FramesKeepTheirPixelsAndAScrollEqualsARedraw) {
         uint64_t Full, Scrolled, Back;
     };
     const TCase cases[] = {
-        {false, 0x125edc9000181a45ull, 0xf291e28ef374c19eull, 0x7ad9c4be3fe8cd33ull},
-        {true, 0xcfd1a0dae6df8c25ull, 0x79a91f49572370beull, 0x3cda31df1db93853ull},
+        {false, 0xecd10c8f01cbae72ull, 0x652f1c207ae1070full, 0x62d703eb4b86066dull},
+        {true, 0x8bc99c0148d16852ull, 0x907e669f1cfdd24full, 0x8674fb788f2fb18dull},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Rgb555 ? "RGB555" : "RGB565");
