@@ -94,16 +94,22 @@ void TGroup::LoadFromStream(TStream* stream) {
 }
 
 void TGroup::SaveToStream(TStream* stream) const {
-    SaveFields(stream, Ticks, Frame);
+    SaveFields(stream, false);
 }
 
 void TGroup::SaveSharedState(TStream* stream) const {
-    SaveFields(stream, 0, 0);
+    SaveFields(stream, true);
 }
 
-void TGroup::SaveFields(TStream* stream, uint32_t ticks, uint8_t frame) const {
+void TGroup::SaveFields(TStream* stream, bool shared) const {
+    // A walk is drawn at the pace of each machine's updates, and unseen groups take a
+    // cell at a time: how far a group has turned and where its animation stands are
+    // this machine's, its cells are everyone's.
+    const uint32_t ticks = shared ? 0 : Ticks;
+    const uint8_t frame = shared ? 0 : Frame;
+    const auto facing = [shared](uint8_t value) { return shared ? uint8_t(0) : value; };
     TMapObject::SaveToStream(stream);
-    stream->WriteValue(Facing);
+    stream->WriteValue(facing(Facing));
     stream->WriteValue(OwnerIndex);
     stream->WriteValue(static_cast<uint32_t>(UnitCount()));
     for (int i = 0; i < UnitCount(); ++i)
@@ -111,7 +117,7 @@ void TGroup::SaveFields(TStream* stream, uint32_t ticks, uint8_t frame) const {
     stream->WriteValue(ticks);
     // The pace's place holds the default, so that peers with other options store alike.
     stream->WriteValue(int16_t(1));
-    for (uint8_t field : {frame, Activity, AnimState, TargetFacing, DesiredFacing})
+    for (uint8_t field : {frame, Activity, AnimState, facing(TargetFacing), facing(DesiredFacing)})
         stream->WriteValue(field);
     for (int16_t field : {StartX, StartY, CellX, CellY, NextX, NextY, TargetX, TargetY})
         stream->WriteValue(field);

@@ -269,7 +269,7 @@ public:
     uint8_t Spotted = 0;
 
 private:
-    void SaveFields(TStream* stream, uint32_t ticks, uint8_t frame) const;
+    void SaveFields(TStream* stream, bool shared) const;
     bool CampCellFits(int x, int y) const;
     bool HasRoomForCampAround(int x, int y, bool fromOwnCell) const;
     // One point at a time from each unit that still has some, until six are paid

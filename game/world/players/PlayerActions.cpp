@@ -43,8 +43,7 @@ void TPlayer::PostAction(bool send, const TPlayerAction& action) {
                     message.Sequence = Scenario->ActionCounter.load();
                     message.Action = action;
                     // Sent under the lock, so messages leave in counter order.
-                    Scenario->Network->Send(Scenario->LocalPlayerID, Win32::DPID_ALLPLAYERS,
-                                            Win32::DPSEND_GUARANTEED, &message, sizeof(message));
+                    Scenario->SendToPeers(&message, sizeof(message));
                 }
                 Scenario->TakeActionNumber();
                 FPendingAction = action;

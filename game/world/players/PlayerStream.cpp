@@ -81,7 +81,12 @@ void TPlayer::SaveFields(Data::TStream* stream, bool shared) const {
     Area.SaveToStream(stream);
     SaveTexts(stream, Texts1);
     SaveTexts(stream, Texts2);
-    MetPrototypes.SaveToStream(stream);
+    // Only players a person plays keep their meetings, and a player is remote on one
+    // machine and the computer's on another; the list feeds the encyclopedia, no rule.
+    if (shared)
+        Data::TDynamicArray<uint32_t>().SaveToStream(stream);
+    else
+        MetPrototypes.SaveToStream(stream);
 }
 
 } // namespace GameData

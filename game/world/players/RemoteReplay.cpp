@@ -80,7 +80,7 @@ bool TPlayer::ReplayMessage(const std::vector<uint8_t>& bytes) {
         // This machine has numbered past the message: the games are no longer in step,
         // and waiting would never end.
         if (counter > message.Sequence) {
-            Scenario->ConnectionLost = 1;
+            Scenario->OutOfStep = 1;
             throw EThreadTermination();
         }
         Win32::Sleep(PollMs);

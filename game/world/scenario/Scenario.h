@@ -292,6 +292,9 @@ public:
     // Players call it under their lock: the next action's sequence number.
     uint32_t TakeActionNumber() { return ActionCounter.fetch_add(1); }
     bool IsNetworked() const { return Network != nullptr; }
+    // Sends to every peer, guaranteed; a session that is gone marks the connection lost
+    // rather than raising, so the game ends the way a lost peer ends it.
+    void SendToPeers(const void* data, uint32_t size);
     bool IsBusyFlagSet() const { return DeathsPending.load() != 0; }
     // The screens issue no command while the current player's action is pending or
     // the dead are still to be removed.

@@ -7,6 +7,7 @@
 #include "game/world/objects/Drawings.h"
 #include "game/world/scenario/ScenarioHeader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace GameData {
@@ -246,8 +247,15 @@ void TScenario::SaveForm(Data::TStream* stream, bool shared) const {
     SaveCells(stream, BaseHeights);
     SaveCells(stream, BaseCosts);
     Units.SaveToStream(stream);
-    stream->WriteValue(static_cast<uint32_t>(Objects.Count()));
+    // Corpses only show where units fell; how long each lies and which way it faces
+    // are each machine's own.
+    const auto kept = [shared](const TMapObject* object) {
+        return !shared || (object->Kind != okCorpse && object->Kind != okNaturalCorpse);
+    };
+    stream->WriteValue(static_cast<uint32_t>(std::count_if(Objects.begin(), Objects.end(), kept)));
     for (const TMapObject* object : Objects) {
+        if (!kept(object))
+            continue;
         stream->WriteValue(object->Kind);
         if (shared)
             object->SaveSharedState(stream);

@@ -1,4 +1,6 @@
 // The order of turns and the hand-over of each player's actions to the executor.
+#include "engine/app/DPFrame.h"
+#include "engine/core/DXErrors.h"
 #include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
@@ -27,6 +29,16 @@ void TScenario::PassTurn() {
         AdvanceTurn();
     }
     BeginTurnOf(next);
+}
+
+void TScenario::SendToPeers(const void* data, uint32_t size) {
+    if (!Network)
+        return;
+    try {
+        Network->Send(LocalPlayerID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED, data, size);
+    } catch (const Base::EDirectPlayError&) {
+        ConnectionLost = 1;
+    }
 }
 
 bool TScenario::IsBusy() const {

@@ -32,8 +32,7 @@ void ExchangeStateDigest(TScenario& scenario, uint32_t turn, uint32_t playerInde
     message.PlayerIndex = playerIndex;
     message.DigestLow = uint32_t(digest);
     message.DigestHigh = uint32_t(digest >> 32);
-    scenario.Network->Send(scenario.LocalPlayerID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED,
-                           &message, sizeof(message));
+    scenario.SendToPeers(&message, sizeof(message));
 }
 
 bool TakeDigestMessage(TScenario& scenario, const std::vector<uint8_t>& bytes) {

@@ -146,7 +146,7 @@ TEST_F(NetworkReplay, ActionsPostedOnOneMachineRunOnTheOtherInOrder) {
     EXPECT_EQ(redCodes, blueCodes);
 }
 
-TEST_F(NetworkReplay, AMessageNumberedBehindTheCounterRaisesConnectionLost) {
+TEST_F(NetworkReplay, AMessageNumberedBehindTheCounterMeansTheGamesAreOutOfStep) {
     TScenario& blue = FBlue->Scenario();
     blue.BeginTurnOf(0); // red is remote here: its worker replays
     blue.ActionCounter = 5;
@@ -157,8 +157,9 @@ TEST_F(NetworkReplay, AMessageNumberedBehindTheCounterRaisesConnectionLost) {
     message.Action = MakeAction(acSelectObject, 0);
     FRed->Network->Send(FRed->LocalID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED, &message,
                         sizeof(message));
-    ASSERT_TRUE(RunBoth([&] { return blue.ConnectionLost.load() != 0; }));
+    ASSERT_TRUE(RunBoth([&] { return blue.OutOfStep.load() != 0; }));
     ASSERT_TRUE(RunBoth([&] { return !FBlue->World.Player(0).IsThreadRunning(); }));
+    EXPECT_FALSE(blue.ConnectionLost);
     EXPECT_EQ(blue.ActionCounter.load(), 5u);
     EXPECT_EQ(FBlue->World.Player(0).TakeAction().Code, uint32_t(acNone));
 }
@@ -222,3 +223,17 @@ TEST_F(NetworkReplay, DigestsReadDuringTheReplayAreComparedAndADifferenceEndsIt)
     ASSERT_TRUE(RunBoth([&] { return blue.OutOfStep.load() != 0; }));
     ASSERT_TRUE(RunBoth([&] { return !FBlue->World.Player(0).IsThreadRunning(); }));
 }
+
+namespace {
+
+TEST_F(NetworkReplay, AnActionSentIntoASessionThatIsGoneEndsTheGameInsteadOfRaising) {
+    TScenario& blue = FBlue->Scenario();
+    FBlue->Network->Close();
+    blue.BeginTurnOf(1);
+    EXPECT_NO_THROW(FBlue->World.Player(1).PostAction(true, MakeAction(acSelectObject, 0)));
+    EXPECT_TRUE(blue.ConnectionLost);
+    // The action itself is still this machine's to carry out.
+    EXPECT_EQ(FBlue->World.Player(1).TakeAction().Code, uint32_t(acSelectObject));
+}
+
+} // namespace

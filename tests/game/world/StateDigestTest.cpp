@@ -3,6 +3,8 @@
 // this machine's digests with the peers' in whichever order they come.
 #include "game/world/scenario/StateDigest.h"
 
+#include "game/world/objects/Drawings.h"
+
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 
@@ -20,6 +22,9 @@ struct TDigestWorld {
     TDigestWorld() {
         Group = World.AddGroup(0, 2, 2);
         Fountain = World.AddDoodle(TTinyWorld::Fountain, 5, 5);
+        auto corpse = std::make_unique<TNaturalCorpse>(World.Scenario.get());
+        corpse->TurnsLeft = 3;
+        Corpse = static_cast<TNaturalCorpse*>(World.Scenario->AddObject(std::move(corpse)));
         World.Scenario->BeginTurnOf(0);
     }
     TScenario& Scenario() { return *World.Scenario; }
@@ -28,6 +33,7 @@ struct TDigestWorld {
     TTinyWorld World;
     TGroup* Group = nullptr;
     TDoodle* Fountain = nullptr;
+    TNaturalCorpse* Corpse = nullptr;
 };
 
 TEST(StateDigest, IgnoresWhatEachMachineKeepsForItselfAndSeesEveryRuleChange) {
@@ -54,6 +60,15 @@ TEST(StateDigest, IgnoresWhatEachMachineKeepsForItselfAndSeesEveryRuleChange) {
              w.Fountain->Ticks = 17;
          },
          false},
+        {"group facing",
+         [](TDigestWorld& w) {
+             w.Group->Facing = 5;
+             w.Group->TargetFacing = 5;
+             w.Group->DesiredFacing = 6;
+         },
+         false},
+        {"creatures met", [](TDigestWorld& w) { w.World.Player(0).MetPrototypes.Add(4); }, false},
+        {"how long a corpse lies", [](TDigestWorld& w) { w.Corpse->TurnsLeft = 1; }, false},
         {"gold", [](TDigestWorld& w) { ++w.World.Player(1).Gold; }, true},
         {"group cell", [](TDigestWorld& w) { w.Group->CellX = 3; }, true},
         {"script global", [](TDigestWorld& w) { w.Scenario().Globals[40] = 1; }, true},
