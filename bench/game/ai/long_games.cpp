@@ -1,11 +1,12 @@
-// Long games of campaign level 3 between computer players only, each played twice from
-// its seed: once straight, and once saved through the game's own save file and loaded
-// into a new game object every 20 rounds, as a new program would (the random states
-// set back to a program's start first). Reports per game: exceptions, hangs (a player's
-// turn that does not end within the limit, with its seed and round), resident memory
-// at rounds 20, 100 and 200 and its growth, and whether the reloaded game goes on
-// exactly as the straight one (state digests compared at every 20th round). A report
-// for people, not a test: it prints tables and never fails on a figure.
+// Long games of campaign level 3 between computer players only, each played three times
+// from its seed: straight; saved through the game's own save file and loaded into a new
+// game object every 20 rounds, as a new program would (the random states set back to a
+// program's start first); and straight again, which shows what differs without a save.
+// Reports per game: exceptions, hangs (a player's turn that does not end within the
+// limit, with its seed and round), resident memory at rounds 20, 100 and 200 and its
+// growth, and the rounds (every 20th) at which a run's state digest differs from the
+// straight run's. A report for people, not a test: it prints tables and never fails on
+// a figure.
 //
 //   bench_long_games [games = 20] [rounds = 200] [first seed = 1]
 #include "engine/app/D3DFramework.h"
