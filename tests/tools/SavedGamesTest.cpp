@@ -5,6 +5,7 @@
 #include "ui/game/SavedGames.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CryptoStream.h"
+#include "engine/core/Random.h"
 #include "engine/widgets/DXWindowSystem.h"
 #include "game/script/Conversation.h"
 #include "game/script/QuestObjective.h"
@@ -12,10 +13,12 @@
 #include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
 #include "platform/win32/Desktop.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/StateDigest.h"
 #include "tests/tools/LevelFixture.h"
 #include "tests/tools/LockstepHarness.h"
 #include "tools/ArchiveWriter.h"
+#include "ui/frontend/SaveSlots.h"
 #include "ui/game/Game.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 
 namespace LevelTests {
 namespace {
@@ -436,6 +441,88 @@ TEST_F(SavedLockstep, AGameSavedAndLoadedPlaysOnAsTheOriginal) {
         ASSERT_EQ(StateDigest(loaded->Scenario()), StateDigest(original.Scenario()))
             << "step " << step << " code " << action.Code;
     }
+}
+
+TEST_F(SavedGamesTest, ALoadedGameDrawsTheNumbersTheSavedOneWouldHaveDrawn) {
+    Level(1);
+    Base::RandomSeed = {0x1234, 0x5678};
+    Base::AIRandomSeed = {0x9ABC, 0xDEF0};
+    Base::SavedRandomSeed = {0x1111, 0x2222};
+    ASSERT_TRUE(Game.SaveGame("random.sav", false, false));
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 4; ++i)
+        expected.push_back(Base::NextRandom(Base::RandomSeed));
+    expected.push_back(Base::NextRandom(Base::AIRandomSeed));
+    expected.push_back(Base::NextRandom(Base::SavedRandomSeed));
+
+    // Another program holds other states when it loads the save.
+    Base::InitRandomStates();
+    ASSERT_TRUE(Game.LoadGame("random.sav"));
+    std::vector<uint32_t> drawn;
+    for (int i = 0; i < 4; ++i)
+        drawn.push_back(Base::NextRandom(Base::RandomSeed));
+    drawn.push_back(Base::NextRandom(Base::AIRandomSeed));
+    drawn.push_back(Base::NextRandom(Base::SavedRandomSeed));
+    EXPECT_EQ(drawn, expected);
+
+    // A save of before, ending with its scenario, loads and leaves the states alone;
+    // anything else after the scenario is not a whole save.
+    const std::vector<uint8_t> plain = PlainSave("random.sav");
+    constexpr size_t StatesSize = 4 + 3 * 8;
+    WritePlainSave("older.sav", std::vector<uint8_t>(plain.begin(), plain.end() - StatesSize));
+    const Base::TRandomSeed held = Base::RandomSeed;
+    ASSERT_TRUE(Game.LoadGame("older.sav"));
+    EXPECT_EQ(Base::RandomSeed.Low, held.Low);
+    EXPECT_EQ(Base::RandomSeed.High, held.High);
+    std::vector<uint8_t> spoilt = plain;
+    spoilt[plain.size() - StatesSize] = 'X';
+    WritePlainSave("spoilt.sav", spoilt);
+    EXPECT_FALSE(Game.LoadGame("spoilt.sav"));
+    WritePlainSave("longer.sav", [&] {
+        std::vector<uint8_t> longer = plain;
+        longer.push_back(0);
+        return longer;
+    }());
+    EXPECT_FALSE(Game.LoadGame("longer.sav"));
+}
+
+TEST_F(SavedGamesTest, AProgramKilledWhileSavingLeavesTheLastWholeSave) {
+    // A program saving one slot over and over is killed at random moments, most of
+    // them while a save is being written.
+    constexpr int Kills = 10;
+    constexpr int TurnsPerWriter = 1000; // turns are 16-bit
+    std::mt19937 moments(7);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+    for (int kill = 0; kill < Kills; ++kill) {
+        const int firstTurn = (kill + 1) * TurnsPerWriter;
+        int lastSaved = -1;
+        {
+            TestSupport::TChildProcess writer(VRN_SAVE_WRITER,
+                                              {SavePath(""), std::to_string(firstTurn)});
+            std::string line;
+            ASSERT_TRUE(writer.ReadLine(line, 60000)) << "the writer saves";
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs(moments)));
+            writer.Kill();
+            do
+                if (line.rfind("saved ", 0) == 0)
+                    lastSaved = std::stoi(line.substr(6));
+            while (writer.ReadLine(line, 1000));
+        }
+        ASSERT_GE(lastSaved, firstTurn);
+        // The slot holds the last save it told of, or the one after it, which was
+        // complete but not yet told.
+        const Main::TSaveHeader header = Header("05.sav");
+        EXPECT_TRUE(header.Turn == lastSaved || header.Turn == lastSaved + 1)
+            << "kill " << kill << ": turn " << header.Turn << ", last told " << lastSaved;
+        ASSERT_TRUE(Game.LoadGame("05.sav")) << "kill " << kill;
+        EXPECT_EQ(Game.Scenario->Turn, header.Turn);
+        // A half-written temporary file may stay behind; the menu never lists it.
+        FrontEnd::TSaveGameList list;
+        list.Scan(TLevelSet::LevelCount);
+        ASSERT_EQ(list.Count(), 1) << "kill " << kill;
+        EXPECT_EQ(list[0].FileName, "05.sav");
+    }
+    Game.CloseGame();
 }
 
 } // namespace

@@ -59,6 +59,8 @@ void TGame::ExecuteAction() {
     // player's poster still waits for the report the conversation runs in.
     if (FTalking > 0 && action.Code != acConversationChoice)
         return;
+    if (ActionDue)
+        ActionDue(*player, action);
     ++FActionDepth;
     try {
         ExecuteActionOf(*player, action);

@@ -240,6 +240,9 @@ public:
     std::array<uint8_t, ThumbnailBytes> Thumbnail{};
     // Told of every action the game executes, after it ran (tools that watch play).
     std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionExecuted;
+    // Told of every action the game is about to execute, once it passed the checks
+    // (tools that save or measure the game at a given action).
+    std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionDue;
     // The town window the program installs; towns without a scripted entry are refused
     // without one.
     std::unique_ptr<TTownScreen> TownWindow;

@@ -4,6 +4,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/CryptoStream.h"
 #include "engine/core/InvalidData.h"
+#include "engine/core/Random.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
@@ -14,7 +15,9 @@
 #include "ui/game/LevelRefresh.h"
 #include "ui/game/SavedGames.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
 
 namespace Main {
 
@@ -32,6 +35,39 @@ void WriteSaveFile(const AnsiString& path, ClassLib::TMemoryStream& plain) {
     const AnsiString key = Data::CryptKey(path);
     Data::Encode(plain.Memory(), plain.GetSize(), Data::HashKey(key.c_str()), key, 0);
     ClassLib::WriteFileAtomically(path, plain.Memory(), size_t(plain.GetSize()));
+}
+
+// The game's random states follow the scenario, so that a loaded game draws the numbers
+// the saved one would have drawn. Saves written before end with the scenario: they keep
+// the states the program holds.
+constexpr char RandomStatesTag[4] = {'R', 'N', 'D', 'S'};
+using TRandomStates = std::array<Base::TRandomSeed, 3>;
+
+TRandomStates CurrentRandomStates() {
+    return {Base::RandomSeed, Base::AIRandomSeed, Base::SavedRandomSeed};
+}
+
+void WriteRandomStates(Data::TStream& stream) {
+    stream.WriteBuffer(RandomStatesTag, sizeof RandomStatesTag);
+    for (const Base::TRandomSeed& seed : CurrentRandomStates()) {
+        stream.WriteValue(seed.Low);
+        stream.WriteValue(seed.High);
+    }
+}
+
+std::optional<TRandomStates> ReadRandomStates(Data::TStream& stream) {
+    if (stream.Remaining() == 0)
+        return std::nullopt;
+    char tag[sizeof RandomStatesTag];
+    Data::CheckData(stream.Remaining() == int64_t(sizeof tag + 3 * 8));
+    stream.ReadBuffer(tag, sizeof tag);
+    Data::CheckData(std::memcmp(tag, RandomStatesTag, sizeof tag) == 0);
+    TRandomStates states;
+    for (Base::TRandomSeed& seed : states) {
+        seed.Low = stream.ReadValue<uint32_t>();
+        seed.High = stream.ReadValue<uint32_t>();
+    }
+    return states;
 }
 
 // The units of one list handed to another, in their order.
@@ -65,6 +101,7 @@ bool TGame::SaveGame(const AnsiString& name, bool levelStart, bool transfer) {
         // The scenario stores a town's gate group among its other units, where leaving
         // the town puts them, and leaves the running game as it is.
         Scenario->SaveToStream(&plain);
+        WriteRandomStates(plain);
         Scenario->AfterSaveGame();
         WriteSaveFile(path, plain);
     } catch (const std::exception& error) {
@@ -95,6 +132,7 @@ bool TGame::LoadGame(const AnsiString& name) {
     auto header = std::make_unique<TSaveHeader>();
     std::unique_ptr<TScenario> loaded;
     TTransfer transfer;
+    std::optional<TRandomStates> randomStates;
     try {
         Data::TCryptoStream stream(SaveFolder() + name,
                                    ClassLib::fmOpenRead | ClassLib::fmShareDenyWrite);
@@ -107,6 +145,7 @@ bool TGame::LoadGame(const AnsiString& name) {
         if (header->HasTransfer)
             transfer.LoadFromStream(&stream);
         loaded = GameData::LoadScenario(stream, FServices.get());
+        randomStates = ReadRandomStates(stream);
         loaded->AfterLoadGame();
         RefreshFromLevelFile(*loaded, *level);
     } catch (const std::exception& error) {
@@ -122,6 +161,11 @@ bool TGame::LoadGame(const AnsiString& name) {
     FQuestErrorsLogged.clear();
     Scenario = std::move(loaded);
     Level = header->Level;
+    if (randomStates) {
+        Base::RandomSeed = (*randomStates)[0];
+        Base::AIRandomSeed = (*randomStates)[1];
+        Base::SavedRandomSeed = (*randomStates)[2];
+    }
     // The units carried into the level are the save's, none without a transfer block.
     Transfer.Clear();
     Transfer.ID = transfer.ID;

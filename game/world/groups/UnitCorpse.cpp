@@ -19,15 +19,17 @@ std::unique_ptr<TNaturalCorpse> MakeUnitCorpse(TScenario& scenario, const TUnit&
     const int32_t spriteID = unit.Prototype ? unit.Prototype->SpriteIDs[usMapDying][facing] : 0;
     if (spriteID == 0)
         return nullptr;
-    const Gfx::TSprite* sprite = unit.Sprite(usMapDying, facing);
-    const int frame = sprite ? std::max(0, sprite->DrawableFrameCount() - 1) : 0;
     // How long a corpse lies is visual variety: the scenario's plain generator.
     const int32_t base =
         Data2::GlobalData ? Data2::GlobalData->GameConstants[Data2::gcCorpseLifetime] : 0;
     const int32_t turns = unit.KeepCorpse ? TNaturalCorpse::StaysForever
                                           : std::max(0, scenario.PlainRandom.Below(4) + base - 2);
     auto corpse = std::make_unique<TNaturalCorpse>(&scenario);
-    corpse->Setup(uint32_t(spriteID), frame, turns, CorpseLayer, y, x);
+    corpse->Setup(uint32_t(spriteID), 0, turns, CorpseLayer, y, x);
+    // The last frame of the sprite the corpse shows, which a load finds again by its
+    // identifier; the unit's own dying sprite may be another of the same identifier.
+    if (const Gfx::TSprite* shown = corpse->Sprite)
+        corpse->Frame = std::max(0, shown->DrawableFrameCount() - 1);
     return corpse;
 }
 

@@ -2,7 +2,9 @@
 // creature library; all without a display.
 #include "engine/graphics/SpriteList.h"
 #include "game/world/data/GlobalData.h"
+#include "game/world/groups/UnitCorpse.h"
 #include "game/world/objects/Drawings.h"
+#include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 #include "platform/classlib/Streams.h"
 #include "tests/support/GlobalDataFixture.h"
@@ -158,6 +160,33 @@ TEST_F(CorpseSpriteTest, AUnitsCorpseFindsItsDyingSpriteInTheCreatureList) {
     copy.LoadFromStream(&saved);
     EXPECT_EQ(copy.Sprite, creatures.FindSprite(3));
     EXPECT_EQ(copy.TurnsLeft, 2);
+}
+
+TEST_F(CorpseSpriteTest, ACorpseShowsAFrameOfTheSpriteALoadFindsForIt) {
+    auto unit = std::make_unique<TUnit>();
+    unit->InitFromPrototype(
+        Data2::GlobalData->UnitPrototypes[Data2::GlobalData->FindUnitPrototype(2)]);
+    // Creature sprite 2 dies over four frames; the common list's sprite 2, which the
+    // corpse of that identifier shows, has one.
+    Gfx::TSprite* dying = Data2::GlobalData->CreatureLibrary.FindSprite(2);
+    ASSERT_NE(dying, nullptr);
+    ASSERT_EQ(unit->Sprite(usMapDying, 0), dying);
+    while (dying->FrameCount() < 4)
+        dying->Frames.push_back(dying->Frames[0]);
+    ASSERT_GE(Data2::GlobalData->CommonLibrary.IndexOf(2), 0);
+
+    TScenario scenario;
+    const std::unique_ptr<TNaturalCorpse> corpse = MakeUnitCorpse(scenario, *unit, 40, 40, 0);
+    ASSERT_NE(corpse, nullptr);
+    ASSERT_NE(corpse->Sprite, nullptr);
+    EXPECT_LT(corpse->Frame, corpse->Sprite->FrameCount());
+    ClassLib::TMemoryStream stream;
+    corpse->SaveToStream(&stream);
+    TNaturalCorpse copy(nullptr);
+    ClassLib::TMemoryStream saved(stream.Bytes());
+    copy.LoadFromStream(&saved);
+    EXPECT_EQ(copy.Sprite, corpse->Sprite);
+    EXPECT_EQ(copy.Frame, corpse->Frame);
 }
 
 } // namespace

@@ -1,0 +1,368 @@
+// Long games of campaign level 3 between computer players only, each played three times
+// from its seed: straight; saved through the game's own save file and loaded into a new
+// game object every 20 rounds, as a new program would (the random states set back to a
+// program's start first); and straight again, which shows what differs without a save.
+// Reports per game: exceptions, hangs (a player's turn that does not end within the
+// limit, with its seed and round), resident memory at rounds 20, 100 and 200 and its
+// growth, and the rounds (every 20th) at which a run's state digest differs from the
+// straight run's. A report for people, not a test: it prints tables and never fails on
+// a figure.
+//
+//   bench_long_games [games = 20] [rounds = 200] [first seed = 1]
+#include "engine/app/D3DFramework.h"
+#include "engine/app/DXApplication.h"
+#include "engine/core/Archive.h"
+#include "engine/core/Base.h"
+#include "engine/core/Random.h"
+#include "engine/graphics/GfxSurfaces.h"
+#include "engine/widgets/DXWindowSystem.h"
+#include "game/world/data/DataArchives.h"
+#include "game/world/data/GlobalData.h"
+#include "game/world/data/MainData.h"
+#include "game/world/groups/Group.h"
+#include "game/world/objects/Doodle.h"
+#include "game/world/players/Player.h"
+#include "game/world/players/PlayerAction.h"
+#include "game/world/scenario/Scenario.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/Desktop.h"
+#include "tests/support/StateDigest.h"
+#include "ui/game/Game.h"
+#include "ui/screens/CityWindow.h"
+#include "ui/screens/FightDialog.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace GameData;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Level = 3;
+constexpr int SaveEvery = 20;
+constexpr int RssRounds[] = {20, 100, 200};
+// A player's turn that has not ended after this long hangs.
+constexpr auto TurnLimit = std::chrono::seconds(60);
+const char* const SaveName = "longgame.sav";
+
+// Resident memory in KiB, from the kernel's page counts.
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void Mix(uint64_t& hash, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        hash = (hash ^ ((value >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
+}
+
+// What the scenario stores of its looks moves on with every frame drawn, and frames
+// come as fast as the computer players think: set alike in both runs before they are
+// compared, so that the digests show the game alone.
+void SettleLooks(TScenario& scenario) {
+    scenario.PlainRandom = TPlainRandom();
+    for (TMapObject* object : scenario.Objects)
+        if (object->Kind == okDoodle) {
+            auto* doodle = static_cast<TDoodle*>(object);
+            doodle->Frame = 0;
+            doodle->Ticks = 0;
+        } else if (object->Kind == okGroup) {
+            auto* group = static_cast<TGroup*>(object);
+            // Idle groups turn about as the frames pass.
+            group->Frame = 0;
+            group->Ticks = 0;
+            group->Facing = group->TargetFacing = group->DesiredFacing = 0;
+        }
+}
+
+// The scenario's stored bytes and the game's random states: everything the next round
+// is made of.
+uint64_t GameDigest(const TScenario& scenario) {
+    uint64_t digest = TestSupport::StateDigest(scenario);
+    for (const Base::TRandomSeed* seed :
+         {&Base::RandomSeed, &Base::AIRandomSeed, &Base::SavedRandomSeed}) {
+        Mix(digest, seed->Low);
+        Mix(digest, seed->High);
+    }
+    return digest;
+}
+
+struct TRun {
+    // At the end of every 20th round.
+    std::vector<uint64_t> Digests;
+    std::map<int, long> ResidentKiB;
+    int RoundsPlayed = 0;
+    // The round in which the scenario ended with a winner; 0 when it ran to the end.
+    int EndedInRound = 0;
+    bool Exception = false;
+    bool Hang = false;
+    int LoadFailures = 0;
+    // Loads whose scenario did not store the same bytes as the game saved.
+    int RoundTripMismatches = 0;
+    uint64_t SavedDigest = 0;
+    double Seconds = 0;
+};
+
+class TLongGames {
+public:
+    TLongGames() : FSaveFolder(MakeSaveFolder()) {
+        DXApp::Application = &Application;
+        D3DFrame::D3DFramework = std::make_unique<D3DFrame::TD3DFramework>(
+            nullptr, "Varnholt", 0x03, 800, 600, 16, Accept16);
+        D3DFrame::D3DFramework->SetFullScreen(-1, -1, -1);
+        Gfx::CalibrateRenderer();
+        Base::ProgramPath = VRN_PROGRAM_DIR "/";
+        Data::ReadDataPath();
+        Data2::OpenDataArchives();
+        Data2::CreateMainData();
+        Data2::CreateGlobalData();
+        Data2::GlobalData->PrepareSurfaces();
+        // The saves go to a folder of their own, never among a player's.
+        Data2::SavePath = FSaveFolder.string() + "/";
+        if (Data2::GlobalData->LevelCount < Level)
+            throw std::runtime_error(std::string(VRN_PROGRAM_DIR) +
+                                     ": the generated campaign has fewer than three levels");
+    }
+    ~TLongGames() {
+        Data2::GlobalData.reset();
+        Data2::FreeMainData();
+        Data2::CloseDataArchives();
+        Gfx::FreeGraphicsRegistries();
+        D3DFrame::D3DFramework.reset();
+        DXApp::Application = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(FSaveFolder, ignored);
+    }
+    TLongGames(const TLongGames&) = delete;
+    TLongGames& operator=(const TLongGames&) = delete;
+
+    TRun Play(uint32_t seed, int rounds, bool reload) {
+        TRun run;
+        const auto started = Clock::now();
+        std::unique_ptr<Main::TGame> game = MakeGame();
+        try {
+            game->LoadScenario(Data2::GlobalData->LevelFiles[Level - 1], Level);
+            Main::TGameParams params;
+            params.Reset();
+            params.Mode = Main::gmNoLocalPlayer;
+            for (auto& each : params.Players)
+                each.Control = Main::pcComputer;
+            ManualClock.Set(1000 + seed); // the game seeds from the clock
+            game->StartGame(params);
+            PlayRounds(game, seed, rounds, reload, run);
+        } catch (const std::exception& error) {
+            run.Exception = true;
+            std::fprintf(stderr, "seed %u: %s\n", seed, error.what());
+        }
+        game.reset();
+        run.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        return run;
+    }
+
+private:
+    std::unique_ptr<Main::TGame> MakeGame() {
+        auto game = std::make_unique<Main::TGame>(&Windows);
+        game->Screens.ScenarioBook = nullptr; // the briefing would wait for a reader
+        game->FightDialog = std::make_unique<Main::TFightDialog>(&Windows, *game);
+        game->TownWindow = std::make_unique<Main::TCityWindow>(&Windows, *game);
+        return game;
+    }
+
+    void PlayRounds(std::unique_ptr<Main::TGame>& game, uint32_t seed, int rounds, bool reload,
+                    TRun& run) {
+        // A round ends as its last player's end of turn is about to run: every worker
+        // has finished, and the next round has not begun. There the game is measured,
+        // and saved for the reloaded run.
+        bool saved = false;
+        const auto roundEnd = [&](const TPlayer&, const TPlayerAction& action) {
+            TScenario& scenario = *game->Scenario;
+            if (action.Code != acEndTurn ||
+                scenario.CurrentPlayerIndex != scenario.PlayerCount() - 1)
+                return;
+            const int round = scenario.Turn;
+            // The end of turn a loaded game executes for its save was counted before.
+            if (round <= run.RoundsPlayed)
+                return;
+            run.RoundsPlayed = round;
+            if (std::find(std::begin(RssRounds), std::end(RssRounds), round) != std::end(RssRounds))
+                run.ResidentKiB[round] = ResidentKiB();
+            if (round % SaveEvery != 0)
+                return;
+            SettleLooks(scenario);
+            run.Digests.push_back(GameDigest(scenario));
+            if (reload && round < rounds) {
+                run.SavedDigest = TestSupport::StateDigest(scenario);
+                if (!game->SaveGame(SaveName, false, false))
+                    throw std::runtime_error("the game could not be saved");
+                saved = true;
+            }
+        };
+        game->ActionDue = roundEnd;
+        TPlayer* onTurn = game->Scenario->CurrentPlayer;
+        auto turnStart = Clock::now();
+        while (run.RoundsPlayed < rounds) {
+            // Frames pass only while an action waits or runs, never while a computer
+            // player thinks: the game then sees as many frames in every run.
+            const TPlayer& thinking = *game->Scenario->CurrentPlayer;
+            if (thinking.IsThreadRunning() && !thinking.HasPendingAction() &&
+                !game->Scenario->IsBusy())
+                std::this_thread::yield();
+            else
+                game->Update();
+            if (!game->Scenario) {
+                run.EndedInRound = run.RoundsPlayed + 1;
+                return;
+            }
+            if (saved) {
+                // The game goes on from its save; the end of turn it was executing is
+                // the loaded game's to execute.
+                saved = false;
+                game = Load(std::move(game), run);
+                game->ActionDue = roundEnd;
+                game->Scenario->CurrentPlayer->PostAction(false, MakeAction(acEndTurn));
+            }
+            TPlayer* player = game->Scenario->CurrentPlayer;
+            if (player != onTurn) {
+                onTurn = player;
+                turnStart = Clock::now();
+            } else if (Clock::now() - turnStart > TurnLimit) {
+                run.Hang = true;
+                std::fprintf(stderr, "seed %u: player %d hangs in round %d\n", seed,
+                             int(game->Scenario->CurrentPlayerIndex), int(game->Scenario->Turn));
+                onTurn->StopThread();
+                return;
+            }
+        }
+    }
+
+    // The save loaded into a new game object, as a program started afresh would load it.
+    std::unique_ptr<Main::TGame> Load(std::unique_ptr<Main::TGame> previous, TRun& run) {
+        previous.reset();
+        Base::InitRandomStates();
+        std::unique_ptr<Main::TGame> loaded = MakeGame();
+        if (!loaded->LoadGame(SaveName)) {
+            ++run.LoadFailures;
+            throw std::runtime_error("the saved game could not be loaded");
+        }
+        loaded->Activate();
+        run.RoundTripMismatches += TestSupport::StateDigest(*loaded->Scenario) != run.SavedDigest;
+        return loaded;
+    }
+
+    static std::filesystem::path MakeSaveFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vrn-long-games-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a folder for the saves");
+        return pattern;
+    }
+
+    static bool Accept16(const Win32::DDSURFACEDESC2& mode) {
+        return mode.ddpfPixelFormat.dwRGBBitCount == 16;
+    }
+
+    std::filesystem::path FSaveFolder;
+    Win32::TDesktop Desktop;
+    Win32::TScopedDesktop ScopedDesktop{Desktop};
+    Win32::TManualClock ManualClock{1000};
+    Win32::TScopedClock ScopedClock{ManualClock};
+    DXApp::TDXApplication Application;
+    DXWin::TDXWindowSystem Windows;
+};
+
+std::string Kib(const std::map<int, long>& values, int round) {
+    const auto found = values.find(round);
+    return found == values.end() ? std::string("-") : std::to_string(found->second);
+}
+
+// The rounds (every 20th) at which the second run's digest differs from the first's,
+// or that only one of them reached; "-" when none.
+std::string DifferingRounds(const TRun& first, const TRun& second) {
+    std::string rounds;
+    for (size_t i = 0; i < std::max(first.Digests.size(), second.Digests.size()); ++i)
+        if (i >= first.Digests.size() || i >= second.Digests.size() ||
+            first.Digests[i] != second.Digests[i])
+            rounds.append(rounds.empty() ? "" : ",").append(std::to_string(int(i + 1) * SaveEvery));
+    return rounds.empty() ? "-" : rounds;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+    const int firstSeed = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+    Base::InitRandomStates(); // as the program starts
+    try {
+        TLongGames playground;
+        const auto started = Clock::now();
+        std::printf("Level %d, every player a computer player, %d games of %d rounds from seed "
+                    "%d, each played straight, with a save and load every %d rounds, and "
+                    "straight again\n",
+                    Level, games, rounds, firstSeed, SaveEvery);
+        std::printf("seed | rounds | ended in round | exceptions | hangs | load failures | "
+                    "round-trip mismatches | RSS KiB at 20 / 100 / 200 | growth KiB | reloaded: "
+                    "rounds differing | straight again: rounds differing | seconds\n");
+        int exceptions = 0, hangs = 0, diverged = 0, repeatsDiffering = 0, loadFailures = 0,
+            mismatches = 0;
+        long worstGrowth = 0;
+        for (int seed = firstSeed; seed < firstSeed + games; ++seed) {
+            const TRun straight = playground.Play(uint32_t(seed), rounds, false);
+            const TRun reloaded = playground.Play(uint32_t(seed), rounds, true);
+            // The straight game once more: what differs without any save.
+            const TRun repeated = playground.Play(uint32_t(seed), rounds, false);
+            const std::string reloadDiffers = DifferingRounds(straight, reloaded);
+            const std::string repeatDiffers = DifferingRounds(straight, repeated);
+            long growth = 0;
+            if (!straight.ResidentKiB.empty())
+                growth =
+                    straight.ResidentKiB.rbegin()->second - straight.ResidentKiB.begin()->second;
+            worstGrowth = std::max(worstGrowth, growth);
+            const int runExceptions = straight.Exception + reloaded.Exception + repeated.Exception;
+            const int runHangs = straight.Hang + reloaded.Hang + repeated.Hang;
+            exceptions += runExceptions;
+            hangs += runHangs;
+            loadFailures += reloaded.LoadFailures;
+            mismatches += reloaded.RoundTripMismatches;
+            diverged += reloadDiffers != "-";
+            repeatsDiffering += repeatDiffers != "-";
+            std::printf("%d | %d | %d | %d | %d | %d | %d | %s / %s / %s | %ld | %s | %s | %.1f + "
+                        "%.1f + %.1f\n",
+                        seed, straight.RoundsPlayed, straight.EndedInRound, runExceptions, runHangs,
+                        reloaded.LoadFailures, reloaded.RoundTripMismatches,
+                        Kib(straight.ResidentKiB, RssRounds[0]).c_str(),
+                        Kib(straight.ResidentKiB, RssRounds[1]).c_str(),
+                        Kib(straight.ResidentKiB, RssRounds[2]).c_str(), growth,
+                        reloadDiffers.c_str(), repeatDiffers.c_str(), straight.Seconds,
+                        reloaded.Seconds, repeated.Seconds);
+            std::fflush(stdout);
+        }
+        std::printf("\n%d games: %d exceptions, %d hangs, %d load failures, %d round-trip "
+                    "mismatches; %d reloaded games and %d repeated straight games differing "
+                    "from the straight one; worst RSS growth %ld KiB; resident now %ld KiB; "
+                    "%.0f s in all\n",
+                    games, exceptions, hangs, loadFailures, mismatches, diverged, repeatsDiffering,
+                    worstGrowth, ResidentKiB(),
+                    std::chrono::duration<double>(Clock::now() - started).count());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_long_games: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
