@@ -164,8 +164,8 @@ BENCHMARK(BM_CostFillWholeMap)->Unit(benchmark::kMicrosecond);
 
 // The whole visibility pass of five players with 40 groups each spread over the
 // map (sight 3 to 8): sources collected, sight spread, sightings, images.
-// The computer player's distance fill over the whole cheap map: its queue holds
-// each cell at most once.
+// The computer player's distance fill over the whole cheap map; peak_queue counts the
+// entries waiting at once, a cell improved while it waits twice.
 void BM_DistanceFill(benchmark::State& state) {
     TScenario& s = World(4).Scenario;
     for (auto _ : state) {

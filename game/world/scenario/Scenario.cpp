@@ -65,6 +65,7 @@ void TScenario::Clear() {
     FOccupancyPlayer = nullptr;
     FOccupancyStale.clear();
     Distances.clear();
+    FillQueue.Forget();
     Path = {};
     LooseUnits.Clear();
     Units.Clear();
@@ -126,6 +127,7 @@ void TScenario::SetMapSize(int width, int height) {
     FOccupancyPlayer = nullptr;
     MoveCosts.assign(cells, 0);
     Distances.assign(cells, 0);
+    FillQueue.Forget();
     FObjectIndex.SetMapSize(width * CellSize, height * CellSize);
 }
 
