@@ -47,6 +47,7 @@ void TScenario::Clear() {
     PendingObjects.Clear();
     Objects.Clear();
     FObjectsByID.clear();
+    ++FObjectChanges;
     FObjectIndex.Clear();
     FDrawnObjects.clear();
     NextObjectID = FirstObjectID;

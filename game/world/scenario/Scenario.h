@@ -579,6 +579,9 @@ private:
     const TPlayer* FOccupancyPlayer = nullptr;
     std::vector<std::unique_ptr<TMapObject>> FRetired;
     std::vector<std::pair<TMapObject*, uint32_t>> FTickList;
+    // Counts the changes of the objects on the map (FObjectsByID): ticks that change
+    // none leave every object of FTickList on the map.
+    uint64_t FObjectChanges = 0;
     void CollectDirtyRects(int viewX, const RECT& clip, int viewY);
     void AddDirtyRect(RECT rect);
     void ScrollKeptImage(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip,
