@@ -168,8 +168,10 @@ BENCHMARK(BM_CostFillWholeMap)->Unit(benchmark::kMicrosecond);
 // entries waiting at once, a cell improved while it waits twice.
 void BM_DistanceFill(benchmark::State& state) {
     TScenario& s = World(4).Scenario;
+    int from = 0;
     for (auto _ : state) {
-        s.FillDistanceMap(Centre, Centre, 10000, s.Players[0]);
+        // From one of two cells in turn: the same fill again would be kept, not made.
+        s.FillDistanceMap(Centre + (from ^= 1), Centre, 10000, s.Players[0]);
         benchmark::DoNotOptimize(s.Distances.data());
     }
     state.SetItemsProcessed(state.iterations());
