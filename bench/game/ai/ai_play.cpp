@@ -6,6 +6,8 @@
 // figure.
 //
 //   bench_ai_play [games per level = 20] [rounds = 40]
+//   bench_ai_play --turns [games = 5] [rounds = 20]: only the turn times on level 3, with
+//                 the level's sight and with wide sight, game by game
 #include "engine/app/D3DFramework.h"
 #include "engine/app/DXApplication.h"
 #include "engine/core/Archive.h"
@@ -311,6 +313,40 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// A computer player's whole turn on level 3, game by game: each game's median, worst
+// and action trace (the same seed must play the same game), then the median of all
+// turns and the best game's median, with the level's sight and with wide sight.
+int ReportTurnTimes(TPlayground& playground, int games, int rounds) {
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("Load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    for (const bool wide : {false, true}) {
+        std::vector<double> all;
+        std::vector<double> medians;
+        for (int seed = 1; seed <= games; ++seed) {
+            const TGameReport report =
+                playground.Play(LevelCount, uint32_t(seed), rounds, NoPassivePlayer, wide);
+            const std::vector<double>& turns = report.TurnMs;
+            medians.push_back(Median(turns));
+            all.insert(all.end(), turns.begin(), turns.end());
+            std::printf("level 3, %s, seed %d: %zu turns, median %.1f ms, worst %.1f ms, "
+                        "trace %016llx%s\n",
+                        wide ? "wide sight" : "the level's sight", seed, turns.size(),
+                        medians.back(),
+                        turns.empty() ? 0.0 : *std::max_element(turns.begin(), turns.end()),
+                        static_cast<unsigned long long>(report.Trace),
+                        report.Exception || report.Hang ? " (did not finish)" : "");
+        }
+        std::printf("level 3, %s: median of all %zu turns %.1f ms, best game's median %.1f ms "
+                    "(target at most 100 ms)\n\n",
+                    wide ? "wide sight" : "the level's sight", all.size(), Median(all),
+                    *std::min_element(medians.begin(), medians.end()));
+    }
+    if (getloadavg(load, 3) == 3)
+        std::printf("Load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -325,6 +361,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--turns") {
+        const int games = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+        const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
+        try {
+            TPlayground playground;
+            return ReportTurnTimes(playground, games, rounds);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "bench_ai_play: %s\n", error.what());
+            return 1;
+        }
     }
     const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;

@@ -164,12 +164,14 @@ BENCHMARK(BM_CostFillWholeMap)->Unit(benchmark::kMicrosecond);
 
 // The whole visibility pass of five players with 40 groups each spread over the
 // map (sight 3 to 8): sources collected, sight spread, sightings, images.
-// The computer player's distance fill over the whole cheap map: its queue holds
-// each cell at most once.
+// The computer player's distance fill over the whole cheap map; peak_queue counts the
+// entries waiting at once, a cell improved while it waits twice.
 void BM_DistanceFill(benchmark::State& state) {
     TScenario& s = World(4).Scenario;
+    int from = 0;
     for (auto _ : state) {
-        s.FillDistanceMap(Centre, Centre, 10000, s.Players[0]);
+        // From one of two cells in turn: the same fill again would be kept, not made.
+        s.FillDistanceMap(Centre + (from ^= 1), Centre, 10000, s.Players[0]);
         benchmark::DoNotOptimize(s.Distances.data());
     }
     state.SetItemsProcessed(state.iterations());

@@ -156,39 +156,63 @@ void TScenario::FloodFillCostsFromCells(const Data::TDynamicArray<TField>& cells
     FillMoveCosts(*this, player);
 }
 
-// Relaxed from a queue until nothing improves: the maximum may be any size, too
-// large for a bucket per cost. The stored values are the cheapest totals whatever
-// the order, so a cell improved while it waits is taken later with its newer value.
+// Dijkstra's order with a bucket per distance, in a ring: a cell is expanded once,
+// when its bucket comes up with its distance unchanged. A step of BlockedStep or more
+// never leads anywhere, whatever the maximum; distances of the maximum or more are
+// not kept, so the cells not reached below it keep the maximum.
 void TScenario::FillDistanceMap(int x, int y, int32_t maximum, const TPlayer* /*player*/) {
     maximum = std::max(maximum, int32_t(0));
     DistanceMaximum = maximum;
+    const TStepHeights heights = TStepHeights::Current();
+    if (FillQueue.Repeats(x, y, Width, maximum, heights, Costs, Heights) &&
+        Distances.size() == Costs.size())
+        return;
+    FillQueue.Remember(x, y, Width, maximum, heights, Costs, Heights);
     std::fill(Distances.begin(), Distances.end(), maximum);
-    FillQueue.Reset(Width * Height);
+    FillQueue.Reset();
     if (!IsCellOnMap(x, y))
         return;
-    Distances[size_t(CellIndex(x, y))] = 0;
-    FillQueue.Push(CellIndex(x, y));
-    const TStepHeights heights = TStepHeights::Current();
-    while (!FillQueue.IsEmpty()) {
-        const int cell = FillQueue.Pop();
-        const int cx = cell % Width;
-        const int cy = cell / Width;
-        for (int n = 0; n < 8; ++n) {
-            const int nx = cx + NeighbourDX[n];
-            const int ny = cy + NeighbourDY[n];
-            if (!IsCellOnMap(nx, ny))
+    const int width = Width;
+    const int height = Height;
+    int32_t* const distances = Distances.data();
+    const uint8_t* const costs = Costs.data();
+    const int16_t* const heightGrid = Heights.data();
+    std::array<int, 8> cellSteps{};
+    for (int n = 0; n < 8; ++n)
+        cellSteps[size_t(n)] = NeighbourDY[n] * width + NeighbourDX[n];
+    const auto relax = [&](int64_t distance, int cell, int next, bool diagonal) {
+        const int32_t step = TerrainStepCost(costs, heightGrid, cell, next, diagonal, heights);
+        // Summed in 64 bits: a maximum near the top of 32 bits must not wrap.
+        const int64_t total = distance + step;
+        if (step >= BlockedStep || total >= distances[size_t(next)])
+            return;
+        distances[size_t(next)] = int32_t(total);
+        FillQueue.Push(total, next);
+    };
+    distances[size_t(CellIndex(x, y))] = 0;
+    FillQueue.Push(0, CellIndex(x, y));
+    for (int64_t distance = 0; !FillQueue.IsEmpty(); ++distance) {
+        std::vector<int32_t>& bucket = FillQueue.Bucket(distance);
+        // Every step costs at least one: nothing joins the bucket being taken.
+        for (const int32_t cell : bucket) {
+            if (distances[size_t(cell)] != distance)
                 continue;
-            const int next = CellIndex(nx, ny);
-            const int32_t step =
-                TerrainStepCost(Costs.data(), Heights.data(), cell, next, (n & 1) != 0, heights);
-            // Summed in 64 bits: a maximum near the top of 32 bits must not wrap.
-            const int64_t total =
-                int64_t(step >= BlockedStep ? maximum : step) + Distances[size_t(cell)];
-            if (total > maximum || total >= Distances[size_t(next)])
+            const int cx = cell % width;
+            const int cy = cell / width;
+            if (cx > 0 && cy > 0 && cx + 1 < width && cy + 1 < height) {
+                for (size_t n = 0; n < 8; ++n)
+                    relax(distance, cell, cell + cellSteps[n], (n & 1) != 0);
                 continue;
-            Distances[size_t(next)] = int32_t(total);
-            FillQueue.Push(next);
+            }
+            for (int n = 0; n < 8; ++n) {
+                const int nx = cx + NeighbourDX[n];
+                const int ny = cy + NeighbourDY[n];
+                if (nx >= 0 && ny >= 0 && nx < width && ny < height)
+                    relax(distance, cell, ny * width + nx, (n & 1) != 0);
+            }
         }
+        FillQueue.Taken(bucket.size());
+        bucket.clear();
     }
 }
 

@@ -47,6 +47,7 @@ void TScenario::Clear() {
     PendingObjects.Clear();
     Objects.Clear();
     FObjectsByID.clear();
+    ++FObjectChanges;
     FObjectIndex.Clear();
     FDrawnObjects.clear();
     NextObjectID = FirstObjectID;
@@ -65,6 +66,7 @@ void TScenario::Clear() {
     FOccupancyPlayer = nullptr;
     FOccupancyStale.clear();
     Distances.clear();
+    FillQueue.Forget();
     Path = {};
     LooseUnits.Clear();
     Units.Clear();
@@ -128,6 +130,7 @@ void TScenario::SetMapSize(int width, int height) {
     FOccupancyPlayer = nullptr;
     MoveCosts.assign(cells, 0);
     Distances.assign(cells, 0);
+    FillQueue.Forget();
     FObjectIndex.SetMapSize(width * CellSize, height * CellSize);
 }
 

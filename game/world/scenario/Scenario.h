@@ -13,8 +13,8 @@
 #include "game/world/objects/Background.h"
 #include "game/world/objects/DoodlePrototype.h"
 #include "game/world/objects/MapObject.h"
-#include "game/world/paths/CellQueue.h"
 #include "game/world/paths/CostBuckets.h"
+#include "game/world/paths/DistanceBuckets.h"
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
@@ -465,8 +465,8 @@ public:
     std::vector<int32_t> Distances;
     std::array<TPathCell, PathLength> Path{};
     int32_t DistanceMaximum = 0;
-    TCostBuckets FillBuckets; // movement costs
-    TCellQueue FillQueue;     // distances
+    TCostBuckets FillBuckets;   // movement costs
+    TDistanceBuckets FillQueue; // distances
     TPlayer* CurrentPlayer = nullptr;
     int16_t CurrentPlayerIndex = -1;
     uint16_t Turn = 0;
@@ -594,6 +594,9 @@ private:
     const TPlayer* FOccupancyPlayer = nullptr;
     std::vector<std::unique_ptr<TMapObject>> FRetired;
     std::vector<std::pair<TMapObject*, uint32_t>> FTickList;
+    // Counts the changes of the objects on the map (FObjectsByID): ticks that change
+    // none leave every object of FTickList on the map.
+    uint64_t FObjectChanges = 0;
     void CollectDirtyRects(int viewX, const RECT& clip, int viewY);
     void AddDirtyRect(RECT rect);
     void ScrollKeptImage(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip,

@@ -30,11 +30,13 @@ TMapObject* TScenario::InsertInDrawOrder(std::unique_ptr<TMapObject> object) {
         ++index;
     TMapObject* raw = object.get();
     FObjectsByID.emplace(raw->ID, raw);
+    ++FObjectChanges;
     try {
         FObjectIndex.Add(raw);
         Objects.Insert(index, object.release());
     } catch (...) {
         FObjectsByID.erase(raw->ID);
+        ++FObjectChanges;
         FObjectIndex.Remove(raw);
         throw;
     }
@@ -93,6 +95,7 @@ void TScenario::RemoveObjectAt(int index, int flag) {
     ForgetTarget(object);
     PendingObjects.Remove(object);
     FObjectsByID.erase(object->ID);
+    ++FObjectChanges;
     UnindexObject(object);
     UpdateOccupancyOf(object, -1);
     Objects.Delete(index);

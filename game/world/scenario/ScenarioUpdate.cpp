@@ -57,8 +57,9 @@ void TScenario::Update() {
     FTickList.clear();
     for (TMapObject* object : Objects)
         FTickList.emplace_back(object, object->ID);
+    const uint64_t changes = FObjectChanges;
     for (const auto& [object, id] : FTickList)
-        if (FindObjectByID(id) == object)
+        if (FObjectChanges == changes || FindObjectByID(id) == object)
             object->Tick();
     FRetired.clear();
 
@@ -122,6 +123,7 @@ void TScenario::RetireObject(TMapObject* object) {
     ForgetTarget(object);
     PendingObjects.Remove(object);
     FObjectsByID.erase(object->ID);
+    ++FObjectChanges;
     UnindexObject(object);
     FRetired.emplace_back(Objects.Extract(index));
     RedrawOptions = 0;

@@ -361,3 +361,68 @@ TEST_F(TPathFinding, LargeFillsMatchDijkstra) {
             ASSERT_EQ(s->MoveCosts[i], several[i]) << "side " << c.Side << ", cell " << i;
     }
 }
+
+// Distances by a plain Dijkstra over the terrain: steps of BlockedStep or more lead
+// nowhere, and totals of the maximum or more stay at the maximum.
+std::vector<int32_t> DijkstraDistances(const TScenario& s, int fromX, int fromY, int32_t maximum) {
+    std::vector<int64_t> best(s.Costs.size(), INT64_MAX);
+    using TEntry = std::pair<int64_t, int>;
+    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<>> open;
+    best[size_t(s.CellIndex(fromX, fromY))] = 0;
+    open.push({0, s.CellIndex(fromX, fromY)});
+    while (!open.empty()) {
+        const auto [distance, cell] = open.top();
+        open.pop();
+        if (distance > best[size_t(cell)])
+            continue;
+        const int x = cell % s.Width, y = cell / s.Width;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dy == 0) || !s.IsCellOnMap(x + dx, y + dy))
+                    continue;
+                const int32_t step = StepCostTerrain(s, x, y, nullptr, x + dx, y + dy);
+                const int next = s.CellIndex(x + dx, y + dy);
+                if (step < BlockedStep && distance + step < best[size_t(next)]) {
+                    best[size_t(next)] = distance + step;
+                    open.push({distance + step, next});
+                }
+            }
+    }
+    std::vector<int32_t> capped;
+    for (const int64_t distance : best)
+        capped.push_back(int32_t(std::min<int64_t>(distance, maximum)));
+    return capped;
+}
+
+// The distance fill against a plain Dijkstra on large maps, with steps dear enough
+// to span most of the fill's buckets (diagonals over dear ground blocked) and
+// maxima from none to the top of 32 bits; the same fill again after the terrain or
+// the map changed under it sees the change.
+TEST_F(TPathFinding, LargeDistanceFillsMatchDijkstra) {
+    std::mt19937 random(7);
+    for (const int spread : {3, 120, 254}) {
+        auto s = MakeTextMapScenario(TTextRows(100, std::string(120, '.')));
+        for (size_t i = 0; i < s->Costs.size(); ++i) {
+            s->Heights[i] = int16_t(random() % 50);
+            s->Costs[i] = random() % 9 == 0 ? 255 : uint8_t(1 + random() % uint32_t(spread));
+        }
+        const auto fillAndCheck = [&](int x, int y, int32_t maximum, const char* when) {
+            s->FillDistanceMap(x, y, maximum, s->Players[0]);
+            const std::vector<int32_t> expected = DijkstraDistances(*s, x, y, maximum);
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(s->Distances[i], expected[i])
+                    << when << ": spread " << spread << ", maximum " << maximum << ", cell " << i;
+        };
+        for (const int32_t maximum : {0, 37, 300, 5000, INT32_MAX})
+            fillAndCheck(int(random() % 120), int(random() % 100), maximum, "first");
+        const int x = 60, y = 50;
+        fillAndCheck(x, y, 5000, "before the change");
+        for (int dx = -3; dx <= 3; ++dx)
+            s->Costs[size_t(s->CellIndex(x + dx, y + 2))] = 255;
+        fillAndCheck(x, y, 5000, "after a wall was built");
+        s->Heights[size_t(s->CellIndex(x + 1, y))] = 1000;
+        fillAndCheck(x, y, 5000, "after a height changed");
+        s->SetMapSize(120, 100);
+        fillAndCheck(x, y, 5000, "after the map was made again");
+    }
+}
