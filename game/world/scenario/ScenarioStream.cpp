@@ -262,9 +262,11 @@ void TScenario::SaveForm(Data::TStream* stream, bool shared) const {
         else
             object->SaveToStream(stream);
     }
+    // The path buffer also holds the path the map last showed under this machine's
+    // mouse; at the end of a turn no walk reads it.
     for (const TPathCell& cell : Path) {
-        stream->WriteValue(cell.X);
-        stream->WriteValue(cell.Y);
+        stream->WriteValue(int16_t(shared ? 0 : cell.X));
+        stream->WriteValue(int16_t(shared ? 0 : cell.Y));
     }
     Areas.SaveToStream(stream);
     stream->WriteValue(static_cast<uint32_t>(Players.Count()));
