@@ -56,7 +56,7 @@ void TMainMenu::BuildLobbyPage() {
     FLobbyOk->OnClick = [this](DXWin::TDXControl*) { SetLocalData(FLobby.LocalSide, true); };
     FLobbyCancel->OnClick = [this](DXWin::TDXControl*) { LeaveLobby(); };
     lobby->OnDraw = [this](Win32::IDirectDrawSurface7* target, const Win32::RECT&) {
-        DrawNetworkPage(target, Main::mpSessions);
+        DrawNetworkPage(target, Main::mpLobby);
         DrawLobbySides(target);
     };
 }

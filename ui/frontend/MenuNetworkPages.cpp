@@ -342,6 +342,10 @@ void TMainMenu::DrawNetworkPage(Win32::IDirectDrawSurface7* target, int page) {
             DrawScenarioPreview(target, FScenarioList->Selection());
         return;
     }
+    if (page == Main::mpLobby) {
+        DrawScenarioPreview(target, FSelectedScenario);
+        return;
+    }
     const int row = FSessionList->Selection();
     if (row >= 0 && row < int(FSessions.size()) &&
         FSessions[size_t(row)].Desc().dwUser1 == ProgramVersion)
