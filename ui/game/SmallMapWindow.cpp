@@ -109,7 +109,7 @@ void TSmallMapWindow::Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT
         font->DrawString(target, bounds.left + readout.CentreX - font->TextWidth(text) / 2,
                          bounds.top + ReadoutCentreY - font->CellHeight() / 2, nullptr, 0, text);
     };
-    drawNumber(Gold, FScenario->CurrentPlayer->Gold);
+    drawNumber(Gold, FScenario->ScreenPlayer()->Gold);
     drawNumber(Turn, FScenario->Turn);
     drawNumber(PlayerIndex, FScenario->CurrentPlayerIndex);
 }
@@ -206,7 +206,7 @@ void TSmallMapWindow::UpdateTooltip() {
     const int y = system->MouseY() - Y();
     AnsiString hint;
     if (Inside(Gold.Hot, x, y))
-        hint = ClassLib::Format("%s: %d", Gold.Name, FScenario->CurrentPlayer->Gold);
+        hint = ClassLib::Format("%s: %d", Gold.Name, FScenario->ScreenPlayer()->Gold);
     else if (Inside(Turn.Hot, x, y))
         hint = ClassLib::Format("%s: %d", Turn.Name, int(FScenario->Turn));
     else if (Inside(PlayerIndex.Hot, x, y))

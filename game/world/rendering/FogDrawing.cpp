@@ -6,6 +6,7 @@
 #include "engine/app/D3DFramework.h"
 #include "engine/graphics/SpriteDrawing.h"
 #include "game/world/fog/Fog.h"
+#include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>
@@ -47,6 +48,13 @@ bool ComposableAreas(Win32::IDirectDrawSurface7* target, const RECT& clip, RECT&
     return !Win32::IsEmpty(drawn);
 }
 
+// A network peer or a person playing against computers never sees through the eyes of
+// the side on turn.
+const TFog* ShownFog(const TScenario& scenario) {
+    const TPlayer* player = scenario.ScreenPlayer();
+    return player ? player->Fog.get() : nullptr;
+}
+
 bool Contains(const RECT& outer, const RECT& inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -56,11 +64,12 @@ bool Contains(const RECT& outer, const RECT& inner) {
 
 void TScenario::DrawFog(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip,
                         int viewY) {
-    if (!CurrentPlayer || !CurrentPlayer->Fog || !target)
+    const TFog* shown = ShownFog(*this);
+    if (!shown || !target)
         return;
     if (ComposeFog(target, viewX, clip, viewY))
         return;
-    const TFog& fog = *CurrentPlayer->Fog;
+    const TFog& fog = *shown;
     const int firstColumn = std::max(0, viewX / CellSize);
     const int lastColumn = std::min(Width - 1, (viewX + (clip.right - clip.left) - 1) / CellSize);
     const int firstRow = std::max(0, viewY / CellSize);
@@ -84,7 +93,7 @@ bool TScenario::ComposeFog(Win32::IDirectDrawSurface7* target, int viewX, const 
     RECT shown, drawn;
     if (!ComposableAreas(target, clip, shown, drawn))
         return false;
-    const TFog& fog = *CurrentPlayer->Fog;
+    const TFog& fog = *ShownFog(*this);
     const int firstColumn = std::max(0, viewX / CellSize);
     const int lastColumn = std::min(Width - 1, (viewX + (clip.right - clip.left) - 1) / CellSize);
     const int firstRow = std::max(0, viewY / CellSize);

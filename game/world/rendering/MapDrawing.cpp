@@ -49,8 +49,9 @@ private:
 
 } // namespace
 
-bool TScenario::IsShownToCurrentPlayer(const TMapObject& object) const {
-    return !CurrentPlayer || CurrentPlayer->IsObjectShown(object);
+bool TScenario::IsShownOnScreen(const TMapObject& object) const {
+    const TPlayer* player = ScreenPlayer();
+    return !player || player->IsObjectShown(object);
 }
 
 void TScenario::DrawArea(Win32::IDirectDrawSurface7* target, int viewX, int32_t options,
@@ -70,7 +71,7 @@ void TScenario::DrawArea(Win32::IDirectDrawSurface7* target, int viewX, int32_t 
                 continue;
             // A city's decorations may reach beyond its cells.
             if ((object->Kind == okCity || object->IntersectsRect(area)) &&
-                IsShownToCurrentPlayer(*object))
+                IsShownOnScreen(*object))
                 DrawOnMap(*object, target, viewX, clip, viewY);
         }
     };
@@ -84,7 +85,7 @@ void TScenario::DrawMarkersOf(const std::vector<TMapObject*>& objects,
                               Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip,
                               int viewY) {
     for (TMapObject* object : objects)
-        if (IsShownToCurrentPlayer(*object))
+        if (IsShownOnScreen(*object))
             object->DrawMarker(target, viewX, clip, viewY);
 }
 
@@ -100,7 +101,7 @@ void TScenario::DrawObjectOverlays(Win32::IDirectDrawSurface7* target, int viewX
     std::vector<TMapObject*> objects;
     CollectObjectsNear(VisibleMapRect(viewX, clip, viewY), objects);
     for (TMapObject* object : objects)
-        if (IsShownToCurrentPlayer(*object))
+        if (IsShownOnScreen(*object))
             object->DrawOverlays(target, viewX, clip, viewY);
 }
 

@@ -295,6 +295,9 @@ public:
     // Sends to every peer, guaranteed; a session that is gone marks the connection lost
     // rather than raising, so the game ends the way a lost peer ends it.
     void SendToPeers(const void* data, uint32_t size);
+    // While no peer is on turn nobody else reads the session: a peer that left is
+    // noticed here, between frames, instead of at the next remote turn.
+    void WatchConnection();
     bool IsBusyFlagSet() const { return DeathsPending.load() != 0; }
     // The screens issue no command while the current player's action is pending or
     // the dead are still to be removed.
@@ -357,6 +360,9 @@ public:
     // never stored.
     TPlayer* ViewingPlayer() const;
     void SetViewingPlayer(TPlayer* player);
+    // Whose eyes the map shows: the viewing player, or the side on turn when nobody
+    // at this machine views (computer players only). Null before the first turn.
+    TPlayer* ScreenPlayer() const;
     // Game time from the update count: ten milliseconds per update.
     uint32_t GameTimeMs() const { return FrameCounter * 10; }
     // After a fight or a spell: the dead leave corpses and the map, and cities let
@@ -434,8 +440,8 @@ public:
     void DrawWeather(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip, int viewY);
     void DrawSpellEffect(Win32::IDirectDrawSurface7* target, int offsetX, int offsetY,
                          const RECT& clip);
-    // Every object without a current player.
-    bool IsShownToCurrentPlayer(const TMapObject& object) const;
+    // Shown to the screen's player (every object without one).
+    bool IsShownOnScreen(const TMapObject& object) const;
     // The rectangles the last redraw drew as changed objects, in target coordinates.
     const std::vector<RECT>& LastDirtyRects() const { return DirtyRects; }
 

@@ -179,7 +179,7 @@ int TScenario::ObjectIndexAt(int x, int y, bool shownOnly) const {
                                        ? object->Kind == okBuilding || object->Kind == okCity
                                        : true;
             if (candidate && object->HitTest(x, y) &&
-                (!shownOnly || IsShownToCurrentPlayer(*object)))
+                (!shownOnly || IsShownOnScreen(*object)))
                 return IndexOfLiveObject(*object);
         }
     return -1;

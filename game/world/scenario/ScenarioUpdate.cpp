@@ -193,6 +193,11 @@ TPlayer* TScenario::ViewingPlayer() const {
     return nullptr;
 }
 
+TPlayer* TScenario::ScreenPlayer() const {
+    TPlayer* viewer = ViewingPlayer();
+    return viewer ? viewer : CurrentPlayer;
+}
+
 void TScenario::SetViewingPlayer(TPlayer* player) {
     FViewingPlayer = player;
     FViewingPlayerSet = true;

@@ -313,4 +313,26 @@ TEST_F(TFogDrawingTest, EachCellShowsTheTableEntriesOfItsMasks) {
     }
 }
 
+TEST_F(TFogDrawingTest, TheViewersFogIsDrawnWhateverSideIsOnTurn) {
+    auto s = TestSupport::MakeTextMapScenario({"....", "....", "....", "...."});
+    const char* rows[] = {"vve.", "vve.", "eee.", "...."};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            s->Players[0]->Fog->Cells[size_t(s->CellIndex(x, y))] =
+                rows[y][x] == 'v' ? 2 : rows[y][x] == 'e';
+    // The side on turn has explored nothing: its fog must not show on the viewer's screen.
+    s->CurrentPlayer = s->Players[1];
+    const auto entryAt = [&](TPlayer* viewer) {
+        s->SetViewingPlayer(viewer);
+        auto directDraw = TestSupport::PrimaryDirectDraw();
+        auto surface = TestSupport::MakeSurface(*directDraw, 160, 160, Win32::TPixelLayout::RGB565);
+        TestSupport::FillSurface(*surface, 0);
+        s->DrawFog(surface.Get(), 0, {0, 0, 160, 160}, 0);
+        return int(TestSupport::ReadPixels(*surface)[size_t(40 * 160 + 40)]) - 1;
+    };
+    EXPECT_EQ(entryAt(s->Players[0]), 27);
+    // With nobody viewing (computer players only) the map shows the side on turn.
+    EXPECT_NE(entryAt(nullptr), 27);
+}
+
 } // namespace

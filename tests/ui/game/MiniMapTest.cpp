@@ -193,6 +193,15 @@ TEST_F(MiniMap, ReadOutTooltipsFollowTheMouse) {
         EXPECT_EQ(Map().Hint(), c.Hint);
     }
     EXPECT_EQ(Map().MapControl()->Hint(), "Map of terrain");
+
+    // Another side on turn: this machine still reads its own gold, never the other's.
+    Scenario().SetViewingPlayer(Scenario().Players[Red]);
+    Scenario().Players[Blue]->Gold = 99;
+    Scenario().CurrentPlayer = Scenario().Players[Blue];
+    Scenario().CurrentPlayerIndex = Blue;
+    MoveTo(617 + 50, 140);
+    Windows.Tick();
+    EXPECT_EQ(Map().Hint(), "Gold: 1234");
 }
 
 } // namespace
