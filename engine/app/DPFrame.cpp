@@ -212,7 +212,8 @@ void TDPFramework::Send(DPID from, DPID to, uint32_t flags, const void* data, ui
 
 bool TDPFramework::Receive(DPID& from, DPID to, uint32_t flags, std::vector<uint8_t>& buffer) {
     for (int attempt = 0; attempt < FetchAttempts; ++attempt) {
-        DPID sender = 0;
+        // Asked of DPRECEIVE_FROMPLAYER: the sender to take messages from.
+        DPID sender = from;
         DPID addressee = to;
         uint32_t size = 0;
         HRESULT result =

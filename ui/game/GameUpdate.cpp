@@ -26,6 +26,7 @@ void TGame::Update() {
     ScrollMessages();
     LastResult = result;
     player->ClearSpottedFlags();
+    Scenario->WatchConnection();
     ExecuteAction();
     PostTurnReport();
     ResumeMapMusicWhenDue();

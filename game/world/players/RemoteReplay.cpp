@@ -2,6 +2,7 @@
 // posted here in the same order, each only after every earlier action, until the
 // peer's end of turn.
 #include "engine/app/DPFrame.h"
+#include "engine/core/DXErrors.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/ThreadTermination.h"
 #include "game/world/scenario/Scenario.h"
@@ -22,6 +23,32 @@ bool EndsConnection(uint32_t systemMessage) {
 }
 
 } // namespace
+
+void TScenario::WatchConnection() {
+    if (!Network || ConnectionLost || OutOfStep)
+        return;
+    // A remote player's turn reads the session itself.
+    if (CurrentPlayer && CurrentPlayer->Type == ptRemote)
+        return;
+    try {
+        // Only the system's messages: a peer's actions wait for its own turn.
+        Win32::DPID from = Win32::DPID_SYSMSG;
+        std::vector<uint8_t> message;
+        while (Network->Receive(from, LocalPlayerID,
+                                Win32::DPRECEIVE_TOPLAYER | Win32::DPRECEIVE_FROMPLAYER, message)) {
+            uint32_t type = 0;
+            if (message.size() >= sizeof(type))
+                std::memcpy(&type, message.data(), sizeof(type));
+            if (EndsConnection(type)) {
+                ConnectionLost = 1;
+                return;
+            }
+            from = Win32::DPID_SYSMSG;
+        }
+    } catch (const Base::EDirectPlayError&) {
+        ConnectionLost = 1;
+    }
+}
 
 void TPlayer::ReplayRemoteTurn() {
     DPFrame::TDPFramework* network = Scenario->Network;

@@ -71,6 +71,9 @@ protected:
         return framework;
     }
 
+    Win32::DPID Peeked = 0;
+    std::vector<uint8_t> Message;
+
     // Both machines' main loops, interleaved on the test's thread.
     bool RunBoth(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -237,3 +240,31 @@ TEST_F(NetworkReplay, AnActionSentIntoASessionThatIsGoneEndsTheGameInsteadOfRais
 }
 
 } // namespace
+
+TEST_F(NetworkReplay, APeerThatLeavesDuringALocalTurnIsNoticedAndItsActionsWait) {
+    TMachine& red = *FRed;
+    TMachine& blue = *FBlue;
+    TScenario& scenario = blue.Scenario();
+    scenario.BeginTurnOf(1); // blue's own turn: no worker reads the session
+
+    // A message of red's that came early is not the watch's to take.
+    const uint8_t early[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    red.Network->Send(red.LocalID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED, early,
+                      sizeof early);
+    ASSERT_TRUE(RunBoth([&] {
+        scenario.WatchConnection();
+        return blue.Network->Receive(Peeked, blue.LocalID,
+                                     Win32::DPRECEIVE_TOPLAYER | Win32::DPRECEIVE_PEEK, Message);
+    }));
+    EXPECT_FALSE(scenario.ConnectionLost);
+
+    red.Network->DestroyPlayer(red.LocalID);
+    ASSERT_TRUE(RunBoth([&] {
+        scenario.WatchConnection();
+        return scenario.ConnectionLost.load() != 0;
+    }));
+    Win32::DPID from = 0;
+    ASSERT_TRUE(blue.Network->Receive(from, blue.LocalID, Win32::DPRECEIVE_TOPLAYER, Message));
+    EXPECT_EQ(from, red.LocalID);
+    EXPECT_EQ(Message, std::vector<uint8_t>(std::begin(early), std::end(early)));
+}
