@@ -109,7 +109,10 @@ void THorizInfoDialog::Click() {
 
 void THorizInfoDialog::SetText(const AnsiString& message) {
     const Gfx::TFont* font = FLabel->Font();
-    const AnsiString text = font ? font->WrapText(FullWidth(), message) : message;
+    // Wrapped inside the margins: a dialog wider than its parchment is cut back to it
+    // on the next tick, which would leave the text off centre and cut off.
+    const int wrapWidth = std::max(1, FullWidth() - MessageMargin);
+    const AnsiString text = font ? font->WrapText(wrapWidth, message) : message;
     const int textWidth = font ? font->MaxLineWidth(text) : 0;
     const int textHeight = font ? font->TextHeight(text) : 0;
     FLabel->SetText(text);

@@ -111,19 +111,26 @@ TEST_F(ScrollDialog, InfoClosesWithOneOnAnyClick) {
     }
 }
 
-TEST_F(ScrollDialog, InfoWrapsItsMessageToTheParchmentAndCentresIt) {
-    const std::string message =
-        "The bridge at Varnholt has fallen into the river, and the road north is closed "
-        "until the thaw.";
-    auto* dialog = ShowDialog<THorizInfoDialog>(message);
-    const AnsiString wrapped = SecondFont().WrapText(400, message);
-    const DXWin::TDXControl& label = *dialog->Label();
-    EXPECT_EQ(dialog->Label()->Text(), wrapped);
-    EXPECT_EQ(dialog->Width(), SecondFont().MaxLineWidth(wrapped) + 200);
-    EXPECT_EQ(label.Width(), SecondFont().MaxLineWidth(wrapped));
-    EXPECT_EQ(label.Height(), SecondFont().TextHeight(wrapped));
-    EXPECT_EQ(label.X(), (dialog->Width() - label.Width()) / 2);
-    EXPECT_EQ(label.Y(), (100 - label.Height()) / 2);
+TEST_F(ScrollDialog, InfoWrapsItsMessageInsideTheParchmentAndCentresIt) {
+    // The test parchment is 400 wide: a message as wide as that used to be cut back to
+    // the parchment on the next tick, its text off centre and cut off.
+    for (const std::string& message :
+         {std::string("The bridge at Varnholt has fallen into the river, and the road north is "
+                      "closed until the thaw."),
+          std::string("Lost.")}) {
+        auto* dialog = ShowDialog<THorizInfoDialog>(message);
+        dialog->Tick();
+        const AnsiString wrapped = SecondFont().WrapText(200, message);
+        const DXWin::TDXControl& label = *dialog->Label();
+        EXPECT_EQ(dialog->Label()->Text(), wrapped) << message;
+        EXPECT_EQ(dialog->Width(), SecondFont().MaxLineWidth(wrapped) + 200) << message;
+        EXPECT_LE(dialog->Width(), 400) << message;
+        EXPECT_EQ(label.Width(), SecondFont().MaxLineWidth(wrapped)) << message;
+        EXPECT_EQ(label.Height(), SecondFont().TextHeight(wrapped)) << message;
+        EXPECT_EQ(label.X(), (dialog->Width() - label.Width()) / 2) << message;
+        EXPECT_EQ(label.Y(), (100 - label.Height()) / 2) << message;
+        delete dialog;
+    }
 }
 
 } // namespace
