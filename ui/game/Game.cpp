@@ -20,6 +20,7 @@
 #include "ui/game/UnitDetailWindow.h"
 #include "ui/widgets/ScrollDialogs.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Main {
@@ -263,8 +264,11 @@ void TGame::ShowUnitSheet(GameData::TUnit* unit, int x, int y) {
     if (!FUnitSheet || !unit)
         return;
     FUnitSheet->SetUnit(unit);
-    FUnitSheet->SheetX = x;
-    FUnitSheet->SheetY = y;
+    // Opened at the pointer (the town's grids) the sheet would run off the screen.
+    FUnitSheet->SheetX =
+        std::clamp(x, 0, TMapWindow::ViewWidth - TUnitDetailWindow::SheetWidth);
+    FUnitSheet->SheetY =
+        std::clamp(y, 0, TMapWindow::ViewHeight - TUnitDetailWindow::SheetHeight);
     FUnitSheet->ShowModal(true);
     // A loop ended by quitting leaves the unit set: its picture goes all the same.
     FUnitSheet->SetUnit(nullptr);

@@ -264,6 +264,13 @@ TEST_F(GameUnitSheet, ShowsAUnitUntilEscapeAndLetsItsPictureGoEvenWhenTheProgram
     EXPECT_EQ(sheet->SheetY, 30);
     EXPECT_EQ(unit->DetailPicture(), nullptr);
 
+    // Opened at the pointer low on the screen, the whole sheet stays in view.
+    PostKey('A');
+    PostKey(27);
+    Game->ShowUnitSheet(unit.get(), 700, 520);
+    EXPECT_EQ(sheet->SheetX, 800 - TUnitDetailWindow::SheetWidth);
+    EXPECT_EQ(sheet->SheetY, 600 - TUnitDetailWindow::SheetHeight);
+
     App.Terminate();
     Game->ShowUnitSheet(unit.get(), 0, 0);
     EXPECT_EQ(sheet->ModalResult(), 0);
