@@ -49,6 +49,12 @@ void TGame::ExecuteAction() {
     TPlayer* player = Scenario->PlayerAt(Scenario->CurrentPlayerIndex);
     if (!player || player != Scenario->CurrentPlayer)
         return;
+    // A peer's commands can arrive before this machine's fight has come to that side's
+    // choice (its walk to the enemy still under way, or the other side's answer not yet
+    // played): they wait in place, as nothing would ever send them again.
+    if (FightDialog && player->PendingAction().Code == acFightCommands &&
+        !FightDialog->AwaitsSideCommands())
+        return;
     // Takes the pending action; one that fails the shared checks comes back empty, its
     // poster answered with the refusal.
     const TPlayerAction action = Scenario->TakeCurrentAction();

@@ -123,6 +123,7 @@ public:
     bool SetSideCommands(uint32_t answer, const uint32_t* commands) override; // FightCommands.cpp
     void PaintBackdrop() override;
     bool Fighting() const override;
+    bool AwaitsSideCommands() const override;
     void Abandon() override;
 
     // Start and finish (FightStart.cpp).

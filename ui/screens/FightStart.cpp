@@ -123,6 +123,11 @@ bool TFightDialog::Fighting() const {
     return FAttacker != nullptr || Background != 0;
 }
 
+bool TFightDialog::AwaitsSideCommands() const {
+    return Fighting() && FAttacker && (Phase == fpAttackerCommands || Phase == fpDefenderCommands) &&
+           Request == frNone;
+}
+
 void TFightDialog::Abandon() {
     // The background fight's waits read the lost connection themselves.
     if (Fighting() && !Background)

@@ -67,6 +67,8 @@ public:
     // Main thread: the pending action (code 0 when none), leaving the slot empty.
     TPlayerAction TakeAction();
     bool HasPendingAction() const;
+    // The action waiting to be taken, left in place.
+    TPlayerAction PendingAction() const;
     void SetActionResult(int32_t result);
     int32_t GetActionResult() const;
     // Worker thread: the result of the last posted action once the main thread has

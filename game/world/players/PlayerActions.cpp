@@ -78,6 +78,11 @@ bool TPlayer::HasPendingAction() const {
     return FPendingAction.Code != acNone;
 }
 
+TPlayerAction TPlayer::PendingAction() const {
+    const std::lock_guard<std::mutex> guard(FLock);
+    return FPendingAction;
+}
+
 TPlayerAction TPlayer::TakeAction() {
     const std::lock_guard<std::mutex> guard(FLock);
     const TPlayerAction action = FPendingAction;

@@ -480,6 +480,32 @@ TEST_F(FightCommands, TheSidesCommandsArePostedAsThePlayerOnTurnsAction) {
     EXPECT_FALSE(Player(1).HasPendingAction());
 }
 
+// A peer's commands may come before this machine's fight asks for them (the other
+// side's answer still to be played, the walk to the enemy still under way): dropped,
+// nothing would ever send them again and both machines would wait for ever.
+TEST_F(FightCommands, APeersCommandsWaitInPlaceUntilTheFightAsksForThem) {
+    TFightDialog& dialog = *Dialog;
+    Game->FightDialog = std::move(Dialog);
+    Scenario().InBattle = 1;
+    const TWords defenders = ValidDefenderWords();
+    TPlayerAction action = MakeAction(acFightCommands, Main::frAccept);
+    std::memcpy(action.P + 1, defenders.data(), sizeof(defenders));
+
+    const int32_t before = dialog.Battle.Slots[3].Command;
+    dialog.Request = Main::frAccept; // the attackers' answer, not yet played
+    Player(0).PostAction(false, action);
+    Game->ExecuteAction();
+    EXPECT_TRUE(Player(0).HasPendingAction());
+    EXPECT_EQ(dialog.Battle.Slots[3].Command, before);
+
+    dialog.Request = Main::frNone;
+    dialog.Phase = Main::fpDefenderCommands;
+    Game->ExecuteAction();
+    EXPECT_FALSE(Player(0).HasPendingAction());
+    EXPECT_EQ(dialog.Request, Main::frAccept);
+    EXPECT_EQ(dialog.Battle.Slots[3].Command, bcGuard);
+}
+
 TEST_F(FightCommands, TheButtonsAnswerOnlyWhileOffered) {
     Dialog->Automatic = 1; // nothing offered
     Dialog->UpdateButtons();
