@@ -65,6 +65,33 @@ inline bool ThreadsAtWork(const GameData::TScenario& scenario) {
     return false;
 }
 
+// Conversations play in modal loops even when nobody watches, their pages answered by
+// the computer player on turn: while this lives, the application runs those loops as
+// the program's does, on the manual clock. Nothing thinks meanwhile: the player on turn
+// waits for the conversation's end.
+class TModalLoops {
+public:
+    explicit TModalLoops(std::unique_ptr<Main::TGame>& game) {
+        DXApp::TDXApplication& application = *DXApp::Application;
+        application.SetTicksPerSecond(ProgramTicksPerSecond);
+        application.OnUpdate = [&game] {
+            game->Update();
+            if (DXWin::TDXWindowSystem* windows = game->WindowSystem())
+                windows->Tick();
+        };
+        application.Active = true;
+    }
+    ~TModalLoops() {
+        DXApp::Application->Active = false;
+        DXApp::Application->OnUpdate = nullptr;
+    }
+    TModalLoops(const TModalLoops&) = delete;
+    TModalLoops& operator=(const TModalLoops&) = delete;
+
+private:
+    static constexpr uint32_t ProgramTicksPerSecond = 100;
+};
+
 struct TRoundsPlayed {
     int Rounds = 0;       // rounds ended
     int EndedInRound = 0; // the round in which the level was decided; 0 when it went on
@@ -88,27 +115,11 @@ public:
 
     // Until `rounds` rounds have ended, the level is decided or a turn hangs.
     TRoundsPlayed Play(std::unique_ptr<Main::TGame>& game, int rounds) {
-        // Conversations play in modal loops even when nobody watches, their pages
-        // answered by the computer player on turn: the application runs those loops as
-        // the program's does, on the manual clock. Nothing thinks meanwhile: the player
-        // on turn waits for the conversation's end.
-        DXApp::TDXApplication& application = *DXApp::Application;
-        application.SetTicksPerSecond(ProgramTicksPerSecond);
-        application.OnUpdate = [&game] {
-            game->Update();
-            if (DXWin::TDXWindowSystem* windows = game->WindowSystem())
-                windows->Tick();
-        };
-        application.Active = true;
-        TRoundsPlayed played = PlayRounds(game, rounds);
-        application.Active = false;
-        application.OnUpdate = nullptr;
-        return played;
+        const TModalLoops loops(game);
+        return PlayRounds(game, rounds);
     }
 
 private:
-    static constexpr uint32_t ProgramTicksPerSecond = 100;
-
     TRoundsPlayed PlayRounds(std::unique_ptr<Main::TGame>& game, int rounds) {
         TRoundsPlayed played;
         const Main::TGame* watched = nullptr;

@@ -18,6 +18,7 @@
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
+#include "tests/support/ComputerRounds.h"
 #include "tests/support/GeneratedData.h"
 #include "ui/game/Game.h"
 #include "ui/game/MapWindow.h"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -157,6 +159,7 @@ public:
                 unit->Own.Value(SIGHT) = WideSight;
                 unit->RecalculateStats(true);
             }
+        bool decided = false;
         game->ActionExecuted = [&](const TPlayer& player, const TPlayerAction& action) {
             Mix(report.Trace, uint32_t(scenario.IndexOfPlayer(&player)));
             Mix(report.Trace, action.Code);
@@ -170,6 +173,11 @@ public:
             }
             // Fights, shown or in the background, are fought within their attack.
             report.Fights += action.Code == acAttackGroup || action.Code == acAttackCity;
+            // A decided level stays as it is for the report: no next level, no menu.
+            if (game->PendingWinner() >= 0) {
+                game->RequestScenarioEnd(-1);
+                decided = true;
+            }
         };
         const std::vector<int> unitsBefore = UnitsPerPlayer(scenario);
         std::map<uint32_t, uint8_t> owners = CityOwners(scenario);
@@ -186,9 +194,10 @@ public:
         Clock.Set(1000 + seed); // the single-player game seeds from the clock
         try {
             game->StartGame(params);
+            const TestSupport::TModalLoops loops(game);
             TPlayer* onTurn = scenario.CurrentPlayer;
             auto turnStart = WallClock::now();
-            while (scenario.Turn <= rounds) {
+            while (!decided && scenario.Turn <= rounds) {
                 game->Update();
                 TPlayer* player = scenario.CurrentPlayer;
                 if (player != onTurn) {
@@ -225,6 +234,9 @@ public:
                     break;
                 }
             }
+            // The player on turn reads the world until it posts its next action.
+            while (TestSupport::ThreadsAtWork(scenario))
+                std::this_thread::yield();
         } catch (const std::exception& error) {
             report.Exception = true;
             std::fprintf(stderr, "level %d seed %u: %s\n", level, seed, error.what());
