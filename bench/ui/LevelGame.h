@@ -4,49 +4,22 @@
 // the screens measure their frames on it.
 #pragma once
 
-#include "engine/app/D3DFramework.h"
-#include "engine/app/DXApplication.h"
-#include "engine/core/Archive.h"
-#include "engine/core/Base.h"
-#include "engine/graphics/GfxSurfaces.h"
-#include "engine/widgets/DXWindowSystem.h"
-#include "game/world/data/DataArchives.h"
-#include "game/world/data/GlobalData.h"
-#include "game/world/data/MainData.h"
-#include "platform/win32/Clock.h"
-#include "platform/win32/Desktop.h"
+#include "tests/support/GeneratedData.h"
 #include "ui/game/Game.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace Bench {
 
-class TLevelGame {
+class TLevelGame : public TestSupport::TGeneratedData {
 public:
-    static constexpr int ScreenWidth = 800;
-    static constexpr int ScreenHeight = 600;
-
     // programDir holds the generated data.
-    TLevelGame(const char* programDir, int level) {
-        DXApp::Application = &Application;
-        D3DFrame::D3DFramework = std::make_unique<D3DFrame::TD3DFramework>(
-            nullptr, "Varnholt", 0x03, ScreenWidth, ScreenHeight, 16, Accept16);
-        D3DFrame::D3DFramework->SetFullScreen(-1, -1, -1);
-        Gfx::CalibrateRenderer();
-        Base::ProgramPath = std::string(programDir) + "/";
-        Data::ReadDataPath();
-        Data2::OpenDataArchives();
-        Data2::CreateMainData();
-        Data2::CreateGlobalData();
-        Data2::GlobalData->PrepareSurfaces();
-        if (Data2::GlobalData->LevelCount < level)
-            throw std::runtime_error("the campaign has no level " + std::to_string(level));
+    TLevelGame(const char* programDir, int level) : TGeneratedData(programDir, level) {
         Main::Game = std::make_unique<Main::TGame>(&Windows);
         Main::Game->Init();
         Main::Game->Screens.ScenarioBook = nullptr;
@@ -55,29 +28,9 @@ public:
         params.Reset();
         Main::Game->StartGame(params);
     }
-    ~TLevelGame() {
-        Main::Game.reset();
-        Data2::GlobalData.reset();
-        Data2::FreeMainData();
-        Data2::CloseDataArchives();
-        Gfx::FreeGraphicsRegistries();
-        D3DFrame::D3DFramework.reset();
-        DXApp::Application = nullptr;
-    }
+    ~TLevelGame() { Main::Game.reset(); }
     TLevelGame(const TLevelGame&) = delete;
     TLevelGame& operator=(const TLevelGame&) = delete;
-
-    Win32::TDesktop Desktop;
-    Win32::TScopedDesktop ScopedDesktop{Desktop};
-    Win32::TManualClock Clock{1000};
-    Win32::TScopedClock ScopedClock{Clock};
-    DXApp::TDXApplication Application;
-    DXWin::TDXWindowSystem Windows;
-
-private:
-    static bool Accept16(const Win32::DDSURFACEDESC2& mode) {
-        return mode.ddpfPixelFormat.dwRGBBitCount == 16;
-    }
 };
 
 // The reference the screens' frames are measured against: a memcpy of the 16-bit back

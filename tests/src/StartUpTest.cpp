@@ -25,6 +25,7 @@
 #include "platform/win32/WinQueue.h"
 #include "src/AppCallbacks.h"
 #include "src/GameWindows.h"
+#include "tests/src/ProgramFixture.h"
 #include "tests/support/GlobalDataFixture.h"
 #include "tests/support/TempDir.h"
 #include "ui/game/Game.h"
@@ -57,14 +58,9 @@ const TSteps ShutdownOrderWithoutGame = [] {
     return steps;
 }();
 
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public ProgramTest {
 protected:
     StartUpTest() {
-        DXApp::Application = &App;
-        FOldProgramPath = Base::ProgramPath;
-        FOldDataPath = Data::DataPath;
-        Base::ProgramPath = Dir.Path();
-        std::ofstream(Dir.File("data.ini")) << "[Main]\r\nDataPath=Data\\\r\n";
         Options.OnShutdownStep = [this](const char* step) { Steps.push_back(step); };
         // The briefing would roll for a minute of game time: the player here reads it
         // at once.
@@ -75,21 +71,10 @@ protected:
             };
         };
     }
-    ~StartUpTest() override {
-        DXApp::Application = nullptr;
-        Base::ProgramPath = FOldProgramPath;
-        Data::DataPath = FOldDataPath;
-        Data2::SavePath = "";
-        GameData::GameSettings = FOldSettings;
-    }
 
     std::string DataFolder() const { return Dir.File("Data") + "/"; }
     void WriteData(const TestSupport::TGlobalDataFixture& fixture = {}) {
         fixture.WriteFolders(DataFolder());
-    }
-    // The game's own data, with the campaign, which the build writes beside the program.
-    void UseGameData() const {
-        std::ofstream(Dir.File("data.ini")) << "[Main]\r\nDataPath=" VRN_GAME_DATA "/\r\n";
     }
 
     // Everything start-up made is gone again.
@@ -105,22 +90,8 @@ protected:
         EXPECT_EQ(Main::GameView, nullptr);
     }
 
-    Win32::TDesktop Desktop;
-    Win32::TScopedDesktop ScopedDesktop{Desktop};
-    Win32::TManualClock Clock{1000};
-    Win32::TScopedClock ScopedClock{Clock};
-    Win32::TMessageBoxRecorder Boxes;
-    Win32::TScopedMessageBoxHandler ScopedBoxes{Boxes};
-    DXApp::TDXApplication App;
-    TestSupport::TempDir Dir;
-    Main::TStartOptions Options;
     std::vector<std::string> Briefings; // the captions of the briefings shown
     TSteps Steps;
-
-private:
-    ClassLib::AnsiString FOldProgramPath;
-    ClassLib::AnsiString FOldDataPath;
-    GameData::TGameSettings FOldSettings = GameData::GameSettings;
 };
 
 TEST_F(StartUpTest, RunsOnGoodDataAndShutsDownOnceInOrder) {

@@ -168,6 +168,8 @@ public:
                             GameData::TScenarioConversation& conversation);
     // Ends the scenario for the winner's index once no action runs any longer.
     void RequestScenarioEnd(int32_t winner);
+    // The winner whose end waits for the running action and conversation; -1 when none.
+    int32_t PendingWinner() const { return FPendingWinner; }
     void FinishScenario(int32_t winner);
     void OpenDiary();
 

@@ -9,24 +9,17 @@
 //   bench_ai_play --turns [games = 5] [rounds = 20]: only the turn times on level 3, with
 //                 the level's sight and with wide sight, game by game
 #include "engine/app/D3DFramework.h"
-#include "engine/app/DXApplication.h"
-#include "engine/core/Archive.h"
-#include "engine/core/Base.h"
 #include "engine/core/Random.h"
-#include "engine/graphics/GfxSurfaces.h"
-#include "engine/widgets/DXWindowSystem.h"
 #include "game/world/cities/City.h"
-#include "game/world/data/DataArchives.h"
 #include "game/world/data/GlobalData.h"
-#include "game/world/data/MainData.h"
 #include "game/world/fog/Fog.h"
 #include "game/world/groups/Group.h"
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
-#include "platform/win32/Clock.h"
-#include "platform/win32/Desktop.h"
+#include "tests/support/ComputerRounds.h"
+#include "tests/support/GeneratedData.h"
 #include "ui/game/Game.h"
 #include "ui/game/MapWindow.h"
 #include "ui/screens/CityWindow.h"
@@ -41,12 +34,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace GameData;
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 
 constexpr int LevelCount = 3;
 constexpr int NoPassivePlayer = -1;
@@ -131,33 +125,12 @@ bool HasTowns(const TScenario& scenario, int player) {
     return false;
 }
 
-class TPlayground {
+class TPlayground : TestSupport::TGeneratedData {
 public:
-    TPlayground() {
-        DXApp::Application = &Application;
-        D3DFrame::D3DFramework = std::make_unique<D3DFrame::TD3DFramework>(
-            nullptr, "Varnholt", 0x03, 800, 600, 16, Accept16);
-        D3DFrame::D3DFramework->SetFullScreen(-1, -1, -1);
-        Gfx::CalibrateRenderer();
-        Base::ProgramPath = VRN_PROGRAM_DIR "/";
-        Data::ReadDataPath();
-        Data2::OpenDataArchives();
-        Data2::CreateMainData();
-        Data2::CreateGlobalData();
-        Data2::GlobalData->PrepareSurfaces();
-        if (Data2::GlobalData->LevelCount < LevelCount)
-            throw std::runtime_error(std::string(VRN_PROGRAM_DIR) +
-                                     ": the generated campaign has fewer than three levels");
-    }
-    ~TPlayground() {
-        Main::Game.reset();
-        Data2::GlobalData.reset();
-        Data2::FreeMainData();
-        Data2::CloseDataArchives();
-        Gfx::FreeGraphicsRegistries();
-        D3DFrame::D3DFramework.reset();
-        DXApp::Application = nullptr;
-    }
+    TPlayground() : TGeneratedData(VRN_PROGRAM_DIR, LevelCount) {}
+    ~TPlayground() { Main::Game.reset(); }
+    TPlayground(const TPlayground&) = delete;
+    TPlayground& operator=(const TPlayground&) = delete;
 
     // With wide sight every unit the level places sees some forty cells far, so that
     // the players meet.
@@ -186,6 +159,7 @@ public:
                 unit->Own.Value(SIGHT) = WideSight;
                 unit->RecalculateStats(true);
             }
+        bool decided = false;
         game->ActionExecuted = [&](const TPlayer& player, const TPlayerAction& action) {
             Mix(report.Trace, uint32_t(scenario.IndexOfPlayer(&player)));
             Mix(report.Trace, action.Code);
@@ -199,6 +173,11 @@ public:
             }
             // Fights, shown or in the background, are fought within their attack.
             report.Fights += action.Code == acAttackGroup || action.Code == acAttackCity;
+            // A decided level stays as it is for the report: no next level, no menu.
+            if (game->PendingWinner() >= 0) {
+                game->RequestScenarioEnd(-1);
+                decided = true;
+            }
         };
         const std::vector<int> unitsBefore = UnitsPerPlayer(scenario);
         std::map<uint32_t, uint8_t> owners = CityOwners(scenario);
@@ -212,18 +191,19 @@ public:
         if (passive >= 0 && passive < scenario.Players.Count())
             scenario.Players[passive]->AI =
                 std::make_unique<TEndTurnPlanner>(*scenario.Players[passive]);
-        ManualClock.Set(1000 + seed); // the single-player game seeds from the clock
+        Clock.Set(1000 + seed); // the single-player game seeds from the clock
         try {
             game->StartGame(params);
+            const TestSupport::TModalLoops loops(game);
             TPlayer* onTurn = scenario.CurrentPlayer;
-            auto turnStart = Clock::now();
-            while (scenario.Turn <= rounds) {
+            auto turnStart = WallClock::now();
+            while (!decided && scenario.Turn <= rounds) {
                 game->Update();
                 TPlayer* player = scenario.CurrentPlayer;
                 if (player != onTurn) {
                     if (onTurn && scenario.IndexOfPlayer(onTurn) != passive) {
                         report.TurnMs.push_back(
-                            std::chrono::duration<double, std::milli>(Clock::now() - turnStart)
+                            std::chrono::duration<double, std::milli>(WallClock::now() - turnStart)
                                 .count());
                         report.TurnErrors += !onTurn->TakeTurnError().empty();
                         const auto now = CityOwners(scenario);
@@ -244,9 +224,9 @@ public:
                     // Pictured as its turn begins, in its own sight: what its last turn did.
                     if (!shots.empty() && player->Type == ptComputer)
                         SaveTurnPicture(*game, *player, shots);
-                    turnStart = Clock::now();
+                    turnStart = WallClock::now();
                 }
-                if (player->Type == ptComputer && Clock::now() - turnStart > TurnLimit) {
+                if (player->Type == ptComputer && WallClock::now() - turnStart > TurnLimit) {
                     report.Hang = true;
                     std::fprintf(stderr, "level %d seed %u: player %d hangs in round %d\n", level,
                                  seed, scenario.IndexOfPlayer(player), int(scenario.Turn));
@@ -254,6 +234,9 @@ public:
                     break;
                 }
             }
+            // The player on turn reads the world until it posts its next action.
+            while (TestSupport::ThreadsAtWork(scenario))
+                std::this_thread::yield();
         } catch (const std::exception& error) {
             report.Exception = true;
             std::fprintf(stderr, "level %d seed %u: %s\n", level, seed, error.what());
@@ -293,17 +276,6 @@ private:
         Application.SaveBackBuffer(folder + "/round" + std::to_string(scenario.Turn) + "-player" +
                                    std::to_string(index) + ".bmp");
     }
-
-    static bool Accept16(const Win32::DDSURFACEDESC2& mode) {
-        return mode.ddpfPixelFormat.dwRGBBitCount == 16;
-    }
-
-    Win32::TDesktop Desktop;
-    Win32::TScopedDesktop ScopedDesktop{Desktop};
-    Win32::TManualClock ManualClock{1000};
-    Win32::TScopedClock ScopedClock{ManualClock};
-    DXApp::TDXApplication Application;
-    DXWin::TDXWindowSystem Windows;
 };
 
 double Median(std::vector<double> values) {

@@ -9,27 +9,15 @@
 // a figure.
 //
 //   bench_long_games [games = 20] [rounds = 200] [first seed = 1]
-#include "engine/app/D3DFramework.h"
-#include "engine/app/DXApplication.h"
-#include "engine/core/Archive.h"
-#include "engine/core/Base.h"
 #include "engine/core/Random.h"
-#include "engine/graphics/GfxSurfaces.h"
-#include "engine/widgets/DXWindowSystem.h"
-#include "game/world/data/DataArchives.h"
-#include "game/world/data/GlobalData.h"
-#include "game/world/data/MainData.h"
-#include "game/world/groups/Group.h"
-#include "game/world/objects/Doodle.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Scenario.h"
-#include "platform/win32/Clock.h"
-#include "platform/win32/Desktop.h"
+#include "tests/support/ComputerRounds.h"
+#include "tests/support/GameDigest.h"
+#include "tests/support/GeneratedData.h"
 #include "tests/support/StateDigest.h"
 #include "ui/game/Game.h"
-#include "ui/screens/CityWindow.h"
-#include "ui/screens/FightDialog.h"
 
 #include <unistd.h>
 
@@ -44,7 +32,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -67,42 +54,6 @@ long ResidentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void Mix(uint64_t& hash, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        hash = (hash ^ ((value >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
-}
-
-// What the scenario stores of its looks moves on with every frame drawn, and frames
-// come as fast as the computer players think: set alike in both runs before they are
-// compared, so that the digests show the game alone.
-void SettleLooks(TScenario& scenario) {
-    scenario.PlainRandom = TPlainRandom();
-    for (TMapObject* object : scenario.Objects)
-        if (object->Kind == okDoodle) {
-            auto* doodle = static_cast<TDoodle*>(object);
-            doodle->Frame = 0;
-            doodle->Ticks = 0;
-        } else if (object->Kind == okGroup) {
-            auto* group = static_cast<TGroup*>(object);
-            // Idle groups turn about as the frames pass.
-            group->Frame = 0;
-            group->Ticks = 0;
-            group->Facing = group->TargetFacing = group->DesiredFacing = 0;
-        }
-}
-
-// The scenario's stored bytes and the game's random states: everything the next round
-// is made of.
-uint64_t GameDigest(const TScenario& scenario) {
-    uint64_t digest = TestSupport::StateDigest(scenario);
-    for (const Base::TRandomSeed* seed :
-         {&Base::RandomSeed, &Base::AIRandomSeed, &Base::SavedRandomSeed}) {
-        Mix(digest, seed->Low);
-        Mix(digest, seed->High);
-    }
-    return digest;
-}
-
 struct TRun {
     // At the end of every 20th round.
     std::vector<uint64_t> Digests;
@@ -122,30 +73,10 @@ struct TRun {
 class TLongGames {
 public:
     TLongGames() : FSaveFolder(MakeSaveFolder()) {
-        DXApp::Application = &Application;
-        D3DFrame::D3DFramework = std::make_unique<D3DFrame::TD3DFramework>(
-            nullptr, "Varnholt", 0x03, 800, 600, 16, Accept16);
-        D3DFrame::D3DFramework->SetFullScreen(-1, -1, -1);
-        Gfx::CalibrateRenderer();
-        Base::ProgramPath = VRN_PROGRAM_DIR "/";
-        Data::ReadDataPath();
-        Data2::OpenDataArchives();
-        Data2::CreateMainData();
-        Data2::CreateGlobalData();
-        Data2::GlobalData->PrepareSurfaces();
         // The saves go to a folder of their own, never among a player's.
         Data2::SavePath = FSaveFolder.string() + "/";
-        if (Data2::GlobalData->LevelCount < Level)
-            throw std::runtime_error(std::string(VRN_PROGRAM_DIR) +
-                                     ": the generated campaign has fewer than three levels");
     }
     ~TLongGames() {
-        Data2::GlobalData.reset();
-        Data2::FreeMainData();
-        Data2::CloseDataArchives();
-        Gfx::FreeGraphicsRegistries();
-        D3DFrame::D3DFramework.reset();
-        DXApp::Application = nullptr;
         std::error_code ignored;
         std::filesystem::remove_all(FSaveFolder, ignored);
     }
@@ -155,16 +86,9 @@ public:
     TRun Play(uint32_t seed, int rounds, bool reload) {
         TRun run;
         const auto started = Clock::now();
-        std::unique_ptr<Main::TGame> game = MakeGame();
+        std::unique_ptr<Main::TGame> game = TestSupport::MakeComputerGame(FData.Windows);
         try {
-            game->LoadScenario(Data2::GlobalData->LevelFiles[Level - 1], Level);
-            Main::TGameParams params;
-            params.Reset();
-            params.Mode = Main::gmNoLocalPlayer;
-            for (auto& each : params.Players)
-                each.Control = Main::pcComputer;
-            ManualClock.Set(1000 + seed); // the game seeds from the clock
-            game->StartGame(params);
+            TestSupport::StartComputerGame(*game, FData.Clock, Level, seed);
             PlayRounds(game, seed, rounds, reload, run);
         } catch (const std::exception& error) {
             run.Exception = true;
@@ -176,36 +100,21 @@ public:
     }
 
 private:
-    std::unique_ptr<Main::TGame> MakeGame() {
-        auto game = std::make_unique<Main::TGame>(&Windows);
-        game->Screens.ScenarioBook = nullptr; // the briefing would wait for a reader
-        game->FightDialog = std::make_unique<Main::TFightDialog>(&Windows, *game);
-        game->TownWindow = std::make_unique<Main::TCityWindow>(&Windows, *game);
-        return game;
-    }
-
     void PlayRounds(std::unique_ptr<Main::TGame>& game, uint32_t seed, int rounds, bool reload,
                     TRun& run) {
-        // A round ends as its last player's end of turn is about to run: every worker
-        // has finished, and the next round has not begun. There the game is measured,
-        // and saved for the reloaded run.
+        // At the end of every 20th round the game is measured, and saved for the
+        // reloaded run.
         bool saved = false;
-        const auto roundEnd = [&](const TPlayer&, const TPlayerAction& action) {
-            TScenario& scenario = *game->Scenario;
-            if (action.Code != acEndTurn ||
-                scenario.CurrentPlayerIndex != scenario.PlayerCount() - 1)
-                return;
-            const int round = scenario.Turn;
-            // The end of turn a loaded game executes for its save was counted before.
-            if (round <= run.RoundsPlayed)
-                return;
+        TestSupport::TComputerRounds play;
+        play.TurnLimit = TurnLimit;
+        play.OnRoundEnd = [&](TScenario& scenario, int round) {
             run.RoundsPlayed = round;
             if (std::find(std::begin(RssRounds), std::end(RssRounds), round) != std::end(RssRounds))
                 run.ResidentKiB[round] = ResidentKiB();
             if (round % SaveEvery != 0)
                 return;
-            SettleLooks(scenario);
-            run.Digests.push_back(GameDigest(scenario));
+            TestSupport::SettleLooks(scenario);
+            run.Digests.push_back(TestSupport::GameDigest(scenario));
             if (reload && round < rounds) {
                 run.SavedDigest = TestSupport::StateDigest(scenario);
                 if (!game->SaveGame(SaveName, false, false))
@@ -213,41 +122,21 @@ private:
                 saved = true;
             }
         };
-        game->ActionDue = roundEnd;
-        TPlayer* onTurn = game->Scenario->CurrentPlayer;
-        auto turnStart = Clock::now();
-        while (run.RoundsPlayed < rounds) {
-            // Frames pass only while an action waits or runs, never while a computer
-            // player thinks: the game then sees as many frames in every run.
-            const TPlayer& thinking = *game->Scenario->CurrentPlayer;
-            if (thinking.IsThreadRunning() && !thinking.HasPendingAction() &&
-                !game->Scenario->IsBusy())
-                std::this_thread::yield();
-            else
-                game->Update();
-            if (!game->Scenario) {
-                run.EndedInRound = run.RoundsPlayed + 1;
+        play.AfterStep = [&](std::unique_ptr<Main::TGame>& current) {
+            if (!saved)
                 return;
-            }
-            if (saved) {
-                // The game goes on from its save; the end of turn it was executing is
-                // the loaded game's to execute.
-                saved = false;
-                game = Load(std::move(game), run);
-                game->ActionDue = roundEnd;
-                game->Scenario->CurrentPlayer->PostAction(false, MakeAction(acEndTurn));
-            }
-            TPlayer* player = game->Scenario->CurrentPlayer;
-            if (player != onTurn) {
-                onTurn = player;
-                turnStart = Clock::now();
-            } else if (Clock::now() - turnStart > TurnLimit) {
-                run.Hang = true;
-                std::fprintf(stderr, "seed %u: player %d hangs in round %d\n", seed,
-                             int(game->Scenario->CurrentPlayerIndex), int(game->Scenario->Turn));
-                onTurn->StopThread();
-                return;
-            }
+            // The game goes on from its save; the end of turn it was executing is the
+            // loaded game's to execute.
+            saved = false;
+            current = Load(std::move(current), run);
+            current->Scenario->CurrentPlayer->PostAction(false, MakeAction(acEndTurn));
+        };
+        const TestSupport::TRoundsPlayed played = play.Play(game, rounds);
+        run.EndedInRound = played.EndedInRound;
+        if (played.Hang) {
+            run.Hang = true;
+            std::fprintf(stderr, "seed %u: player %d hangs in round %d\n", seed,
+                         played.HangingPlayer, run.RoundsPlayed + 1);
         }
     }
 
@@ -255,7 +144,7 @@ private:
     std::unique_ptr<Main::TGame> Load(std::unique_ptr<Main::TGame> previous, TRun& run) {
         previous.reset();
         Base::InitRandomStates();
-        std::unique_ptr<Main::TGame> loaded = MakeGame();
+        std::unique_ptr<Main::TGame> loaded = TestSupport::MakeComputerGame(FData.Windows);
         if (!loaded->LoadGame(SaveName)) {
             ++run.LoadFailures;
             throw std::runtime_error("the saved game could not be loaded");
@@ -273,17 +162,8 @@ private:
         return pattern;
     }
 
-    static bool Accept16(const Win32::DDSURFACEDESC2& mode) {
-        return mode.ddpfPixelFormat.dwRGBBitCount == 16;
-    }
-
+    TestSupport::TGeneratedData FData{VRN_PROGRAM_DIR, Level};
     std::filesystem::path FSaveFolder;
-    Win32::TDesktop Desktop;
-    Win32::TScopedDesktop ScopedDesktop{Desktop};
-    Win32::TManualClock ManualClock{1000};
-    Win32::TScopedClock ScopedClock{ManualClock};
-    DXApp::TDXApplication Application;
-    DXWin::TDXWindowSystem Windows;
 };
 
 std::string Kib(const std::map<int, long>& values, int round) {
