@@ -301,7 +301,7 @@ void TGame::ExecuteMarkSplit(TPlayer& player, uint32_t marks) {
 void TGame::ExecuteEnterCity(TPlayer& player, uint32_t cityID) {
     TScenario& scenario = *Scenario;
     TCity* city = scenario.FindCityByID(cityID);
-    // Null when the town's owner opens it from the map.
+    // Null when the town opens from the map without a group.
     TGroup* group = player.GetSelectedGroup();
     if (city->HasScriptedEntry() && group) {
         scenario.TriggerConversations(scenario.IndexOfPlayer(&player), ceLocation,

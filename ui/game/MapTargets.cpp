@@ -187,7 +187,7 @@ TMapTarget TMapWindow::ClassifyTargetNoGroup(int32_t x, int32_t y) const {
     case okCity: {
         const auto* city = static_cast<const TCity*>(target.Object);
         const bool enters = city == player->GetSelectedCity() && !city->HasScriptedEntry() &&
-                            (IsOwnCity(city) || IsAccessibleCity(city));
+                            player->MayOpenCity(*city);
         target.Code = enters ? ntEnterCity : ntLocation;
         break;
     }

@@ -19,7 +19,8 @@ public:
     virtual ~TTownScreen() = default;
 
     virtual void SetScenario(GameData::TScenario* scenario) = 0;
-    // acEnterCity: the group becomes the town's gate group; with none, the owner opens it.
+    // acEnterCity: the group becomes the town's gate group; with none, the player on turn
+    // opens the town with its gate group as it stands.
     virtual void EnterCity(GameData::TCity* town, GameData::TGroup* group) = 0;
     // acLeaveCity: the gate group sets out; the window forgets the town.
     virtual void LeaveCity() = 0;

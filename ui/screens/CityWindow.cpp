@@ -181,7 +181,7 @@ void TCityWindow::EnterCity(TCity* town, TGroup* group) {
     if (group)
         town->EnterGroup(*group);
     else
-        town->OpenForOwner();
+        town->OpenWithoutGroup();
     if (!LocalPlayer())
         return;
 

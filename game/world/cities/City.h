@@ -142,9 +142,9 @@ public:
     void ChangeOwner(uint8_t newOwner, int mode);
     void ExpelHostileUnits();
     void EnterGroup(TGroup& group);
-    // The owner opens the town from the map, with no group entering: its gate group
-    // is the one it then acts with.
-    void OpenForOwner();
+    // The player on turn opens the town from the map, with no group entering: the gate
+    // group, with any units waiting there, is the one it then acts with.
+    void OpenWithoutGroup();
     // Other units sorted as SortOtherUnits sorts them, the town unchanged.
     std::vector<TUnit*> SortedOtherUnits() const;
     void PrepareLeave();

@@ -184,11 +184,19 @@ void TCity::EnterGroup(TGroup& group) {
     Scenario->RemoveObject(&group, 0);
 }
 
-void TCity::OpenForOwner() {
+void TCity::OpenWithoutGroup() {
     Scenario->InCity = 1;
-    GateGroup->OwnerIndex = Owner;
-    if (Scenario->CurrentPlayer)
-        Scenario->CurrentPlayer->SelectObject(GateGroup.get());
+    // The gate group is the visitor's while the town is open, as an entering group's is.
+    GateGroup->OwnerIndex = uint8_t(Scenario->CurrentPlayerIndex);
+    TPlayer* player = Scenario->CurrentPlayer;
+    if (!player)
+        return;
+    // Deselecting the town sends the units at its gate inside; they came out to leave.
+    if (player->Selection == this) {
+        player->Selection = nullptr;
+        TMapObject::Deselect();
+    }
+    player->SelectObject(GateGroup.get());
 }
 
 void TCity::PrepareLeave() {

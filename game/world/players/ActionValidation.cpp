@@ -107,13 +107,19 @@ bool IsValid(const TScenario& scenario, const TPlayer& player, const TPlayerActi
         return selected && IsCell(scenario, p[2], p[3]);
     case acMarkSplit:
         return selected;
-    case acEnterCity:
-        // A town's owner may open it from the map with nothing selected.
-        if (!selected && !player.GetSelectedCity()) {
-            const TCity* city = scenario.FindCityByID(p[0]);
-            return city && city->GetOwner() == &player;
-        }
-        return selected && IsObjectOfKind(scenario, p[0], okCity);
+    case acEnterCity: {
+        const TCity* city = scenario.FindCityByID(p[0]);
+        if (!city)
+            return false;
+        if (selected)
+            return true;
+        // Without a group the town opens from the map: the selected one, when the player
+        // may open it and it is no town that only talks and charges a group for entry;
+        // with nothing selected, the player's own (as the computer player goes in).
+        if (const TCity* selectedCity = player.GetSelectedCity())
+            return city == selectedCity && !city->HasScriptedEntry() && player.MayOpenCity(*city);
+        return city->GetOwner() == &player;
+    }
     case acAttackCity:
         return selected && IsObjectOfKind(scenario, p[0], okCity);
     case acEnterBuilding:

@@ -141,6 +141,12 @@ TGroup* TPlayer::GetActiveGroup() const {
                                                                        : nullptr;
 }
 
+bool TPlayer::MayOpenCity(const TCity& city) const {
+    const int8_t relation = GetRelationToCity(&city);
+    return relation == RelationSelf || relation == reFriendly ||
+           (relation == reNeutral && HasAccessToCity(city));
+}
+
 void TPlayer::ResetFlags() {
     Blocked = 0;
     Spotted = 0;

@@ -128,6 +128,9 @@ public:
     TCity* GetSelectedCity() const;
     // The selected group, or the selected city's gate group when it holds units.
     TGroup* GetActiveGroup() const;
+    // Its own town, a friend's, or a neutral one holding its units: the player may
+    // open it from the map without a group.
+    bool MayOpenCity(const TCity& city) const;
 
     // Sightings, oldest first; under the lock.
     void PushSighting(std::unique_ptr<TSighting> sighting);

@@ -293,7 +293,7 @@ TEST_F(ExecutorTest, GarrisoningPlacesOnlyAcceptedOwnUnitsThreeARow) {
     const TUnit* redUnit = city->AddOtherUnit(std::move(stranger), true, false);
     scenario.CurrentPlayer = &world.Player(Blue);
     scenario.CurrentPlayerIndex = Blue;
-    city->OpenForOwner();
+    city->OpenWithoutGroup();
 
     TTestExecutor executor(scenario);
     const TUnit* refused = nullptr;
@@ -342,7 +342,7 @@ TEST_F(ExecutorTest, AFullGateGroupLeavesTheRestInTown) {
     executor.OtherAction = [&](TPlayer&, const TPlayerAction& action) {
         switch (action.Code) {
         case acEnterCity:
-            city->OpenForOwner();
+            city->OpenWithoutGroup();
             return int32_t(arDone);
         case acMoveCityUnit:
             return int32_t(

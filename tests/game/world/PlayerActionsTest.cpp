@@ -1,5 +1,6 @@
 // The pending-action slot, its validation, relations and the sighting queue.
 #include "engine/core/Random.h"
+#include "game/world/cities/City.h"
 #include "game/world/players/ActionValidation.h"
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/ThreadTermination.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace GameData;
@@ -170,6 +172,51 @@ TEST(PlayerActions, ActionsNamingUnitsNeedRegisteredUnits) {
     // The buyer pays with its own gold only.
     EXPECT_EQ(ValidateAction(s, MakeAction(acMerchantPurchase, 1, unit, 1, 5)), arCannotGoThere);
     EXPECT_EQ(ValidateAction(s, MakeAction(acMerchantPurchase, 1, 4242, 1, 5)), arCannotGoThere);
+}
+
+// Without a group a town opens from the map when it is the selected one and the player
+// may use it, or, with nothing selected, when it is the player's own.
+TEST(PlayerActions, ATownOpensWithoutAGroupWhenSelectedAndOpenToThePlayer) {
+    TestSupport::TTestGameData data;
+    data.AddUnitPrototype(3);
+    enum TSelection { None, TheTown, AnotherTown };
+    struct TCase {
+        const char* What;
+        uint8_t Owner;
+        TSelection Selection;
+        bool Valid;
+        std::function<void(TPlayer& red, TCity& town)> Setup = {};
+    } cases[] = {
+        {"its own selected town", 0, TheTown, true},
+        {"its own town while another is selected", 0, AnotherTown, false},
+        {"its own town with nothing selected", 0, None, true},
+        {"its own selected town that only talks and charges entry", 0, TheTown, false,
+         [](TPlayer&, TCity& town) { town.EntryCostFlag = 1; }},
+        {"an enemy's selected town", 1, TheTown, false},
+        {"an enemy's town with nothing selected", 1, None, false},
+        {"a neutral selected town", 2, TheTown, false},
+        {"a neutral selected town holding its units", 2, TheTown, true,
+         [](TPlayer&, TCity& town) {
+             town.AddOtherUnit(TestSupport::MakeUnit(3), true, false)->Marker = 0;
+         }},
+        {"a friend's selected town", 2, TheTown, true,
+         [](TPlayer& red, TCity&) { red.Relations[2] = reFriendly; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTinyWorld world;
+        TCity* town = world.AddCity(c.Owner, 2, 2);
+        TCity* another = world.AddCity(0, 6, 2);
+        TPlayer& red = world.Player(0);
+        if (c.Setup)
+            c.Setup(red, *town);
+        world.Scenario->BeginTurnOf(0);
+        red.SelectObject(c.Selection == TheTown       ? town
+                         : c.Selection == AnotherTown ? another
+                                                      : nullptr);
+        EXPECT_EQ(ValidateAction(*world.Scenario, MakeAction(acEnterCity, town->ID)),
+                  c.Valid ? 0 : arCannotGoThere);
+    }
 }
 
 namespace {

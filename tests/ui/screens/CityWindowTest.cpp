@@ -14,6 +14,7 @@
 #include "ui/widgets/SpriteScrollBar.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -165,6 +166,89 @@ TEST_F(CityWindowTest, TheOwnerOpensItsTownWithNothingSelected) {
     EXPECT_EQ(Scenario().InCity, 0);
     EXPECT_EQ(Others().size(), 1u);
     EXPECT_EQ(Gate(0), walker); // ready to set out from the gate
+}
+
+// A save keeps the units at a town's gate among its other units, and a player may send
+// every unit inside before leaving: either way the selected town's gate is empty. A
+// click on the town still opens it, and a unit taken to the gate walks out with it.
+TEST_F(CityWindowTest, ASelectedTownWithAnEmptyGateOpensFromTheMapAndUnitsWalkOut) {
+    struct TCase {
+        const char* What;
+        std::function<void()> EmptyTheGate;
+    } cases[] = {
+        {"every unit sent inside before leaving",
+         [this] {
+             ASSERT_EQ(Execute(MakeAction(acMoveCityUnit, cpGateGroup, Gate(0)->ID, cpOtherUnits,
+                                          uint32_t(-1))),
+                       arDone);
+             ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+         }},
+        {"the gate's units put inside, as a save stores them, and the town selected anew",
+         [this] {
+             ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+             Player(0).SelectObject(nullptr);
+             Player(0).SelectObject(Town);
+         }},
+    };
+    // The game runs, so that its updates walk the groups.
+    Game->Activate();
+    Main::TMapWindow& map = *Game->MapWindow();
+    map.SetScenario(&Scenario());
+    Scenario().RebuildTerrainGrids();
+    Scenario().UpdateAllVisibility();
+    // The town's cells (8..9, 8..9) and the way out below its exit in view.
+    map.SetView(0, 0);
+    const int townX = 9 * CellSize, townY = 9 * CellSize;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].What);
+        Player(0).SelectObject(Spares[i]);
+        ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
+        cases[i].EmptyTheGate();
+        ASSERT_EQ(Player(0).Selection, Town);
+        ASSERT_EQ(Town->GateGroup->UnitCount(), 0);
+        ASSERT_FALSE(map.HasMovableGroup());
+        Windows.ProcessRequests();
+
+        ClickAt(townX, townY);
+        ASSERT_TRUE(Posted());
+        EXPECT_EQ(Run(), arDone);
+        Windows.ProcessRequests();
+        EXPECT_TRUE(Window->Visible());
+        EXPECT_EQ(Window->Town(), Town);
+        EXPECT_EQ(Player(0).Selection, Town->GateGroup.get());
+
+        const size_t inside = Others().size();
+        ASSERT_TRUE(DragAndRun(OtherX, CellCentreY, GateX(0), CellCentreY));
+        ASSERT_EQ(Town->GateGroup->UnitCount(), 1);
+        TUnit* walker = Gate(0);
+        EXPECT_EQ(Others().size(), inside - 1);
+        ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+        EXPECT_EQ(Player(0).Selection, Town);
+        ASSERT_EQ(map.ActiveGroup(), Town->GateGroup.get());
+
+        // The walker sets out from the exit as a group of its own.
+        const TGroup* gate = Town->GateGroup.get();
+        Scenario().CurrentPlayer->PostAction(false, MakeAction(acMoveGroup, 8, 11));
+        ASSERT_TRUE(UpdateUntil([&] { return Player(0).GetActionResult() != arPending; }));
+        EXPECT_EQ(Scenario().FindObjectByID(gate->ID), gate);
+        EXPECT_EQ(gate->FindUnitByID(walker->ID), walker);
+        EXPECT_EQ(gate->TMapObject::CellX(), 8);
+        EXPECT_EQ(gate->TMapObject::CellY(), 11);
+    }
+}
+
+// Units left at the gate came out to set off: opening the town again keeps them there.
+TEST_F(CityWindowTest, TheSelectedTownOpensWithTheUnitsAtItsGateStillThere) {
+    Enter();
+    ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+    ASSERT_EQ(Player(0).Selection, Town);
+    const std::vector<TUnit*> gate{Gate(0), Gate(1)};
+    const size_t inside = Others().size();
+    ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
+    EXPECT_EQ(Window->Town(), Town);
+    EXPECT_EQ(Player(0).Selection, Town->GateGroup.get());
+    EXPECT_EQ((std::vector<TUnit*>{Gate(0), Gate(1)}), gate);
+    EXPECT_EQ(Others().size(), inside);
 }
 
 TEST_F(CityWindowTest, UnitsDragBetweenTheGateTheDefendersAndTheOtherUnits) {
