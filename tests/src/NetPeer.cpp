@@ -46,6 +46,12 @@ int main(int argc, char** argv) {
             Main::OnUpdate();
             driver.Step();
         };
+        // Nobody looks at a scripted peer, and drawing the map takes most of a sanitized
+        // build's time: one frame in ten keeps the drawing code running.
+        DXApp::Application->OnRender = [frames = 0]() mutable {
+            if (frames++ % 10 == 0)
+                Main::OnRender();
+        };
     };
     const int exitCode = Main::RunProgram(start);
     DXApp::Application = nullptr;
