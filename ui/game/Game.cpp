@@ -265,10 +265,8 @@ void TGame::ShowUnitSheet(GameData::TUnit* unit, int x, int y) {
         return;
     FUnitSheet->SetUnit(unit);
     // Opened at the pointer (the town's grids) the sheet would run off the screen.
-    FUnitSheet->SheetX =
-        std::clamp(x, 0, TMapWindow::ViewWidth - TUnitDetailWindow::SheetWidth);
-    FUnitSheet->SheetY =
-        std::clamp(y, 0, TMapWindow::ViewHeight - TUnitDetailWindow::SheetHeight);
+    FUnitSheet->SheetX = std::clamp(x, 0, TMapWindow::ViewWidth - TUnitDetailWindow::SheetWidth);
+    FUnitSheet->SheetY = std::clamp(y, 0, TMapWindow::ViewHeight - TUnitDetailWindow::SheetHeight);
     FUnitSheet->ShowModal(true);
     // A loop ended by quitting leaves the unit set: its picture goes all the same.
     FUnitSheet->SetUnit(nullptr);

@@ -124,8 +124,8 @@ bool TFightDialog::Fighting() const {
 }
 
 bool TFightDialog::AwaitsSideCommands() const {
-    return Fighting() && FAttacker && (Phase == fpAttackerCommands || Phase == fpDefenderCommands) &&
-           Request == frNone;
+    return Fighting() && FAttacker &&
+           (Phase == fpAttackerCommands || Phase == fpDefenderCommands) && Request == frNone;
 }
 
 void TFightDialog::Abandon() {

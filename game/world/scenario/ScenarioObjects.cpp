@@ -178,8 +178,7 @@ int TScenario::ObjectIndexAt(int x, int y, bool shownOnly) const {
                                    : pass == 1
                                        ? object->Kind == okBuilding || object->Kind == okCity
                                        : true;
-            if (candidate && object->HitTest(x, y) &&
-                (!shownOnly || IsShownOnScreen(*object)))
+            if (candidate && object->HitTest(x, y) && (!shownOnly || IsShownOnScreen(*object)))
                 return IndexOfLiveObject(*object);
         }
     return -1;

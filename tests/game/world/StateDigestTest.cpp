@@ -68,7 +68,10 @@ TEST(StateDigest, IgnoresWhatEachMachineKeepsForItselfAndSeesEveryRuleChange) {
          },
          false},
         {"creatures met", [](TDigestWorld& w) { w.World.Player(0).MetPrototypes.Add(4); }, false},
-        {"the path the map last showed", [](TDigestWorld& w) { w.Scenario().Path[0] = {3, 4}; },
+        {"the path the map last showed",
+         [](TDigestWorld& w) {
+             w.Scenario().Path[0] = {3, 4};
+         },
          false},
         {"how long a corpse lies", [](TDigestWorld& w) { w.Corpse->TurnsLeft = 1; }, false},
         {"gold", [](TDigestWorld& w) { ++w.World.Player(1).Gold; }, true},
