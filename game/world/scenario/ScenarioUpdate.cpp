@@ -194,6 +194,9 @@ TPlayer* TScenario::ViewingPlayer() const {
 }
 
 TPlayer* TScenario::ScreenPlayer() const {
+    // Before the first turn (a scenario only being looked at) nothing is hidden.
+    if (!CurrentPlayer)
+        return nullptr;
     TPlayer* viewer = ViewingPlayer();
     return viewer ? viewer : CurrentPlayer;
 }

@@ -13,6 +13,7 @@
 #include "ui/widgets/SpriteButton.h"
 #include "ui/widgets/SpriteScrollBar.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -322,11 +323,14 @@ TEST_F(CityWindowTest, DoubleClicksSendGateUnitsToTheOtherUnitsAndBack) {
     EXPECT_EQ(Gate(0), first);
     EXPECT_EQ(Window->SelectedUnit, first);
 
-    // The right button shows the unit's sheet where it was pressed, and moves nothing.
+    // The right button shows the unit's sheet where it was pressed, as far as the
+    // screen lets it, and moves nothing.
     Mouse(Win32::WM_RBUTTONDOWN, OtherX, CellCentreY);
     Mouse(Win32::WM_RBUTTONUP, OtherX, CellCentreY);
-    EXPECT_EQ(Game->UnitSheet()->SheetX, OtherX);
-    EXPECT_EQ(Game->UnitSheet()->SheetY, CellCentreY);
+    EXPECT_EQ(Game->UnitSheet()->SheetX,
+              std::min(OtherX, 800 - Main::TUnitDetailWindow::SheetWidth));
+    EXPECT_EQ(Game->UnitSheet()->SheetY,
+              std::min(CellCentreY, 600 - Main::TUnitDetailWindow::SheetHeight));
     EXPECT_FALSE(Posted());
 
     // With a merchant open the gate units stay.
