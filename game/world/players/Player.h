@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -201,6 +202,9 @@ private:
     bool OnWorkerThread() const { return std::this_thread::get_id() == FWorkerID.load(); }
 
     mutable std::mutex FLock;
+    // Wakes the worker's waits as soon as its action is taken or answered, rather than
+    // at its next poll.
+    std::condition_variable FSlotChanged;
     TPlayerAction FPendingAction;
     int32_t FActionResult = arDone;
     bool FEndTurnPosted = false; // in the turn running now

@@ -1,16 +1,19 @@
-// The pending-action slot and the waits of the worker threads. Workers poll every
-// 10 ms and check for a stop before each poll.
+// The pending-action slot and the waits of the worker threads. Workers wake when the
+// slot changes, and at least every 10 ms to check for a stop.
 #include "engine/app/DPFrame.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/ThreadTermination.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/win32/Clock.h"
 
+#include <chrono>
+
 namespace GameData {
 
 namespace {
 
 constexpr uint32_t PollMs = 10;
+constexpr std::chrono::milliseconds Poll{PollMs};
 
 } // namespace
 
@@ -24,8 +27,11 @@ bool TPlayer::RefuseEmptyAction(const TPlayerAction& action) {
         return false;
     // An empty slot reads as "nothing pending": posted, it would leave the poster
     // waiting for an answer that never comes.
-    const std::lock_guard<std::mutex> guard(FLock);
-    FActionResult = arCannotGoThere;
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        FActionResult = arCannotGoThere;
+    }
+    FSlotChanged.notify_all();
     return true;
 }
 
@@ -56,7 +62,8 @@ void TPlayer::PostAction(bool send, const TPlayerAction& action) {
         if (!OnWorkerThread())
             throw ClassLib::Exception("An action is still pending.");
         CheckStop();
-        Win32::Sleep(PollMs);
+        std::unique_lock<std::mutex> guard(FLock);
+        FSlotChanged.wait_for(guard, Poll, [this] { return FPendingAction.Code == acNone; });
     }
 }
 
@@ -84,15 +91,22 @@ TPlayerAction TPlayer::PendingAction() const {
 }
 
 TPlayerAction TPlayer::TakeAction() {
-    const std::lock_guard<std::mutex> guard(FLock);
-    const TPlayerAction action = FPendingAction;
-    FPendingAction = TPlayerAction();
+    TPlayerAction action;
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        action = FPendingAction;
+        FPendingAction = TPlayerAction();
+    }
+    FSlotChanged.notify_all();
     return action;
 }
 
 void TPlayer::SetActionResult(int32_t result) {
-    const std::lock_guard<std::mutex> guard(FLock);
-    FActionResult = result;
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        FActionResult = result;
+    }
+    FSlotChanged.notify_all();
 }
 
 int32_t TPlayer::GetActionResult() const {
@@ -104,10 +118,11 @@ int32_t TPlayer::WaitForAction() {
     int32_t result = arPending;
     for (;;) {
         CheckStop();
-        result = GetActionResult();
-        if (result != arPending)
+        std::unique_lock<std::mutex> guard(FLock);
+        if (FSlotChanged.wait_for(guard, Poll, [this] { return FActionResult != arPending; })) {
+            result = FActionResult;
             break;
-        Win32::Sleep(PollMs);
+        }
     }
     while (Scenario->IsBusyFlagSet()) {
         CheckStop();
@@ -124,6 +139,7 @@ void TPlayer::WaitUntilActionTaken() {
             const std::lock_guard<std::mutex> guard(FLock);
             taken = FPendingAction.Code == acNone;
         }
+        // A poll's time after it is taken, so that the main thread is done with it.
         Win32::Sleep(PollMs);
         if (taken)
             return;
