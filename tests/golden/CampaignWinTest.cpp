@@ -1,9 +1,8 @@
 // Golden run of a person winning campaign level 1: the program started in this process
 // on the generated data, New clicked in the main menu, and a scripted person who acts
-// as the screens do, posting the same actions: the ferryman's question answered with
-// its first answer, Aldo's group walked towards the old ford every turn (the fights on
-// the way left to the computer's choice), the turn ended with the command bar's button.
-// Reaching the ford wins the level, and the game goes on to level 2. The digest of
+// as the screens do (CampaignPerson.h): the ferryman's quest taken and Aldo sent to the
+// ford, the raiders' bands met on the way fought, Ashford stormed. Taking Ashford wins
+// the level, and the game goes on to level 2. The digest of
 // level 1 as the win was decided (its stored bytes and random states, the looks the
 // frames move on set alike), of level 2 as it opens, and the level number, must be
 // the one stored here.
@@ -14,23 +13,19 @@
 #include "engine/core/Random.h"
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/MainData.h"
-#include "game/world/groups/Group.h"
 #include "game/world/orders/MovementSpeed.h"
 #include "game/world/players/Player.h"
-#include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/units/Unit.h"
 #include "platform/win32/MessageBox.h"
 #include "src/AppCallbacks.h"
 #include "src/GameWindows.h"
 #include "src/StartUp.h"
 #include "tests/src/ProgramFixture.h"
+#include "tests/support/CampaignPerson.h"
 #include "tests/support/ComputerRounds.h"
 #include "tests/support/GameDigest.h"
-#include "ui/game/ButtonWindow.h"
 #include "ui/game/Game.h"
-#include "ui/game/TalkDialog.h"
 #include "ui/screens/FightDialog.h"
 
 #include <gtest/gtest.h>
@@ -45,84 +40,18 @@ namespace {
 
 using namespace GameData;
 
+void AwaitFightDecision(const Main::TGame& game) {
+    const auto* fight = dynamic_cast<const Main::TFightDialog*>(game.FightDialog.get());
+    while (fight && fight->Battle.IsAIThreadRunning())
+        std::this_thread::yield();
+}
+
 // The clock as New is clicked: the game seeds itself from it.
 constexpr uint32_t NewGameTime = 5'000'000;
-constexpr int FordX = 15, FordY = 18; // inside the level's area 1
 constexpr int CampaignPlayer = 1;
 
-constexpr int WonInTurn = 2;
-constexpr uint64_t StoredDigest = 0x767083fe5034217cull;
-
-// The person at the keyboard, asked at every update what to do next. It acts only where
-// the screens would take a click: on its own turn, with nothing pending or moving.
-class TPerson {
-public:
-    explicit TPerson(Main::TGame& game) : FGame(game) {}
-
-    void Step() {
-        if (!FGame.Scenario || FGame.Level != 1)
-            return;
-        TScenario& scenario = *FGame.Scenario;
-        TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex);
-        if (!player || player->Type != ptLocal || player->HasPendingAction())
-            return;
-        if (FGame.TalkDialog) {
-            Answer(*FGame.TalkDialog, *player);
-            return;
-        }
-        if (FGame.FightDialog && FGame.FightDialog->Fighting()) {
-            // Space: the computer chooses this round's commands.
-            if (auto* dialog = dynamic_cast<Main::TFightDialog*>(FGame.FightDialog.get()))
-                dialog->AssignAutomatically();
-            return;
-        }
-        if (!FGame.Active || FGame.Talking() || scenario.IsBusy() || !scenario.AnimationsFinished())
-            return;
-        if (FPlannedTurn != scenario.Turn) {
-            FPlannedTurn = scenario.Turn;
-            FWalked = false;
-        }
-        const TGroup* aldo = AldosGroup(scenario);
-        if (!FWalked && aldo && aldo->GetOwner() == player) {
-            FWalked = true;
-            player->PostAction(true, MakeAction(acSelectObject, aldo->ID));
-            FWalkPending = true;
-            return;
-        }
-        if (FWalkPending) {
-            // A click on the ford, as the map window posts it.
-            FWalkPending = false;
-            TPlayerAction walk = MakeAction(acMoveGroup, uint32_t(FordX), uint32_t(FordY));
-            walk.P[6] = 1; // the path's costs refilled
-            player->PostAction(true, walk);
-            return;
-        }
-        FGame.CommandBar()->EndTurnClick();
-    }
-
-private:
-    // The first answer where a page offers answers, else on to the next page.
-    static void Answer(const Main::TTalkDialog& dialog, TPlayer& player) {
-        for (const int32_t result :
-             {Main::TTalkDialog::FirstAnswer, Main::TTalkDialog::ContinueResult})
-            if (dialog.Offers(result)) {
-                player.PostAction(true, MakeAction(acConversationChoice, uint32_t(result)));
-                return;
-            }
-    }
-
-    static const TGroup* AldosGroup(const TScenario& scenario) {
-        for (const TUnit* unit : scenario.Units)
-            if (unit->Name == "Aldo")
-                return unit->GetGroup();
-        return nullptr;
-    }
-
-    Main::TGame& FGame;
-    int FPlannedTurn = 0;
-    bool FWalked = false;
-    bool FWalkPending = false;
-};
+constexpr int WonInTurn = 11;
+constexpr uint64_t StoredDigest = 0x32353054a2ef4101ull;
 
 class CampaignWin : public ProgramTest {
 protected:
@@ -137,10 +66,14 @@ protected:
     }
 
     void Install(Main::TGame& game) {
-        Person = std::make_unique<TPerson>(game);
-        App.OnUpdate = [this] {
+        Person = std::make_unique<TestSupport::TCampaignPerson>(game);
+        App.OnUpdate = [this, &game] {
+            // The fight's own loop runs these updates too: none while the computer
+            // chooses a side's commands on its thread.
+            AwaitFightDecision(game);
             Main::OnUpdate();
-            Person->Step();
+            if (game.Level == 1)
+                Person->Step();
         };
         // The saves of the level starts and turns go to the test's own folder.
         Data2::SavePath = Dir.File("Save") + "/";
@@ -186,7 +119,7 @@ protected:
         App.OnUpdate();
     }
 
-    std::unique_ptr<TPerson> Person;
+    std::unique_ptr<TestSupport::TCampaignPerson> Person;
     std::vector<std::string> Briefings;
     std::vector<std::string> Videos;
     int TransfersShown = 0;

@@ -27,7 +27,7 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 13, 0xe6d09592723521a2ull}, // the ford not found in time: the wild side wins
+    {1, 17, 0xc46fee436c1f7232ull}, // Varnholt Keep falls to the raiders
     {2, 0, 0x67f1a2fb417b1f35ull},
     {3, 37, 0x4af111e244e0a531ull}, // Varnholt Keep falls
 };

@@ -19,10 +19,10 @@ namespace {
 
 using namespace GameData;
 
-const TCity& CityCalled(const TScenario& scenario, const std::string& caption) {
-    for (const TMapObject* object : scenario.Objects)
+TCity& CityCalled(const TScenario& scenario, const std::string& caption) {
+    for (TMapObject* object : scenario.Objects)
         if (object->Kind == okCity && static_cast<const TCity*>(object)->Caption == caption)
-            return *static_cast<const TCity*>(object);
+            return *static_cast<TCity*>(object);
     throw std::runtime_error("no town " + caption);
 }
 
@@ -149,8 +149,8 @@ TEST_P(LevelStory, StoresItsTasksAreasAndBindingsAsDescribed) {
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelStory, testing::Range(1, TLevelSet::LevelCount + 1));
 
 // Level 1's story on the built level, with the numbers its scripts use.
-constexpr uint32_t Greeting = 501, FordReport = 503, AshfordRises = 504;
-constexpr uint32_t FordQuest = 40, FordObjective = 41, FordArea = 1;
+constexpr uint32_t Greeting = 501, FordReport = 503, FordNews = 504;
+constexpr uint32_t FordQuest = 40, AshfordObjective = 41, FordArea = 1;
 constexpr int Side = 1, Turns = 12;
 
 class LevelOne : public testing::Test {
@@ -203,14 +203,15 @@ TEST_F(LevelOne, TheGreetingGivesTheFordQuestToTheHeroLeadingTheGroupOnTurn) {
     EXPECT_EQ(scenario->Turn, 1);
 
     const TQuestObjective& quest = Task(*scenario, FordQuest);
-    const TQuestObjective& objective = Task(*scenario, FordObjective);
+    const TQuestObjective& objective = Task(*scenario, AshfordObjective);
     EXPECT_EQ(quest.Type, qtQuest);
     EXPECT_EQ(quest.State, qsNotGiven);
     EXPECT_EQ(quest.FinalConversationID, int32_t(FordReport));
     EXPECT_EQ(objective.Type, qtObjective);
     EXPECT_EQ(objective.State, qsActive);
     EXPECT_EQ(objective.Player, Side);
-    EXPECT_EQ(objective.Text, "Find the old ford east of the landing <2>before turn 12 is out<2>.");
+    EXPECT_EQ(objective.Text,
+              "Drive the raiders out of the vale: take <2>Ashford<2> and keep Varnholt Keep.");
 
     EXPECT_EQ(PlayGreeting(0), "");
     EXPECT_EQ(quest.State, qsActive);
@@ -218,16 +219,18 @@ TEST_F(LevelOne, TheGreetingGivesTheFordQuestToTheHeroLeadingTheGroupOnTurn) {
     EXPECT_EQ(quest.HeroName, "Aldo");
 }
 
-TEST_F(LevelOne, TheHeroReachesTheFordInTimeAndWinsTheLevel) {
+TEST_F(LevelOne, TheHeroReachesTheFordInTimeAndTheFarmsPayForTheWar) {
     ASSERT_NE(hero, nullptr);
     const TArea* ford = scenario->Areas.FindByID(FordArea);
     ASSERT_NE(ford, nullptr);
-    // East of the landing, on dry land the hero can walk to well within the quest's time.
+    // South-east of the keep, on dry land the hero can walk to well within the quest's
+    // time.
     const TPlayer& side = *scenario->PlayerAt(Side);
     scenario->FloodFillCosts(group->TMapObject::CellX(), group->TMapObject::CellY(), *group);
     const int perTurn = hero->Effective.Value(ACTIONPOINTS);
     for (const TField& cell : ford->Cells) {
         EXPECT_GT(cell.X, group->TMapObject::CellX());
+        EXPECT_GT(cell.Y, group->TMapObject::CellY());
         EXPECT_LT(scenario->Costs[size_t(scenario->CellIndex(cell.X, cell.Y))], Impassable);
         const int cost = scenario->MoveCosts[size_t(scenario->CellIndex(cell.X, cell.Y))];
         EXPECT_LE(cost, perTurn * Turns / 2) << cell.X << "," << cell.Y;
@@ -241,49 +244,54 @@ TEST_F(LevelOne, TheHeroReachesTheFordInTimeAndWinsTheLevel) {
     scenario->CurrentPlayerIndex = Side;
     scenario->UpdateQuests();
     EXPECT_EQ(Task(*scenario, FordQuest).State, qsCompleted);
-    EXPECT_EQ(Task(*scenario, FordObjective).State, qsCompleted);
-    EXPECT_EQ(scenario->Globals[1], 0) << "the level is won";
+    EXPECT_EQ(Task(*scenario, AshfordObjective).State, qsActive) << "the ford is not the level";
+    EXPECT_EQ(scenario->Globals[1], 1);
     EXPECT_EQ(scenario->Globals[0], 1);
     EXPECT_EQ(scenario->Globals[10], 1) << "the ferryman's count of sightings";
     const TScenarioConversation* report = scenario->PopQueuedConversation();
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->ID, FordReport);
 
-    // Word of the ford brings Ashford over, its sparkle over the town the globals name.
     scenario->TriggerConversations(Side, ceEveryTurn, 0);
-    const TScenarioConversation* rises = scenario->PopQueuedConversation();
-    ASSERT_NE(rises, nullptr);
-    ASSERT_EQ(rises->ID, AshfordRises);
-    TTalkSession talk(Conversation(*scenario, AshfordRises), group);
+    const TScenarioConversation* news = scenario->PopQueuedConversation();
+    ASSERT_NE(news, nullptr);
+    ASSERT_EQ(news->ID, FordNews);
+    const int32_t gold = side.Gold;
+    TTalkSession talk(Conversation(*scenario, FordNews), group);
     for (TTalkPage page; talk.NextPage(page);) {
     }
     EXPECT_EQ(talk.Error(), "");
-    EXPECT_EQ(CityCalled(*scenario, "Ashford").Owner, Side);
+    EXPECT_EQ(side.Gold, gold + 300);
+    EXPECT_NE(CityCalled(*scenario, "Ashford").Owner, Side);
 }
 
-TEST_F(LevelOne, TheLevelIsLostWhenTheHeroDiesOrTimeRunsOut) {
+TEST_F(LevelOne, AshfordTakenWinsTheLevelAndTheKeepLostLosesIt) {
     ASSERT_NE(hero, nullptr);
+    // The hero's death and the quest's time fail the quest only.
     ASSERT_EQ(PlayGreeting(0), "");
     scenario->CurrentPlayerIndex = Side;
     hero->Effective.Value(HITPOINTS) = 0;
+    scenario->Turn = Turns + 1;
     scenario->UpdateQuests();
     EXPECT_EQ(Task(*scenario, FordQuest).State, qsFailed);
-    EXPECT_EQ(scenario->Globals[0], 0) << "the level is lost";
+    EXPECT_EQ(Task(*scenario, AshfordObjective).State, qsActive);
+    EXPECT_EQ(Task(*scenario, AshfordObjective).Check.Locals[2], -1) << "Ashford shows red";
+    EXPECT_EQ(scenario->Globals[0], 1);
     EXPECT_EQ(scenario->Globals[1], 1);
 
-    // Without the quest, the objective alone ends the level once the time is out.
-    const auto late = LoadedScenario(TLevelSet::Get().ScenarioFile(1));
-    late->CurrentPlayerIndex = Side;
-    late->Turn = Turns;
-    late->UpdateQuests();
-    EXPECT_EQ(Task(*late, FordObjective).State, qsActive);
-    EXPECT_EQ(Task(*late, FordObjective).Check.Locals[2], 1) << "the diary shows time left";
-    late->Turn = Turns + 1;
-    late->UpdateQuests();
-    EXPECT_EQ(Task(*late, FordObjective).State, qsFailed);
-    EXPECT_EQ(Task(*late, FordObjective).Check.Locals[2], -1);
-    EXPECT_EQ(late->Globals[0], 0);
-    EXPECT_EQ(late->Globals[1], 1);
+    CityCalled(*scenario, "Ashford").ChangeOwner(Side, 0);
+    scenario->UpdateQuests();
+    EXPECT_EQ(Task(*scenario, AshfordObjective).State, qsCompleted);
+    EXPECT_EQ(scenario->Globals[1], 0) << "the level is won";
+    EXPECT_EQ(scenario->Globals[0], 1);
+
+    const auto lost = LoadedScenario(TLevelSet::Get().ScenarioFile(1));
+    lost->CurrentPlayerIndex = Side;
+    CityCalled(*lost, "Varnholt Keep").ChangeOwner(2, 0);
+    lost->UpdateQuests();
+    EXPECT_EQ(Task(*lost, AshfordObjective).State, qsFailed);
+    EXPECT_EQ(lost->Globals[0], 0) << "the level is lost";
+    EXPECT_EQ(lost->Globals[1], 1);
 }
 
 } // namespace

@@ -32,8 +32,8 @@ TEST(QuestSource, TheFirstLevelsTasksReadWithTheirChecks) {
     EXPECT_EQ(quest.Player, 1);
     EXPECT_FALSE(quest.Given);
     EXPECT_EQ(quest.FinalConversationID, 503);
-    EXPECT_EQ(quest.Text, "The ferryman fears the river took the old ford. Scout it east of the "
-                          "landing before turn 12 is out.");
+    EXPECT_EQ(quest.Text, "The ferryman fears the river took the old ford. Scout it south-east "
+                          "of the keep before turn 12 is out.");
     // The very script the sample quest test plays, line for line.
     TQuestObjective played;
     std::vector<ClassLib::AnsiString> lines;
@@ -51,8 +51,9 @@ TEST(QuestSource, TheFirstLevelsTasksReadWithTheirChecks) {
     EXPECT_EQ(objective.Type, qtObjective);
     EXPECT_TRUE(objective.Given);
     EXPECT_FALSE(objective.Hidden);
-    EXPECT_EQ(objective.Text, "Find the old ford east of the landing <2>before turn 12 is out<2>.");
-    EXPECT_EQ(objective.CheckLines.front(), "<GETUNITSINAREA(1,1)>");
+    EXPECT_EQ(objective.Text,
+              "Drive the raiders out of the vale: take <2>Ashford<2> and keep Varnholt Keep.");
+    EXPECT_EQ(objective.CheckLines.front(), "<GETCONTROLLER(GLOBAL12)>");
     EXPECT_EQ(objective.CheckLines.back(), "<ENDIF>");
 }
 

@@ -131,10 +131,10 @@ TEST_F(SampleConversations, AcceptingTheGreetingGivesTheQuestAndItsReportPays) {
                                 "it for me?");
     EXPECT_EQ(greeting[0].Answers,
               (std::vector<ClassLib::AnsiString>{"I will look at the ford.", "Not now, old man."}));
-    EXPECT_EQ(greeting[1].Said, "<1>Ride east until you hear the water.");
+    EXPECT_EQ(greeting[1].Said, "<1>Ride south-east until you hear the water.");
     EXPECT_EQ(Quest().State, qsActive);
     EXPECT_EQ(Quest().GivenID, int32_t(hero->ID));
-    EXPECT_EQ(LastNote(), "The ferryman asked me to scout the old ford east of the landing.");
+    EXPECT_EQ(LastNote(), "The ferryman asked me to scout the old ford south-east of the keep.");
     EXPECT_FALSE(Conversation(Greeting).Running);
 
     scenario.Turn = 2;
@@ -145,7 +145,7 @@ TEST_F(SampleConversations, AcceptingTheGreetingGivesTheQuestAndItsReportPays) {
     scenario.MoveObject(scenario.IndexOfObject(group), ford.X, ford.Y);
     scenario.UpdateQuests();
     EXPECT_EQ(Quest().State, qsCompleted);
-    EXPECT_EQ(scenario.Globals[1], 0) << "the level is won";
+    EXPECT_EQ(scenario.Globals[1], 1) << "the ford is the hero's, not the level's";
     EXPECT_EQ(scenario.Globals[0], 1);
     const std::vector<TTalkPage> report = PlayQueued(0);
     ASSERT_EQ(report.size(), 1u);

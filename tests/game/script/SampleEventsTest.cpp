@@ -1,11 +1,11 @@
 // The sample campaign's first level with the commands that change the world: the
-// ferryman's report rewards the hero, and Ashford changes hands with a sparkle
-// over its gate once the ford has been seen.
+// ferryman's report rewards the hero, and the farms pay for the war on Ashford once the
+// ford has been seen.
 #include "game/script/Conversation.h"
 #include "game/script/QuestObjective.h"
 #include "game/script/TalkSession.h"
-#include "game/world/objects/Drawings.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/cities/City.h"
+#include "game/world/players/Player.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 #include "tools/ConversationSource.h"
@@ -22,7 +22,7 @@ namespace {
 constexpr int Human = 1;
 // The person's side on the campaign's levels and the side holding Ashford.
 constexpr uint8_t Side = 1, Raiders = 2;
-constexpr uint32_t FordReport = 503, AshfordRises = 504, FordQuest = 40;
+constexpr uint32_t FordReport = 503, FordNews = 504, FordQuest = 40;
 
 std::string SourceFile(const std::string& name) {
     std::ifstream file(VRN_SOURCE_DIR "/data/scripts/" + name);
@@ -57,8 +57,6 @@ protected:
             }
         // As the level builder binds them.
         scenario.Globals[11] = int32_t(ashford->ID);
-        scenario.Globals[12] = ashford->X;
-        scenario.Globals[13] = ashford->Y;
         scenario.BeginTurnOf(Side);
     }
 
@@ -88,28 +86,29 @@ TEST_F(SampleEvents, TheFordReportRewardsTheHero) {
     EXPECT_EQ(hero->Effective.Morale(), std::min(morale + 10, 100));
 }
 
-TEST_F(SampleEvents, AshfordChangesHandsOnceTheFordIsSeen) {
+TEST_F(SampleEvents, TheFarmsPayOnceTheFordIsSeenWhileTheRaidersHoldAshford) {
     scenario.TriggerConversations(Side, ceEveryTurn, 0);
-    auto* rises = static_cast<TConversation*>(scenario.PopQueuedConversation());
-    ASSERT_NE(rises, nullptr);
-    EXPECT_EQ(rises->ID, AshfordRises);
-    EXPECT_EQ(Play(AshfordRises), "");
-    EXPECT_EQ(ashford->Owner, Raiders) << "nobody has seen the ford yet";
-    EXPECT_FALSE(rises->DeleteRequested);
+    auto* news = static_cast<TConversation*>(scenario.PopQueuedConversation());
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->ID, FordNews);
+    const int32_t gold = scenario.PlayerAt(Side)->Gold;
+    EXPECT_EQ(Play(FordNews), "");
+    EXPECT_EQ(scenario.PlayerAt(Side)->Gold, gold) << "nobody has seen the ford yet";
+    EXPECT_FALSE(news->DeleteRequested);
 
     scenario.Globals[10] = 1;
-    const int objects = scenario.Objects.Count();
-    EXPECT_EQ(Play(AshfordRises), "");
-    EXPECT_EQ(ashford->Owner, Side);
-    EXPECT_EQ(scenario.Objects.Count(), objects + 1);
-    EXPECT_EQ(scenario.AnimationsDone, 0) << "the talk waits for the sparkle";
-    bool found = false;
-    for (const TMapObject* object : scenario.Objects)
-        if (const auto* animation = dynamic_cast<const TAnimation*>(object))
-            found = found ||
-                    (animation->X == ashford->X && animation->Y == ashford->Y && animation->Sprite);
-    EXPECT_TRUE(found);
-    EXPECT_TRUE(rises->DeleteRequested);
+    EXPECT_EQ(Play(FordNews), "");
+    EXPECT_EQ(scenario.PlayerAt(Side)->Gold, gold + 300);
+    EXPECT_EQ(ashford->Owner, Raiders) << "the town is still to be taken";
+    EXPECT_TRUE(news->DeleteRequested);
+}
+
+TEST_F(SampleEvents, NoGoldOnceAshfordIsTaken) {
+    ashford->ChangeOwner(Side, 0);
+    scenario.Globals[10] = 1;
+    const int32_t gold = scenario.PlayerAt(Side)->Gold;
+    EXPECT_EQ(Play(FordNews), "");
+    EXPECT_EQ(scenario.PlayerAt(Side)->Gold, gold);
 }
 
 } // namespace

@@ -75,9 +75,9 @@ TEST_F(SampleQuest, CompletedWhenTheHeroReachesTheFord) {
     scenario.UpdateQuests();
     EXPECT_EQ(quest->State, qsCompleted);
     EXPECT_EQ(scenario.Globals[10], 1) << "the ferryman's count of sightings";
-    // The level is won: player 1's global is the highest at 0.
+    // The quest is the hero's: the level goes on.
     EXPECT_EQ(scenario.Globals[0], 1);
-    EXPECT_EQ(scenario.Globals[1], 0);
+    EXPECT_EQ(scenario.Globals[1], 1);
     EXPECT_EQ(scenario.Globals[2], 1);
 }
 
@@ -86,7 +86,7 @@ TEST_F(SampleQuest, FailedWhenTheHeroDies) {
     hero->Effective.Value(HITPOINTS) = 0;
     scenario.UpdateQuests();
     EXPECT_EQ(quest->State, qsFailed);
-    EXPECT_EQ(scenario.Globals[0], 0) << "the level is lost";
+    EXPECT_EQ(scenario.Globals[0], 1) << "the level goes on";
     EXPECT_EQ(scenario.Globals[1], 1);
     EXPECT_EQ(scenario.Globals[10], 0);
 }
@@ -99,9 +99,9 @@ TEST_F(SampleQuest, FailedWhenTurnTwelveHasPassed) {
     }
     scenario.UpdateQuests();
     EXPECT_EQ(quest->State, qsFailed);
-    EXPECT_EQ(scenario.Globals[0], 0) << "the level is lost";
     MoveGroupTo(6, 6);
     scenario.UpdateQuests();
     EXPECT_EQ(quest->State, qsFailed) << "too late";
-    EXPECT_EQ(scenario.Globals[1], 1) << "no victory after the defeat";
+    EXPECT_EQ(scenario.Globals[10], 0) << "no sighting after the failure";
+    EXPECT_EQ(scenario.Globals[0], 1) << "the level goes on";
 }

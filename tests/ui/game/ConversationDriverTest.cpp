@@ -255,10 +255,10 @@ TEST_F(ConversationDriver, TheGreetingOfTheFirstLevelIsAnsweredByClicks) {
     EXPECT_EQ(Log(Blue)[0], "Ferryman: Welcome to Varnholt, Aldo!\nThe river rose in the night "
                             "and the old ford may be gone.\nWill you ride out and look at it "
                             "for me?I will look at the ford.");
-    EXPECT_EQ(Log(Blue)[1], "Ferryman: Ride east until you hear the water.");
+    EXPECT_EQ(Log(Blue)[1], "Ferryman: Ride south-east until you hear the water.");
     ASSERT_EQ(Player(Blue).Texts1.Count(), 1);
     EXPECT_EQ(std::string(Player(Blue).Texts1[0]),
-              "The ferryman asked me to scout the old ford east of the landing.");
+              "The ferryman asked me to scout the old ford south-east of the keep.");
 }
 
 TEST_F(ConversationDriver, AFaultyPageEndsTheConversationReadyToPlayAgain) {
