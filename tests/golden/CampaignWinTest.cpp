@@ -51,7 +51,7 @@ constexpr uint32_t NewGameTime = 5'000'000;
 constexpr int CampaignPlayer = 1;
 
 constexpr int WonInTurn = 11;
-constexpr uint64_t StoredDigest = 0x32353054a2ef4101ull;
+constexpr uint64_t StoredDigest = 0xc6bd3e49325fb12full;
 
 class CampaignWin : public ProgramTest {
 protected:
@@ -116,7 +116,9 @@ protected:
         ++App.TickCount;
         // The modal loops of the talk dialog and the fight time themselves afresh.
         App.ResetTiming = true;
-        App.OnUpdate();
+        // Through a copy: a modal loop inside restores the callback by assigning it anew.
+        const DXApp::TCallback update = App.OnUpdate;
+        update();
     }
 
     std::unique_ptr<TestSupport::TCampaignPerson> Person;

@@ -27,9 +27,9 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 17, 0xc46fee436c1f7232ull}, // Varnholt Keep falls to the raiders
-    {2, 0, 0x67f1a2fb417b1f35ull},
-    {3, 37, 0x4af111e244e0a531ull}, // Varnholt Keep falls
+    {1, 17, 0xdef27b74f7656da2ull}, // Varnholt Keep falls to the raiders
+    {2, 0, 0x281e38640e984b5dull},
+    {3, 37, 0x81769e9c1ca9a6edull}, // Varnholt Keep falls
 };
 
 class ComputerGames : public ::testing::TestWithParam<TGolden> {};

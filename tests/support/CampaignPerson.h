@@ -1,14 +1,18 @@
 // A scripted person playing a campaign level through the actions the screens post:
 // conversations answered with their first answer, each fight's commands left to the
 // computer (the space bar), a town opened by a walk left again at once. On its turn it
-// orders every group that can still act, one at a time: the level's hero first to the
-// ford while the ferryman's quest runs, any enemy group in sight near a group attacked,
-// else the march on the town the level's task names (global 11). Then it ends the turn
-// with the command bar's button.
+// first opens each of its towns from the map, hires at the inn whatever its gold pays
+// for, fills the first row of defenders and sends its other units there out through
+// the gate. Then it orders every group that
+// can still act, one at a time: the level's hero first to the ford while the ferryman's
+// quest runs, any enemy group in sight near a group attacked, else the march on the town
+// the level's task names (global 11). Then it ends the turn with the command bar's
+// button.
 #pragma once
 
 #include "game/script/QuestObjective.h"
 #include "game/world/cities/City.h"
+#include "game/world/cities/Merchants.h"
 #include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
@@ -42,6 +46,12 @@ public:
     void Step() {
         if (!FGame.Scenario)
             return;
+        // In any side's turn: the person's side of a fight it is drawn into.
+        if (FGame.FightDialog && FGame.FightDialog->Fighting()) {
+            if (auto* dialog = dynamic_cast<Main::TFightDialog*>(FGame.FightDialog.get()))
+                dialog->AssignAutomatically();
+            return;
+        }
         GameData::TScenario& scenario = *FGame.Scenario;
         GameData::TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex);
         if (!player || player->Type != GameData::ptLocal || player->HasPendingAction())
@@ -50,17 +60,8 @@ public:
             Answer(*FGame.TalkDialog, *player);
             return;
         }
-        if (FGame.FightDialog && FGame.FightDialog->Fighting()) {
-            if (auto* dialog = dynamic_cast<Main::TFightDialog*>(FGame.FightDialog.get()))
-                dialog->AssignAutomatically();
-            return;
-        }
         if (!FGame.Active || FGame.Talking() || scenario.IsBusy() || !scenario.AnimationsFinished())
             return;
-        if (FGame.TownWindow && FGame.TownWindow->Town()) {
-            player->PostAction(true, GameData::MakeAction(GameData::acLeaveCity));
-            return;
-        }
         if (FPlannedTurn != scenario.Turn || FPlannedPlayer != scenario.CurrentPlayerIndex ||
             FPlannedScenario != &scenario) {
             FPlannedTurn = scenario.Turn;
@@ -68,22 +69,47 @@ public:
             FPlannedScenario = &scenario;
             FOrders.clear();
             FSelected = 0;
+            FTownsVisited.clear();
+            FTried.clear();
+            FEntering = 0;
+            FLeadOut = false;
+        }
+        if (FLeadOut) {
+            FLeadOut = false;
+            Order(scenario, *player);
+            return;
+        }
+        if (VisitTown(scenario, *player))
+            return;
+        if (FGame.TownWindow && FGame.TownWindow->Town()) {
+            Post(*player, GameData::MakeAction(GameData::acLeaveCity));
+            return;
         }
         if (FSelected != 0) {
-            Order(scenario, *player, FSelected);
+            const GameData::TGroup* selected = player->GetSelectedGroup();
+            if (selected && selected->ID == FSelected)
+                Order(scenario, *player);
             FSelected = 0;
             return;
         }
         if (const GameData::TGroup* next = NextGroup(scenario, *player)) {
             FOrders.push_back(next->ID);
             FSelected = next->ID;
-            player->PostAction(true, GameData::MakeAction(GameData::acSelectObject, next->ID));
+            Post(*player, GameData::MakeAction(GameData::acSelectObject, next->ID));
             return;
         }
-        FGame.CommandBar()->EndTurnClick();
+        // A game object without the map screen's command bar takes the action itself.
+        if (Main::TButtonWindow* bar = FGame.CommandBar())
+            bar->EndTurnClick();
+        else
+            Post(*player, GameData::MakeAction(GameData::acEndTurn));
     }
 
 private:
+    static void Post(GameData::TPlayer& player, const GameData::TPlayerAction& action) {
+        player.PostAction(true, action);
+    }
+
     // The first answer where a page offers answers, else on to the next page.
     static void Answer(const Main::TTalkDialog& dialog, GameData::TPlayer& player) {
         for (const int32_t result :
@@ -93,6 +119,92 @@ private:
                     true, GameData::MakeAction(GameData::acConversationChoice, uint32_t(result)));
                 return;
             }
+    }
+
+    // One step of the visit to the next own town not visited this turn; false once
+    // every town has been visited.
+    bool VisitTown(const GameData::TScenario& scenario, GameData::TPlayer& player) {
+        const GameData::TCity* open = FGame.TownWindow ? FGame.TownWindow->Town() : nullptr;
+        if (open && FEntering == open->ID) {
+            if (const GameData::TUnit* hire = Affordable(*open, player)) {
+                FTried.push_back(hire->ID);
+                Post(player,
+                     GameData::MakeAction(GameData::acMerchantPurchase, GameData::pkHireUnit,
+                                          hire->ID, uint32_t(scenario.CurrentPlayerIndex), 0));
+                return true;
+            }
+            if (const GameData::TUnit* unit = WaitingInside(*open, player)) {
+                FTried.push_back(unit->ID);
+                // The first row of defenders is filled before any unit leaves.
+                const bool defend = open->DefenderCountInRow(0) < GameData::DefenderRowSize &&
+                                    open->CanAddDefender(0, *unit) == GameData::djAllowed;
+                Post(player, GameData::MakeAction(
+                                 GameData::acMoveCityUnit, GameData::cpOtherUnits, unit->ID,
+                                 defend ? GameData::cpDefenders : GameData::cpGateGroup, 0));
+                return true;
+            }
+            FTownsVisited.push_back(open->ID);
+            FEntering = 0;
+            // The town stays selected with its gate group, which is ordered out next.
+            FLeadOut = open->GateGroup && open->GateGroup->UnitCount() > 0;
+            Post(player, GameData::MakeAction(GameData::acLeaveCity));
+            return true;
+        }
+        if (FEntering != 0) {
+            // The town did not open: on with the next.
+            FTownsVisited.push_back(FEntering);
+            FEntering = 0;
+        }
+        for (const GameData::TMapObject* object : scenario.Objects) {
+            if (object->Kind != GameData::okCity)
+                continue;
+            const auto* town = static_cast<const GameData::TCity*>(object);
+            if (town->GetOwner() != &player || std::find(FTownsVisited.begin(), FTownsVisited.end(),
+                                                         town->ID) != FTownsVisited.end())
+                continue;
+            if (!Affordable(*town, player) && !WaitingInside(*town, player)) {
+                FTownsVisited.push_back(town->ID);
+                continue;
+            }
+            // A town opens from the map with nothing selected.
+            if (player.Selection) {
+                Post(player, GameData::MakeAction(GameData::acSelectObject, 0));
+                return true;
+            }
+            FEntering = town->ID;
+            Post(player, GameData::MakeAction(GameData::acEnterCity, town->ID));
+            return true;
+        }
+        return false;
+    }
+
+    // The first unit for hire in the town that the player's gold pays for.
+    const GameData::TUnit* Affordable(const GameData::TCity& town,
+                                      const GameData::TPlayer& player) const {
+        const auto index = uint32_t(FGame.Scenario->IndexOfPlayer(&player));
+        for (const GameData::TUnit* unit : town.Civilians) {
+            const int64_t price = town.PurchasePrice(GameData::pkHireUnit, unit->ID, index, 0);
+            if (price >= 0 && price <= player.Gold && !Tried(unit->ID))
+                return unit;
+        }
+        return nullptr;
+    }
+
+    // The first of the player's units in the town that defends no row, while the gate
+    // or the first row has room.
+    const GameData::TUnit* WaitingInside(const GameData::TCity& town,
+                                         const GameData::TPlayer& player) const {
+        if (town.GateGroup && town.GateGroup->UnitCount() >= GameData::MaxGroupUnits &&
+            town.DefenderCountInRow(0) >= GameData::DefenderRowSize)
+            return nullptr;
+        for (const GameData::TUnit* unit : town.OtherUnits)
+            if (unit->GetPlayer() == &player && !Tried(unit->ID))
+                return unit;
+        return nullptr;
+    }
+
+    bool Tried(uint32_t unitID) const {
+        return std::find(FTried.begin(), FTried.end(), unitID) != FTried.end();
     }
 
     // The next of the player's groups that can act and has orders left this turn, in
@@ -111,16 +223,18 @@ private:
         return nullptr;
     }
 
-    void Order(const GameData::TScenario& scenario, GameData::TPlayer& player, uint32_t groupID) {
-        const GameData::TGroup* group = player.GetSelectedGroup();
-        if (!group || group->ID != groupID)
+    // Orders the group the map's next click would move: the selected one, or the gate
+    // group of the selected town.
+    void Order(const GameData::TScenario& scenario, GameData::TPlayer& player) {
+        const GameData::TGroup* group = player.GetActiveGroup();
+        if (!group || group->UnitCount() == 0)
             return;
         const int x = group->TMapObject::CellX(), y = group->TMapObject::CellY();
         if (LeadsTheFordQuest(scenario, *group) && (x != FordX || y != FordY)) {
             GameData::TPlayerAction walk =
                 GameData::MakeAction(GameData::acMoveGroup, uint32_t(FordX), uint32_t(FordY));
             walk.P[6] = 1; // the path's costs refilled
-            player.PostAction(true, walk);
+            Post(player, walk);
             return;
         }
         if (const GameData::TGroup* enemy = NearestEnemy(scenario, player, x, y)) {
@@ -129,7 +243,7 @@ private:
                                      uint32_t(enemy->TMapObject::CellY()), 1);
             attack.P[5] = enemy->ID;
             attack.P[6] = 1;
-            player.PostAction(true, attack);
+            Post(player, attack);
             return;
         }
         const GameData::TCity* town =
@@ -140,7 +254,7 @@ private:
         march.P[3] = 0x100; // into the location
         march.P[5] = town->ID;
         march.P[6] = 1;
-        player.PostAction(true, march);
+        Post(player, march);
     }
 
     static bool LeadsTheFordQuest(const GameData::TScenario& scenario,
@@ -182,6 +296,11 @@ private:
     const GameData::TScenario* FPlannedScenario = nullptr;
     std::vector<uint32_t> FOrders;
     uint32_t FSelected = 0;
+    // This turn's towns: those visited, the one being opened, the units tried there.
+    std::vector<uint32_t> FTownsVisited;
+    uint32_t FEntering = 0;
+    std::vector<uint32_t> FTried;
+    bool FLeadOut = false;
 };
 
 } // namespace TestSupport

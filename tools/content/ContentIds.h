@@ -7,9 +7,10 @@
 
 namespace Content {
 
-// Owner indices 0-4: red, blue, green, yellow, purple (0x00RRGGBB).
-inline constexpr std::array<uint32_t, 5> PlayerColours{0xC8302C, 0x2F5FD0, 0x2E9A3E, 0xE0B82A,
-                                                       0x8E3FB0};
+// Owner and colour indices 0-4: grey, blue, red, green, yellow (0x00RRGGBB), the hues the
+// game itself gives the players in its texts, flags and mini-map.
+inline constexpr std::array<uint32_t, 5> PlayerColours{0x8C8C8C, 0x2F5FD0, 0xC8302C, 0x2E9A3E,
+                                                       0xE0B82A};
 
 // Facings 0-7 as the map walks them: south first, then clockwise seen from above.
 inline constexpr std::array<int, 8> FacingDX{0, 1, 1, 1, 0, -1, -1, -1};

@@ -44,8 +44,8 @@ TEST_F(GeneratedMapFrame, FramesKeepTheirPixelsAndAScrollEqualsARedraw) {
         uint64_t Full, Scrolled, Back;
     };
     const TCase cases[] = {
-        {false, 0xecd10c8f01cbae72ull, 0x652f1c207ae1070full, 0x62d703eb4b86066dull},
-        {true, 0x8bc99c0148d16852ull, 0x907e669f1cfdd24full, 0x8674fb788f2fb18dull},
+        {false, 0xece17356885e8a83ull, 0xfe424d502b5175a6ull, 0x90c20cacbbc87818ull},
+        {true, 0xb900ee43ceb4dfc3ull, 0x62c64ed1d2ed3f06ull, 0x58cb5e5ed4abad58ull},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Rgb555 ? "RGB555" : "RGB565");

@@ -1,0 +1,272 @@
+// The sample campaign played from New Game to the credits by the scripted person of the
+// golden runs (tests/support/CampaignPerson.h) against the levels' computer players,
+// once per difficulty and seed: the game object as the program makes it, its fights
+// and towns on the real screens, the briefings and videos skipped as a click skips
+// them, and in the transfer window the units the level requires taken along with as
+// many others as it allows. Reports per level: who won, in which turn, the fights the
+// person fought and won, the towns that changed owner, the units the person lost and
+// its gold. A report for people, not a test: it prints a table and never fails.
+//
+//   bench_campaign_person [seeds = 3] [first seed = 1]
+#include "engine/app/DXApplication.h"
+#include "engine/core/Random.h"
+#include "game/world/cities/City.h"
+#include "game/world/data/GlobalData.h"
+#include "game/world/groups/Group.h"
+#include "game/world/orders/MovementSpeed.h"
+#include "game/world/players/Player.h"
+#include "game/world/players/PlayerAction.h"
+#include "game/world/scenario/GameSettings.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/Transfer.h"
+#include "tests/support/CampaignPerson.h"
+#include "tests/support/ComputerRounds.h"
+#include "tests/support/GeneratedData.h"
+#include "ui/game/Game.h"
+#include "ui/screens/FightDialog.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace GameData;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int CampaignPlayer = 1;
+constexpr int TurnLimit = 150;
+constexpr auto TimeLimit = std::chrono::minutes(20);
+
+struct TLevelResult {
+    int Level = 0;
+    int Winner = -1;
+    int Turn = 0;
+    int Fights = 0;
+    int TownsChanged = 0;
+    int UnitsLost = 0;
+    int Gold = 0;
+    int Transferred = 0;
+};
+
+struct TCampaignRun {
+    std::vector<TLevelResult> Levels;
+    std::vector<std::string> Videos;
+    int Carried = 0; // the units taken through the last transfer window
+    bool Credits = false;
+    bool Menu = false;
+    std::string Problem;
+    double Seconds = 0;
+};
+
+int PersonUnits(const TScenario& scenario) {
+    int count = 0;
+    for (const TMapObject* object : scenario.Objects)
+        if (object->Kind == okGroup &&
+            static_cast<const TGroup*>(object)->OwnerIndex == CampaignPlayer)
+            count += static_cast<const TGroup*>(object)->UnitCount();
+    return count;
+}
+
+std::vector<int> TownOwners(const TScenario& scenario) {
+    std::vector<int> owners;
+    for (const TMapObject* object : scenario.Objects)
+        if (object->Kind == okCity)
+            owners.push_back(static_cast<const TCity*>(object)->Owner);
+    return owners;
+}
+
+class TCampaignDriver {
+public:
+    TCampaignDriver() : FData(VRN_PROGRAM_DIR, 3), FSaveFolder(MakeSaveFolder()) {
+        Data2::SavePath = FSaveFolder.string() + "/";
+    }
+    ~TCampaignDriver() {
+        std::error_code ignored;
+        std::filesystem::remove_all(FSaveFolder, ignored);
+    }
+
+    TCampaignRun Play(int difficulty, uint32_t seed) {
+        TCampaignRun run;
+        const auto start = SteadyClock::now();
+        GameSettings.Difficulty = difficulty;
+        GameSettings.ConfirmEndTurn = false;
+        GameSettings.MovementSpeed = MovementSpeedCount - 1;
+        std::unique_ptr<Main::TGame> game = TestSupport::MakeComputerGame(FData.Windows);
+        Install(*game, run);
+        TestSupport::TCampaignPerson person(*game);
+        Main::TGame* const owner = game.get();
+        DXApp::Application->SetTicksPerSecond(100);
+        DXApp::Application->Active = true;
+        // Called here through this copy: a modal loop inside restores the application's
+        // callback by assigning it anew.
+        const std::function<void()> update = [this, owner, &person, &run] {
+            AwaitFightDecision(*owner);
+            owner->Update();
+            FData.Windows.Tick();
+            WatchFight(*owner, run);
+            person.Step();
+        };
+        DXApp::Application->OnUpdate = update;
+        try {
+            Base::InitRandomStates();
+            FData.Clock.Set(1000 + seed);
+            StartCampaign(*game);
+            while (game->Scenario && !run.Menu) {
+                if (SteadyClock::now() - start > TimeLimit || game->Scenario->Turn > TurnLimit) {
+                    run.Problem = "level " + std::to_string(game->Level) + " still open in turn " +
+                                  std::to_string(game->Scenario->Turn);
+                    break;
+                }
+                if (TestSupport::ThreadsAtWork(*game->Scenario)) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                FData.Clock.Advance(10);
+                update();
+            }
+        } catch (const std::exception& error) {
+            run.Problem = error.what();
+        }
+        if (game->Scenario && game->Scenario->CurrentPlayer)
+            game->Scenario->CurrentPlayer->StopThread();
+        DXApp::Application->OnUpdate = nullptr;
+        DXApp::Application->Active = false;
+        run.Seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        return run;
+    }
+
+private:
+    static std::filesystem::path MakeSaveFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vrn-campaign-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("no folder for the saves");
+        return pattern;
+    }
+
+    static void AwaitFightDecision(const Main::TGame& game) {
+        const auto* fight = dynamic_cast<const Main::TFightDialog*>(game.FightDialog.get());
+        while (fight && fight->Battle.IsAIThreadRunning())
+            std::this_thread::yield();
+    }
+
+    // As the main menu's New does.
+    static void StartCampaign(Main::TGame& game) {
+        game.Level = 0;
+        game.LoadNextLevel();
+        if (!game.TakeNextLevel())
+            throw std::runtime_error("campaign level 1 was not loaded");
+        game.SaveLevelAutosave();
+        Main::TGameParams params;
+        params.Reset();
+        for (int i = 0; i < game.Scenario->PlayerCount(); ++i)
+            params.Players[size_t(i)].Name = game.Scenario->Players[i]->Name;
+        game.StartGame(params);
+    }
+
+    void Install(Main::TGame& game, TCampaignRun& run) {
+        game.Screens.LoadingTask = [](const std::function<void()>& task) { task(); };
+        game.Screens.Video = [&run](const char* name) { run.Videos.push_back(name); };
+        game.Screens.Credits = [&run] { run.Credits = true; };
+        game.Screens.MainMenu = [&run](Main::TMenuPage) { run.Menu = true; };
+        game.Screens.ScenarioBook = [this, &game, &run](const ClassLib::AnsiString&,
+                                                        const ClassLib::AnsiString&) {
+            BeginLevel(game, run);
+        };
+        game.Screens.TransferWindow = [&run](TScenario& scenario, TTransfer& transfer) {
+            // The required units are chosen already; the others follow while there is room.
+            while (transfer.Available.Count() > 0 &&
+                   uint32_t(transfer.Transferred.Count()) < scenario.MaxTransferUnits)
+                transfer.MoveToTransferred(transfer.Available[0]);
+            run.Carried = transfer.Transferred.Count();
+        };
+        game.ActionExecuted = [this, &game, &run](const TPlayer&, const TPlayerAction& action) {
+            if (run.Levels.empty() || !game.Scenario)
+                return;
+            TLevelResult& level = run.Levels.back();
+            const TScenario& scenario = *game.Scenario;
+            const std::vector<int> owners = TownOwners(scenario);
+            for (size_t i = 0; i < owners.size() && i < FOwners.size(); ++i)
+                if (owners[i] != FOwners[i])
+                    ++level.TownsChanged;
+            FOwners = owners;
+            const int units = PersonUnits(scenario);
+            if (units < FUnits)
+                level.UnitsLost += FUnits - units;
+            FUnits = units;
+            if (action.Code == acEndTurn && scenario.CurrentPlayerIndex == CampaignPlayer &&
+                std::getenv("VRN_PROGRESS"))
+                std::fprintf(stderr, "level %d turn %d: %d units, gold %d\n", game.Level,
+                             scenario.Turn, units, scenario.PlayerAt(CampaignPlayer)->Gold);
+            if (game.PendingWinner() >= 0 && level.Winner < 0) {
+                level.Winner = game.PendingWinner();
+                level.Turn = scenario.Turn;
+                if (const TPlayer* person = scenario.PlayerAt(CampaignPlayer))
+                    level.Gold = person->Gold;
+            }
+        };
+    }
+
+    // The fight screen opens only for fights the person takes part in.
+    void WatchFight(const Main::TGame& game, TCampaignRun& run) {
+        const bool fighting =
+            game.FightDialog && game.FightDialog->Fighting() &&
+            dynamic_cast<const Main::TFightDialog&>(*game.FightDialog).Background == 0;
+        if (fighting && !FFighting && !run.Levels.empty())
+            ++run.Levels.back().Fights;
+        FFighting = fighting;
+    }
+
+    void BeginLevel(Main::TGame& game, TCampaignRun& run) {
+        TLevelResult level;
+        level.Level = game.Level;
+        level.Transferred = run.Carried;
+        run.Carried = 0;
+        run.Levels.push_back(level);
+        if (game.Scenario) {
+            FOwners = TownOwners(*game.Scenario);
+            FUnits = PersonUnits(*game.Scenario);
+        }
+    }
+
+    TestSupport::TGeneratedData FData;
+    std::filesystem::path FSaveFolder;
+    std::vector<int> FOwners;
+    int FUnits = 0;
+    bool FFighting = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int seeds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const uint32_t firstSeed = argc > 2 ? uint32_t(std::atoi(argv[2])) : 1;
+    try {
+        TCampaignDriver driver;
+        std::printf("difficulty seed level winner turn fights towns-changed units-lost gold "
+                    "carried\n");
+        for (int difficulty = 0; difficulty <= TGameSettings::MaxDifficulty; ++difficulty)
+            for (int i = 0; i < seeds; ++i) {
+                const uint32_t seed = firstSeed + uint32_t(i);
+                const TCampaignRun run = driver.Play(difficulty, seed);
+                for (const TLevelResult& level : run.Levels)
+                    std::printf("%10d %4u %5d %6d %4d %6d %13d %10d %4d %7d\n", difficulty, seed,
+                                level.Level, level.Winner, level.Turn, level.Fights,
+                                level.TownsChanged, level.UnitsLost, level.Gold, level.Transferred);
+                std::printf("  %.1f s, videos %zu, credits %s%s%s\n", run.Seconds,
+                            run.Videos.size(), run.Credits ? "shown" : "not shown",
+                            run.Problem.empty() ? "" : ", ", run.Problem.c_str());
+                std::fflush(stdout);
+            }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_campaign_person: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
