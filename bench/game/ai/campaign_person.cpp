@@ -7,6 +7,9 @@
 // person fought and won, the towns that changed owner, the units the person lost and
 // its gold. A report for people, not a test: it prints a table and never fails.
 //
+// With VRN_PROGRESS set, each of the person's ends of turn is written to the error output
+// with its units on the map, its gold and the ferryman's count of ford sightings.
+//
 //   bench_campaign_person [seeds = 3] [first seed = 1]
 #include "engine/app/DXApplication.h"
 #include "engine/core/Random.h"
@@ -202,8 +205,9 @@ private:
             FUnits = units;
             if (action.Code == acEndTurn && scenario.CurrentPlayerIndex == CampaignPlayer &&
                 std::getenv("VRN_PROGRESS"))
-                std::fprintf(stderr, "level %d turn %d: %d units, gold %d\n", game.Level,
-                             scenario.Turn, units, scenario.PlayerAt(CampaignPlayer)->Gold);
+                std::fprintf(stderr, "level %d turn %d: %d units, gold %d, ford %d\n", game.Level,
+                             scenario.Turn, units, scenario.PlayerAt(CampaignPlayer)->Gold,
+                             scenario.Globals[10]);
             if (game.PendingWinner() >= 0 && level.Winner < 0) {
                 level.Winner = game.PendingWinner();
                 level.Turn = scenario.Turn;
