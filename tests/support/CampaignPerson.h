@@ -25,6 +25,8 @@
 #include "ui/screens/FightDialog.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -250,11 +252,44 @@ private:
             scenario.FindCityByID(uint32_t(scenario.Globals[TargetTownGlobal]));
         if (!town || town->GetOwner() == &player)
             return;
+        if (!scenario.CanReachLocation(*town, *group)) {
+            // Beyond the costs the selection filled: a stage towards it first.
+            int stageX = -1, stageY = -1;
+            if (NearestReachedCell(scenario, town->TMapObject::CellX(), town->TMapObject::CellY(),
+                                   stageX, stageY) &&
+                (stageX != x || stageY != y)) {
+                GameData::TPlayerAction stage =
+                    GameData::MakeAction(GameData::acMoveGroup, uint32_t(stageX), uint32_t(stageY));
+                stage.P[6] = 1;
+                Post(player, stage);
+            }
+            return;
+        }
         GameData::TPlayerAction march = GameData::MakeAction(GameData::acMoveGroup, 0, 0);
         march.P[3] = 0x100; // into the location
         march.P[5] = town->ID;
         march.P[6] = 1;
         Post(player, march);
+    }
+
+    // The cell the selected group's filled costs reach that lies nearest the given one.
+    static bool NearestReachedCell(const GameData::TScenario& scenario, int x, int y, int& outX,
+                                   int& outY) {
+        int64_t best = INT64_MAX;
+        for (int cy = 0; cy < scenario.Height; ++cy)
+            for (int cx = 0; cx < scenario.Width; ++cx) {
+                if (scenario.MoveCosts[size_t(scenario.CellIndex(cx, cy))] >=
+                        GameData::Impassable ||
+                    scenario.IsCellInAnyCity(cx, cy))
+                    continue;
+                const int64_t dx = cx - x, dy = cy - y;
+                if (dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    outX = cx;
+                    outY = cy;
+                }
+            }
+        return best < INT64_MAX;
     }
 
     static bool LeadsTheFordQuest(const GameData::TScenario& scenario,
