@@ -51,7 +51,7 @@ constexpr uint32_t NewGameTime = 5'000'000;
 constexpr int CampaignPlayer = 1;
 
 constexpr int WonInTurn = 11;
-constexpr uint64_t StoredDigest = 0xc6bd3e49325fb12full;
+constexpr uint64_t StoredDigest = 0xf8944530d3a6eddfull;
 
 class CampaignWin : public ProgramTest {
 protected:

@@ -3,10 +3,10 @@
 // computer (the space bar), a town opened by a walk left again at once. On its turn it
 // first opens each of its towns from the map, hires at the inn whatever its gold pays
 // for, fills the first row of defenders and sends its other units there out through
-// the gate. Then it orders every group that
-// can still act, one at a time: the level's hero first to the ford while the ferryman's
-// quest runs, any enemy group in sight near a group attacked, else the march on the town
-// the level's task names (global 11). Then it ends the turn with the command bar's
+// the gate. Then it orders every group that can still act, one at a time: the level's
+// hero first to the ford while the ferryman's quest runs, a small group to join an own
+// group near it, any enemy group in sight near a group attacked, else the march on the
+// town the level's task names (global 11). Then it ends the turn with the command bar's
 // button.
 #pragma once
 
@@ -40,6 +40,8 @@ public:
     static constexpr int TargetTownGlobal = 11;
     // How near an enemy group must be, in cells, to be attacked rather than passed.
     static constexpr int AttackReach = 6;
+    // How near an own group must be, in cells, for a small group to join it first.
+    static constexpr int GatherReach = 8;
     // Orders per group and turn: a walk stopped by a sighting is ordered once more.
     static constexpr int OrdersPerGroup = 2;
 
@@ -239,6 +241,15 @@ private:
             Post(player, walk);
             return;
         }
+        if (const GameData::TGroup* partner = MergePartner(scenario, *group)) {
+            GameData::TPlayerAction join =
+                GameData::MakeAction(GameData::acMoveGroup, uint32_t(partner->TMapObject::CellX()),
+                                     uint32_t(partner->TMapObject::CellY()), 0, 1);
+            join.P[5] = partner->ID;
+            join.P[6] = 1;
+            Post(player, join);
+            return;
+        }
         if (const GameData::TGroup* enemy = NearestEnemy(scenario, player, x, y)) {
             GameData::TPlayerAction attack =
                 GameData::MakeAction(GameData::acMoveGroup, uint32_t(enemy->TMapObject::CellX()),
@@ -303,6 +314,40 @@ private:
                 unit && int32_t(unit->ID) == quest->GivenID)
                 return true;
         return false;
+    }
+
+    // The nearest own group within reach that this one can join: small bands are picked
+    // off one by one. Only the smaller group walks (the later one on a tie), so two
+    // groups never walk towards each other.
+    static const GameData::TGroup* MergePartner(const GameData::TScenario& scenario,
+                                                const GameData::TGroup& group) {
+        if (group.UnitCount() >= GameData::MaxGroupUnits)
+            return nullptr;
+        const int x = group.TMapObject::CellX(), y = group.TMapObject::CellY();
+        const GameData::TGroup* nearest = nullptr;
+        int nearestDistance = GatherReach + 1;
+        bool later = false;
+        for (const GameData::TMapObject* object : scenario.Objects) {
+            if (object == &group) {
+                later = true;
+                continue;
+            }
+            if (object->Kind != GameData::okGroup)
+                continue;
+            const auto* other = static_cast<const GameData::TGroup*>(object);
+            if (other->OwnerIndex != group.OwnerIndex ||
+                group.CanMerge(*other) != GameData::gjAllowed ||
+                other->UnitCount() < group.UnitCount() ||
+                (other->UnitCount() == group.UnitCount() && later))
+                continue;
+            const int distance = std::max(std::abs(other->TMapObject::CellX() - x),
+                                          std::abs(other->TMapObject::CellY() - y));
+            if (distance < nearestDistance) {
+                nearest = other;
+                nearestDistance = distance;
+            }
+        }
+        return nearest;
     }
 
     static const GameData::TGroup* NearestEnemy(const GameData::TScenario& scenario,

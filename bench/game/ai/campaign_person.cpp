@@ -8,9 +8,10 @@
 // its gold. A report for people, not a test: it prints a table and never fails.
 //
 // With VRN_PROGRESS set, each of the person's ends of turn is written to the error output
-// with its units on the map, its gold and the ferryman's count of ford sightings.
+// with its units on the map, its gold, the ferryman's count of ford sightings and where
+// its groups stand, and who holds the town the level's task names.
 //
-//   bench_campaign_person [seeds = 3] [first seed = 1]
+//   bench_campaign_person [seeds = 3] [first seed = 1] [difficulty = all, 0 easy .. 2 hard]
 #include "engine/app/DXApplication.h"
 #include "engine/core/Random.h"
 #include "game/world/cities/City.h"
@@ -22,6 +23,7 @@
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/Transfer.h"
+#include "game/world/units/Unit.h"
 #include "tests/support/CampaignPerson.h"
 #include "tests/support/ComputerRounds.h"
 #include "tests/support/GeneratedData.h"
@@ -76,6 +78,29 @@ int PersonUnits(const TScenario& scenario) {
     return count;
 }
 
+// " x,y:units" for each of the person's groups on the map.
+std::string PersonGroups(const TScenario& scenario) {
+    std::string text;
+    for (const TMapObject* object : scenario.Objects)
+        if (object->Kind == okGroup &&
+            static_cast<const TGroup*>(object)->OwnerIndex == CampaignPlayer)
+            text += " " + std::to_string(object->CellX()) + "," + std::to_string(object->CellY()) +
+                    ":" + std::to_string(static_cast<const TGroup*>(object)->UnitCount());
+    return text;
+}
+
+// The owner of the town the level's task names (global 11) and its defenders' hit points.
+std::string TargetTown(const TScenario& scenario) {
+    const TCity* town = scenario.FindCityByID(uint32_t(scenario.Globals[11]));
+    if (!town)
+        return "none";
+    std::string text = "owner " + std::to_string(town->Owner) + ", defenders";
+    for (const TUnit* unit : town->DefenderSlots)
+        if (unit)
+            text += " " + std::to_string(unit->Effective.Value(HITPOINTS));
+    return text;
+}
+
 std::vector<int> TownOwners(const TScenario& scenario) {
     std::vector<int> owners;
     for (const TMapObject* object : scenario.Objects)
@@ -101,6 +126,8 @@ public:
         GameSettings.ConfirmEndTurn = false;
         GameSettings.MovementSpeed = MovementSpeedCount - 1;
         std::unique_ptr<Main::TGame> game = TestSupport::MakeComputerGame(FData.Windows);
+        // As the program does: the difficulty scales the computer players' blows.
+        game->Services().Settings = &GameSettings;
         Install(*game, run);
         TestSupport::TCampaignPerson person(*game);
         Main::TGame* const owner = game.get();
@@ -205,9 +232,11 @@ private:
             FUnits = units;
             if (action.Code == acEndTurn && scenario.CurrentPlayerIndex == CampaignPlayer &&
                 std::getenv("VRN_PROGRESS"))
-                std::fprintf(stderr, "level %d turn %d: %d units, gold %d, ford %d\n", game.Level,
-                             scenario.Turn, units, scenario.PlayerAt(CampaignPlayer)->Gold,
-                             scenario.Globals[10]);
+                std::fprintf(stderr,
+                             "level %d turn %d: %d units, gold %d, ford %d, target %s; groups%s\n",
+                             game.Level, scenario.Turn, units,
+                             scenario.PlayerAt(CampaignPlayer)->Gold, scenario.Globals[10],
+                             TargetTown(scenario).c_str(), PersonGroups(scenario).c_str());
             if (game.PendingWinner() >= 0 && level.Winner < 0) {
                 level.Winner = game.PendingWinner();
                 level.Turn = scenario.Turn;
@@ -251,11 +280,14 @@ private:
 int main(int argc, char** argv) {
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 3;
     const uint32_t firstSeed = argc > 2 ? uint32_t(std::atoi(argv[2])) : 1;
+    const int onlyDifficulty = argc > 3 ? std::atoi(argv[3]) : -1;
     try {
         TCampaignDriver driver;
         std::printf("difficulty seed level winner turn fights towns-changed units-lost gold "
                     "carried\n");
-        for (int difficulty = 0; difficulty <= TGameSettings::MaxDifficulty; ++difficulty)
+        for (int difficulty = 0; difficulty <= TGameSettings::MaxDifficulty; ++difficulty) {
+            if (onlyDifficulty >= 0 && difficulty != onlyDifficulty)
+                continue;
             for (int i = 0; i < seeds; ++i) {
                 const uint32_t seed = firstSeed + uint32_t(i);
                 const TCampaignRun run = driver.Play(difficulty, seed);
@@ -268,6 +300,7 @@ int main(int argc, char** argv) {
                             run.Problem.empty() ? "" : ", ", run.Problem.c_str());
                 std::fflush(stdout);
             }
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_campaign_person: %s\n", error.what());
         return 1;
