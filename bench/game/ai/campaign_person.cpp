@@ -125,7 +125,9 @@ public:
         GameSettings.Difficulty = difficulty;
         GameSettings.ConfirmEndTurn = false;
         GameSettings.MovementSpeed = MovementSpeedCount - 1;
-        std::unique_ptr<Main::TGame> game = TestSupport::MakeComputerGame(FData.Windows);
+        // The program's own game object: the talk dialog asks it whose turn it is.
+        Main::Game = TestSupport::MakeComputerGame(FData.Windows);
+        std::unique_ptr<Main::TGame>& game = Main::Game;
         // As the program does: the difficulty scales the computer players' blows.
         game->Services().Settings = &GameSettings;
         Install(*game, run);
@@ -167,6 +169,7 @@ public:
             game->Scenario->CurrentPlayer->StopThread();
         DXApp::Application->OnUpdate = nullptr;
         DXApp::Application->Active = false;
+        Main::Game.reset();
         run.Seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
         return run;
     }
