@@ -29,7 +29,7 @@ struct TGolden {
 const TGolden Goldens[] = {
     {1, 17, 0xdef27b74f7656da2ull}, // Varnholt Keep falls to the raiders
     {2, 0, 0x281e38640e984b5dull},
-    {3, 37, 0x973b60ee5a9d090aull}, // Varnholt Keep falls
+    {3, 37, 0x2ef9c32b78d8ed2aull}, // Varnholt Keep falls
 };
 
 class ComputerGames : public ::testing::TestWithParam<TGolden> {};

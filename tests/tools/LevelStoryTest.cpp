@@ -294,5 +294,54 @@ TEST_F(LevelOne, AshfordTakenWinsTheLevelAndTheKeepLostLosesIt) {
     EXPECT_EQ(lost->Globals[1], 1);
 }
 
+// Level 3: the capital and the herald's errand.
+constexpr uint32_t Herald = 301, GreywaterPays = 302, GreywaterToll = 81;
+
+TEST(LevelThree, TheWildSidesTownsCanBeStormedAndGreywaterPaysForItsFreedom) {
+    const auto scenario = LoadedScenario(TLevelSet::Get().ScenarioFile(3));
+    const TPlayer& side = *scenario->PlayerAt(Side);
+    // A town without an owner is only entered, never taken: the capital has one.
+    for (const char* caption : {"Crownhold", "Greywater", "Fennick"}) {
+        const TCity& town = CityCalled(*scenario, caption);
+        EXPECT_EQ(side.GetRelationToCity(&town), reEnemy) << caption;
+        EXPECT_TRUE(town.HasDefenders()) << caption;
+    }
+
+    scenario->BeginTurnOf(Side);
+    TGroup* group = scenario->PlayerAt(Side)->GetActiveGroup();
+    ASSERT_NE(group, nullptr);
+    scenario->TriggerConversations(Side, ceTurn, 0);
+    const TScenarioConversation* queued = scenario->PopQueuedConversation();
+    ASSERT_NE(queued, nullptr);
+    ASSERT_EQ(queued->ID, Herald);
+    TTalkSession herald(Conversation(*scenario, Herald), group);
+    for (TTalkPage page; herald.NextPage(page);)
+        if (!page.Answers.empty())
+            herald.Choose(0);
+    EXPECT_EQ(herald.Error(), "");
+    const TQuestObjective& toll = Task(*scenario, GreywaterToll);
+    EXPECT_EQ(toll.State, qsActive);
+    EXPECT_EQ(toll.Player, Side);
+
+    scenario->CurrentPlayerIndex = Side;
+    scenario->UpdateQuests();
+    EXPECT_EQ(toll.State, qsActive);
+    EXPECT_EQ(toll.Check.Locals[2], -1) << "Greywater shows red";
+
+    CityCalled(*scenario, "Greywater").ChangeOwner(Side, 0);
+    scenario->UpdateQuests();
+    EXPECT_EQ(toll.State, qsCompleted);
+    EXPECT_EQ(scenario->Globals[1], 1) << "the errand is not the level";
+    const TScenarioConversation* paid = scenario->PopQueuedConversation();
+    ASSERT_NE(paid, nullptr);
+    ASSERT_EQ(paid->ID, GreywaterPays);
+    const int32_t gold = side.Gold;
+    TTalkSession merchant(Conversation(*scenario, GreywaterPays), group);
+    for (TTalkPage page; merchant.NextPage(page);) {
+    }
+    EXPECT_EQ(merchant.Error(), "");
+    EXPECT_EQ(side.Gold, gold + 600);
+}
+
 } // namespace
 } // namespace LevelTests
