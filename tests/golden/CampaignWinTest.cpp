@@ -40,12 +40,6 @@ namespace {
 
 using namespace GameData;
 
-void AwaitFightDecision(const Main::TGame& game) {
-    const auto* fight = dynamic_cast<const Main::TFightDialog*>(game.FightDialog.get());
-    while (fight && fight->Battle.IsAIThreadRunning())
-        std::this_thread::yield();
-}
-
 // The clock as New is clicked: the game seeds itself from it.
 constexpr uint32_t NewGameTime = 5'000'000;
 constexpr int CampaignPlayer = 1;
@@ -70,7 +64,7 @@ protected:
         App.OnUpdate = [this, &game] {
             // The fight's own loop runs these updates too: none while the computer
             // chooses a side's commands on its thread.
-            AwaitFightDecision(game);
+            TestSupport::AwaitFightDecision(game);
             Main::OnUpdate();
             if (game.Level == 1)
                 Person->Step();

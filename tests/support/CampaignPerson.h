@@ -323,47 +323,45 @@ private:
                                                 const GameData::TGroup& group) {
         if (group.UnitCount() >= GameData::MaxGroupUnits)
             return nullptr;
-        const int x = group.TMapObject::CellX(), y = group.TMapObject::CellY();
-        const GameData::TGroup* nearest = nullptr;
-        int nearestDistance = GatherReach + 1;
         bool later = false;
-        for (const GameData::TMapObject* object : scenario.Objects) {
-            if (object == &group) {
-                later = true;
-                continue;
-            }
-            if (object->Kind != GameData::okGroup)
-                continue;
-            const auto* other = static_cast<const GameData::TGroup*>(object);
-            if (other->OwnerIndex != group.OwnerIndex ||
-                group.CanMerge(*other) != GameData::gjAllowed ||
-                other->UnitCount() < group.UnitCount() ||
-                (other->UnitCount() == group.UnitCount() && later))
-                continue;
-            const int distance = std::max(std::abs(other->TMapObject::CellX() - x),
-                                          std::abs(other->TMapObject::CellY() - y));
-            if (distance < nearestDistance) {
-                nearest = other;
-                nearestDistance = distance;
-            }
-        }
-        return nearest;
+        return NearestGroup(scenario, group.TMapObject::CellX(), group.TMapObject::CellY(),
+                            GatherReach, [&](const GameData::TGroup& other) {
+                                if (&other == &group) {
+                                    later = true;
+                                    return false;
+                                }
+                                return other.OwnerIndex == group.OwnerIndex &&
+                                       group.CanMerge(other) == GameData::gjAllowed &&
+                                       (other.UnitCount() > group.UnitCount() ||
+                                        (other.UnitCount() == group.UnitCount() && !later));
+                            });
     }
 
     static const GameData::TGroup* NearestEnemy(const GameData::TScenario& scenario,
                                                 const GameData::TPlayer& player, int x, int y) {
+        return NearestGroup(scenario, x, y, AttackReach, [&](const GameData::TGroup& group) {
+            return player.IsObjectVisible(group) &&
+                   player.GetRelationToGroup(&group) == GameData::reEnemy;
+        });
+    }
+
+    // The group nearest the cell, at most reach cells away, that the test accepts; the
+    // test sees every group in the order of the map's objects.
+    template <typename TAccept>
+    static const GameData::TGroup* NearestGroup(const GameData::TScenario& scenario, int x, int y,
+                                                int reach, TAccept accept) {
         const GameData::TGroup* nearest = nullptr;
-        int nearestDistance = AttackReach + 1;
+        int nearestDistance = reach + 1;
         for (const GameData::TMapObject* object : scenario.Objects) {
-            if (object->Kind != GameData::okGroup || !player.IsObjectVisible(*object))
+            if (object->Kind != GameData::okGroup)
                 continue;
-            const auto* group = static_cast<const GameData::TGroup*>(object);
-            if (player.GetRelationToGroup(group) != GameData::reEnemy)
+            const auto& group = static_cast<const GameData::TGroup&>(*object);
+            if (!accept(group))
                 continue;
-            const int distance = std::max(std::abs(group->TMapObject::CellX() - x),
-                                          std::abs(group->TMapObject::CellY() - y));
+            const int distance = std::max(std::abs(group.TMapObject::CellX() - x),
+                                          std::abs(group.TMapObject::CellY() - y));
             if (distance < nearestDistance) {
-                nearest = group;
+                nearest = &group;
                 nearestDistance = distance;
             }
         }

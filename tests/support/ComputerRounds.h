@@ -65,6 +65,14 @@ inline bool ThreadsAtWork(const GameData::TScenario& scenario) {
     return false;
 }
 
+// The fight's computer chooses a side's commands on a thread of its own: frames passing
+// meanwhile would fall differently in every run.
+inline void AwaitFightDecision(const Main::TGame& game) {
+    const auto* fight = dynamic_cast<const Main::TFightDialog*>(game.FightDialog.get());
+    while (fight && fight->Battle.IsAIThreadRunning())
+        std::this_thread::yield();
+}
+
 // Conversations play in modal loops even when nobody watches, their pages answered by
 // the computer player on turn: while this lives, the application runs those loops as
 // the program's does, on the manual clock. Nothing thinks meanwhile: the player on turn

@@ -40,6 +40,16 @@ TConversation& Conversation(const TScenario& scenario, uint32_t id) {
     return *conversation;
 }
 
+// The conversation played for the group as the talk driver plays it, each page that
+// offers answers given the answer at that index; its error.
+std::string Play(const TScenario& scenario, uint32_t id, TGroup* group, int answer = 0) {
+    TTalkSession talk(Conversation(scenario, id), group);
+    for (TTalkPage page; talk.NextPage(page);)
+        if (!page.Answers.empty())
+            talk.Choose(answer);
+    return talk.Error();
+}
+
 Tools::TLevelDescription ReadText(const std::string& tail) {
     const std::string text = "abc \"T\" \"B\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 "
                              "\"C\" 1 2 0 6 1  2 1 1 1 1 1  2 6 6 1 2  "
@@ -178,11 +188,7 @@ protected:
         TScenarioConversation* queued = scenario->PopQueuedConversation();
         if (!queued || queued->ID != Greeting)
             return "the greeting is not queued";
-        TTalkSession talk(Conversation(*scenario, Greeting), group);
-        for (TTalkPage page; talk.NextPage(page);)
-            if (!page.Answers.empty())
-                talk.Choose(answer);
-        return talk.Error();
+        return Play(*scenario, Greeting, group, answer);
     }
 
     ~LevelOne() override {
@@ -257,10 +263,7 @@ TEST_F(LevelOne, TheHeroReachesTheFordInTimeAndTheFarmsPayForTheWar) {
     ASSERT_NE(news, nullptr);
     ASSERT_EQ(news->ID, FordNews);
     const int32_t gold = side.Gold;
-    TTalkSession talk(Conversation(*scenario, FordNews), group);
-    for (TTalkPage page; talk.NextPage(page);) {
-    }
-    EXPECT_EQ(talk.Error(), "");
+    EXPECT_EQ(Play(*scenario, FordNews, group), "");
     EXPECT_EQ(side.Gold, gold + 300);
     EXPECT_NE(CityCalled(*scenario, "Ashford").Owner, Side);
 }
@@ -314,11 +317,7 @@ TEST(LevelThree, TheWildSidesTownsCanBeStormedAndGreywaterPaysForItsFreedom) {
     const TScenarioConversation* queued = scenario->PopQueuedConversation();
     ASSERT_NE(queued, nullptr);
     ASSERT_EQ(queued->ID, Herald);
-    TTalkSession herald(Conversation(*scenario, Herald), group);
-    for (TTalkPage page; herald.NextPage(page);)
-        if (!page.Answers.empty())
-            herald.Choose(0);
-    EXPECT_EQ(herald.Error(), "");
+    EXPECT_EQ(Play(*scenario, Herald, group), "");
     const TQuestObjective& toll = Task(*scenario, GreywaterToll);
     EXPECT_EQ(toll.State, qsActive);
     EXPECT_EQ(toll.Player, Side);
@@ -336,10 +335,7 @@ TEST(LevelThree, TheWildSidesTownsCanBeStormedAndGreywaterPaysForItsFreedom) {
     ASSERT_NE(paid, nullptr);
     ASSERT_EQ(paid->ID, GreywaterPays);
     const int32_t gold = side.Gold;
-    TTalkSession merchant(Conversation(*scenario, GreywaterPays), group);
-    for (TTalkPage page; merchant.NextPage(page);) {
-    }
-    EXPECT_EQ(merchant.Error(), "");
+    EXPECT_EQ(Play(*scenario, GreywaterPays, group), "");
     EXPECT_EQ(side.Gold, gold + 600);
 }
 

@@ -27,6 +27,7 @@
 #include "tests/support/CampaignPerson.h"
 #include "tests/support/ComputerRounds.h"
 #include "tests/support/GeneratedData.h"
+#include "tests/support/TempDir.h"
 #include "ui/game/Game.h"
 #include "ui/screens/FightDialog.h"
 
@@ -34,7 +35,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,13 +111,7 @@ std::vector<int> TownOwners(const TScenario& scenario) {
 
 class TCampaignDriver {
 public:
-    TCampaignDriver() : FData(VRN_PROGRAM_DIR, 3), FSaveFolder(MakeSaveFolder()) {
-        Data2::SavePath = FSaveFolder.string() + "/";
-    }
-    ~TCampaignDriver() {
-        std::error_code ignored;
-        std::filesystem::remove_all(FSaveFolder, ignored);
-    }
+    TCampaignDriver() : FData(VRN_PROGRAM_DIR, 3) { Data2::SavePath = FSaves.Path(); }
 
     TCampaignRun Play(int difficulty, uint32_t seed) {
         TCampaignRun run;
@@ -138,7 +132,7 @@ public:
         // Called here through this copy: a modal loop inside restores the application's
         // callback by assigning it anew.
         const std::function<void()> update = [this, owner, &person, &run] {
-            AwaitFightDecision(*owner);
+            TestSupport::AwaitFightDecision(*owner);
             owner->Update();
             FData.Windows.Tick();
             WatchFight(*owner, run);
@@ -175,20 +169,6 @@ public:
     }
 
 private:
-    static std::filesystem::path MakeSaveFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vrn-campaign-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no folder for the saves");
-        return pattern;
-    }
-
-    static void AwaitFightDecision(const Main::TGame& game) {
-        const auto* fight = dynamic_cast<const Main::TFightDialog*>(game.FightDialog.get());
-        while (fight && fight->Battle.IsAIThreadRunning())
-            std::this_thread::yield();
-    }
-
     // As the main menu's New does.
     static void StartCampaign(Main::TGame& game) {
         game.Level = 0;
@@ -272,7 +252,7 @@ private:
     }
 
     TestSupport::TGeneratedData FData;
-    std::filesystem::path FSaveFolder;
+    TestSupport::TempDir FSaves;
     std::vector<int> FOwners;
     int FUnits = 0;
     bool FFighting = false;

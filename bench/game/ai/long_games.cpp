@@ -17,6 +17,7 @@
 #include "tests/support/GameDigest.h"
 #include "tests/support/GeneratedData.h"
 #include "tests/support/StateDigest.h"
+#include "tests/support/TempDir.h"
 #include "ui/game/Game.h"
 
 #include <unistd.h>
@@ -26,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -72,13 +72,9 @@ struct TRun {
 
 class TLongGames {
 public:
-    TLongGames() : FSaveFolder(MakeSaveFolder()) {
+    TLongGames() {
         // The saves go to a folder of their own, never among a player's.
-        Data2::SavePath = FSaveFolder.string() + "/";
-    }
-    ~TLongGames() {
-        std::error_code ignored;
-        std::filesystem::remove_all(FSaveFolder, ignored);
+        Data2::SavePath = FSaves.Path();
     }
     TLongGames(const TLongGames&) = delete;
     TLongGames& operator=(const TLongGames&) = delete;
@@ -154,16 +150,8 @@ private:
         return loaded;
     }
 
-    static std::filesystem::path MakeSaveFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vrn-long-games-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a folder for the saves");
-        return pattern;
-    }
-
     TestSupport::TGeneratedData FData{VRN_PROGRAM_DIR, Level};
-    std::filesystem::path FSaveFolder;
+    TestSupport::TempDir FSaves;
 };
 
 std::string Kib(const std::map<int, long>& values, int round) {
