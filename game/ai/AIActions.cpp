@@ -9,6 +9,8 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 
+#include <atomic>
+
 namespace AIHandler {
 
 using namespace GameData;
@@ -16,6 +18,17 @@ using namespace GameData;
 void TAIHandler::CheckStop() const {
     if (Player.StopRequested())
         throw EThreadTermination();
+}
+
+void TAIHandler::TakeWorld() {
+    struct TAnnounced {
+        std::atomic<int>& Waiting;
+        explicit TAnnounced(std::atomic<int>& waiting) : Waiting(waiting) { ++Waiting; }
+        ~TAnnounced() { --Waiting; }
+        TAnnounced(const TAnnounced&) = delete;
+        TAnnounced& operator=(const TAnnounced&) = delete;
+    } announced(Scenario.PlannersWaiting);
+    FWorld.lock();
 }
 
 int32_t TAIHandler::PostAndWait(const TPlayerAction& action) {
@@ -26,7 +39,7 @@ int32_t TAIHandler::PostAndWait(const TPlayerAction& action) {
     Player.PostAction(true, action);
     const int32_t result = Player.WaitForAction();
     if (held)
-        FWorld.lock();
+        TakeWorld();
     return result;
 }
 

@@ -281,6 +281,8 @@ private:
     int FJoinDepth = 0;
     // Held while the turn reads the world; see PostAndWait.
     std::unique_lock<std::mutex> FWorld;
+    // Takes FWorld, announced to the per-frame update so that it lets go of the world.
+    void TakeWorld();
     // EThreadTermination once the player's worker is asked to stop.
     void CheckStop() const;
 };

@@ -111,7 +111,7 @@ void ClearMultiTasks(TAIHandler& handler) {
 } // namespace
 
 void TAIHandler::PlayTurn() {
-    FWorld.lock();
+    TakeWorld();
     // However the turn ends, the world is let go: the per-frame update waits for it.
     struct TRelease {
         std::unique_lock<std::mutex>& Lock;

@@ -134,14 +134,8 @@ int32_t TPlayer::WaitForAction() {
 void TPlayer::WaitUntilActionTaken() {
     for (;;) {
         CheckStop();
-        bool taken = false;
-        {
-            const std::lock_guard<std::mutex> guard(FLock);
-            taken = FPendingAction.Code == acNone;
-        }
-        // A poll's time after it is taken, so that the main thread is done with it.
-        Win32::Sleep(PollMs);
-        if (taken)
+        std::unique_lock<std::mutex> guard(FLock);
+        if (FSlotChanged.wait_for(guard, Poll, [this] { return FPendingAction.Code == acNone; }))
             return;
     }
 }

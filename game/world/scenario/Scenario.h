@@ -546,6 +546,10 @@ public:
     // Held by a computer player's planner while it reads the world between its
     // actions; the per-frame update skips a frame rather than change the world under it.
     std::mutex PlannerLock;
+    // Planners blocked on PlannerLock. The update skips its frame for them too: a frame
+    // loop that takes the lock again at once would keep a planner waiting for many
+    // frames after each of its actions.
+    std::atomic<int> PlannersWaiting{0};
     TSpellEffectFactory SpellEffects;
     // The map window while one shows this scenario; scripts scroll the view through it.
     TMapViewScroller* ViewScroller = nullptr;

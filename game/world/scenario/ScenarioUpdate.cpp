@@ -48,6 +48,8 @@ void RemoveCityDead(TCity& city) {
 } // namespace
 
 void TScenario::Update() {
+    if (PlannersWaiting.load() > 0)
+        return;
     const std::unique_lock<std::mutex> planner(PlannerLock, std::try_to_lock);
     if (!planner.owns_lock())
         return;
