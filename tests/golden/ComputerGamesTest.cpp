@@ -27,9 +27,9 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 17, 0xdef27b74f7656da2ull}, // Varnholt Keep falls to the raiders
-    {2, 0, 0x281e38640e984b5dull},
-    {3, 37, 0x2ef9c32b78d8ed2aull}, // Varnholt Keep falls
+    {1, 17, 0xff49eb6fccf7ef0aull}, // Varnholt Keep falls to the raiders
+    {2, 0, 0xcda9266d7704c98dull},
+    {3, 37, 0xba89a4e7632c6d02ull}, // Varnholt Keep falls
 };
 
 class ComputerGames : public ::testing::TestWithParam<TGolden> {};

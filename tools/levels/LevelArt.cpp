@@ -4,6 +4,7 @@
 #include "game/world/objects/MapGeometry.h"
 #include "platform/classlib/Streams.h"
 #include "tools/SpriteWriter.h"
+#include "tools/content/ContentIds.h"
 #include "tools/levels/GroundPainter.h"
 #include "tools/levels/TownArt.h"
 
@@ -261,9 +262,20 @@ TPicture DrawBattlePicture() {
     return ToPicture(surface.get());
 }
 
-constexpr TColour BannerColour[BannerColours] = {
-    {0.80, 0.10, 0.10}, {0.10, 0.25, 0.80}, {0.10, 0.60, 0.15}, {0.85, 0.75, 0.10},
-    {0.55, 0.15, 0.65}, {0.90, 0.50, 0.10}, {0.85, 0.85, 0.85}, {0.15, 0.15, 0.15}};
+// The five sides wave the hues the game writes their names in; the spare colours follow.
+constexpr TColour Hue(uint32_t rgb) {
+    return {double((rgb >> 16) & 0xFF) / 255.0, double((rgb >> 8) & 0xFF) / 255.0,
+            double(rgb & 0xFF) / 255.0};
+}
+
+constexpr TColour BannerColour[BannerColours] = {Hue(Content::PlayerColours[0]),
+                                                 Hue(Content::PlayerColours[1]),
+                                                 Hue(Content::PlayerColours[2]),
+                                                 Hue(Content::PlayerColours[3]),
+                                                 Hue(Content::PlayerColours[4]),
+                                                 {0.55, 0.15, 0.65},
+                                                 {0.90, 0.50, 0.10},
+                                                 {0.15, 0.15, 0.15}};
 
 TPicture DrawBanner(const TColour& colour) {
     const TSurface surface = MakeSurface(20, 30);
