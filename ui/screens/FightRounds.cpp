@@ -482,8 +482,10 @@ bool TFightDialog::StepMoves() {
             moving = true;
             data.X += StepX[data.Direction];
             data.Y += StepY[data.Direction];
+            // The steps repeat for as long as the walk lasts, longer than one cycle.
             if (PhaseTicks % WalkFrameTicks == 0)
-                ++data.Frame;
+                data.Frame =
+                    (data.Frame + 1) % std::max(FrameCount(slot, GameData::usBattleAnimation1), 1);
             if (!AtCellCentre(data.X) || !AtCellCentre(data.Y))
                 continue;
             const int x = CellOf(data.X), y = CellOf(data.Y);

@@ -59,8 +59,9 @@ TEST(FightDrawOrder, TheFallenFirstThenFromTheBackThenFromTheRight) {
 }
 
 constexpr int Fighter = 3;
-constexpr uint32_t IdleSprite = 100, DeathSprite = 200;
-constexpr uint32_t IdleColour = 0xFF2080C0, DeathColour = 0xFFC04020;
+constexpr uint32_t IdleSprite = 100, DeathSprite = 200, WalkSprite = 300;
+constexpr uint32_t IdleColour = 0xFF2080C0, DeathColour = 0xFFC04020, WalkColour = 0xFF40A040;
+constexpr int WalkFrames = 4;
 constexpr uint32_t AttackColour = 0xFFFF0000, OtherColour = 0xFF00FF00;
 constexpr int Left = 208, Top = 150; // the field's origin on the screen
 
@@ -75,6 +76,8 @@ protected:
         TestSupport::SetStat(fighter.Stats, HITPOINTS, 30);
         fighter.SpriteIDs[usBattleIdle][0] = int32_t(IdleSprite);
         fighter.SpriteIDs[usBattleDeath][0] = int32_t(DeathSprite);
+        for (int32_t& id : fighter.SpriteIDs[usBattleAnimation1])
+            id = int32_t(WalkSprite);
         OpenCreatures();
         World = std::make_unique<TestSupport::TTinyWorld>();
         Game = std::make_unique<TGame>(&Windows);
@@ -90,15 +93,23 @@ protected:
             sprite = nullptr;
     }
 
-    // 40 x 40 battle sprites of one colour each, their hot spot at the top-left corner.
+    // 40 x 40 battle sprites of one colour each, their hot spot at the top-left corner;
+    // the walk has several frames.
     void OpenCreatures() {
+        struct TRecord {
+            uint32_t ID, Colour;
+            int Frames;
+        };
         std::vector<Tools::TBytes> records;
-        for (const auto& [id, colour] :
-             {std::pair{IdleSprite, IdleColour}, std::pair{DeathSprite, DeathColour}}) {
+        for (const TRecord& record :
+             {TRecord{IdleSprite, IdleColour, 1}, TRecord{DeathSprite, DeathColour, 1},
+              TRecord{WalkSprite, WalkColour, WalkFrames}}) {
             Tools::TSpriteOptions options;
-            options.ID = id;
-            records.push_back(Tools::EncodeSprite(
-                {SpriteTests::Picture(40, 40, [colour](int, int) { return colour; })}, options));
+            options.ID = record.ID;
+            const std::vector<Tools::TPicture> frames(
+                size_t(record.Frames),
+                SpriteTests::Picture(40, 40, [&record](int, int) { return record.Colour; }));
+            records.push_back(Tools::EncodeSprite(frames, options));
         }
         Data2::GlobalData->CreatureLibrary.OpenDirectory(
             std::make_unique<ClassLib::TMemoryStream>(Tools::EncodeSpriteLibrary(1, records)));
@@ -195,6 +206,30 @@ TEST_F(FightDrawing, TheFallenLieUnderTheLivingWhateverTheirRow) {
     EXPECT_EQ(At(Left + 120, Top + 125), Packed(IdleColour));
     EXPECT_EQ(At(Left + 140, Top + 150), Packed(DeathColour));
     EXPECT_EQ(Dialog->Units[3].CurrentSprite, fallen->Sprite(usBattleDeath, 0));
+}
+
+// A walk across the field lasts many cycles of the walking frames.
+TEST_F(FightDrawing, AWalkerIsSeenAtEveryStepOfItsWay) {
+    AddFighter(*Attackers);
+    AddFighter(*Defenders);
+    StartFight();
+    Place(0, 32, 32);
+    Place(3, 352, 352);
+    Dialog->Battle.Slots[0] = {1, bcAttack, -1, 3};
+    Dialog->Phase = fpPrepareMoves;
+    int walked = 0;
+    for (int tick = 0; tick < 1000 && Dialog->Phase <= fpMoveToTargets; ++tick) {
+        Dialog->Tick();
+        const TUnitData& walker = Dialog->Units[0];
+        if (walker.Anim != faWalking)
+            continue;
+        ++walked;
+        DrawFrame();
+        ASSERT_EQ(At(Left + walker.X + 20, Top + walker.Y + 20), Packed(WalkColour))
+            << "tick " << tick << ", frame " << walker.Frame;
+    }
+    // From one corner to next to the other: four cells along the diagonal.
+    EXPECT_EQ(walked, 4 * TFightDialog::CellPixels);
 }
 
 TEST_F(FightDrawing, AFighterWithoutASpriteStillShowsItsBadge) {
