@@ -1,5 +1,6 @@
 #include "engine/graphics/BlendedTiles.h"
 
+#include "engine/app/D3DFramework.h"
 #include "engine/graphics/SpriteDrawing.h"
 
 namespace Gfx {
@@ -15,12 +16,8 @@ bool SameStates(const TRasterStates& a, const TRasterStates& b) {
     return a.AlphaBlend == b.AlphaBlend && a.Source == b.Source && a.Dest == b.Dest;
 }
 
-} // namespace
-
-std::unique_ptr<TBlendedTile> TBlendedTile::Capture(TSprite& sprite, int frame, const RECT& part) {
-    TDeviceFrameSamples samples;
-    if (!SampleDeviceFrame(sprite, frame, part, samples))
-        return nullptr;
+// The samples as runs: one colour where it lasts, else the varying colours.
+std::unique_ptr<TBlendedTile> TileOfSamples(const TDeviceFrameSamples& samples) {
     auto tile = std::make_unique<TBlendedTile>();
     tile->Width = samples.Width;
     tile->Height = samples.Height;
@@ -66,16 +63,45 @@ std::unique_ptr<TBlendedTile> TBlendedTile::Capture(TSprite& sprite, int frame, 
     return tile;
 }
 
-const TBlendedTile* TBlendedTiles::Find(TSprite* sprite, int frame, const RECT& part) {
+} // namespace
+
+std::unique_ptr<TBlendedTile> TBlendedTile::Capture(TSprite& sprite, int frame, const RECT& part) {
+    TDeviceFrameSamples samples;
+    return SampleDeviceFrame(sprite, frame, part, samples) ? TileOfSamples(samples) : nullptr;
+}
+
+std::unique_ptr<TBlendedTile> TBlendedTile::CaptureStretched(TSprite& sprite, int frame,
+                                                             const RECT& destination) {
+    TDeviceFrameSamples samples;
+    return SampleDeviceStretched(sprite, frame, destination, samples) ? TileOfSamples(samples)
+                                                                      : nullptr;
+}
+
+template <typename Capture>
+const TBlendedTile* TBlendedTiles::FindOrCapture(TSprite* sprite, const TKey& key,
+                                                 Capture&& capture) {
     if (!sprite)
         return nullptr;
-    IDirectDrawSurface7* texture = sprite->Surface(frame);
-    TEntry& entry = FEntries[{sprite, frame, part.left, part.top, part.right, part.bottom}];
+    IDirectDrawSurface7* texture = sprite->Surface(key.Frame);
+    TEntry& entry = FEntries[key];
     if (!entry.Texture || entry.Texture.Get() != texture) {
         entry.Texture = TRefPtr<IDirectDrawSurface7>(texture);
-        entry.Tile = texture ? TBlendedTile::Capture(*sprite, frame, part) : nullptr;
+        entry.Tile = texture ? capture() : nullptr;
     }
     return entry.Tile.get();
+}
+
+const TBlendedTile* TBlendedTiles::Find(TSprite* sprite, int frame, const RECT& part) {
+    return FindOrCapture(sprite,
+                         {sprite, frame, false, part.left, part.top, part.right, part.bottom},
+                         [&] { return TBlendedTile::Capture(*sprite, frame, part); });
+}
+
+const TBlendedTile* TBlendedTiles::FindStretched(TSprite* sprite, int frame,
+                                                 const RECT& destination) {
+    const RECT& d = destination;
+    return FindOrCapture(sprite, {sprite, frame, true, d.left, d.top, d.right, d.bottom},
+                         [&] { return TBlendedTile::CaptureStretched(*sprite, frame, d); });
 }
 
 bool TTileRowComposer::Begin(const DDSURFACEDESC2& locked) {
@@ -126,6 +152,36 @@ void TTileRowComposer::Flush(int row) {
             writer.Constant(target, run.Value, run.Count);
     }
     FPending.clear();
+}
+
+bool ComposeStretched(TBlendedTiles& tiles, TSprite* sprite, IDirectDrawSurface7* target, int frame,
+                      const RECT& destination) {
+    IDirect3DDevice7* device = D3DFrame::D3DFramework ? D3DFrame::D3DFramework->Device() : nullptr;
+    TRefPtr<IDirectDrawSurface7> renderTarget;
+    D3DVIEWPORT7 viewport;
+    DDSURFACEDESC2 desc;
+    if (!sprite || !target || !device || FAILED(device->GetRenderTarget(renderTarget)) ||
+        renderTarget.Get() != target || FAILED(device->GetViewport(&viewport)) ||
+        FAILED(target->GetSurfaceDesc(&desc)))
+        return false;
+    const RECT port{int32_t(viewport.dwX), int32_t(viewport.dwY),
+                    int32_t(viewport.dwX + viewport.dwWidth),
+                    int32_t(viewport.dwY + viewport.dwHeight)};
+    const RECT drawn = Intersect(port, {0, 0, int32_t(desc.dwWidth), int32_t(desc.dwHeight)});
+    if (IsEmpty(destination) || Intersect(drawn, destination) != destination)
+        return false;
+    const TBlendedTile* tile = tiles.FindStretched(sprite, frame, destination);
+    DDSURFACEDESC2 locked;
+    if (!tile || FAILED(target->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr)))
+        return false;
+    TTileRowComposer composer;
+    const bool composed = composer.Begin(locked);
+    for (int y = 0; composed && y < tile->Height; ++y) {
+        composer.Add(*tile, y, destination.left);
+        composer.Flush(destination.top + y);
+    }
+    target->Unlock(nullptr);
+    return composed;
 }
 
 } // namespace Gfx

@@ -26,6 +26,10 @@ public:
     // Null where the device does not draw the frame as a blended quad. part is the
     // visible part of the frame, relative to its top-left corner.
     static std::unique_ptr<TBlendedTile> Capture(TSprite& sprite, int frame, const RECT& part);
+    // Null where the device does not draw the frame stretched over destination as a
+    // blended quad.
+    static std::unique_ptr<TBlendedTile> CaptureStretched(TSprite& sprite, int frame,
+                                                          const RECT& destination);
 
     int Width = 0;
     int Height = 0;
@@ -41,6 +45,8 @@ class TBlendedTiles {
 public:
     // Null where the frame cannot be composed so; part as for a capture.
     const TBlendedTile* Find(TSprite* sprite, int frame, const RECT& part);
+    // Null where the frame stretched over destination cannot be composed so.
+    const TBlendedTile* FindStretched(TSprite* sprite, int frame, const RECT& destination);
 
 private:
     struct TEntry {
@@ -50,9 +56,13 @@ private:
     struct TKey {
         const TSprite* Sprite;
         int Frame;
+        bool Stretched; // over the rectangle, else the part of the frame
         int32_t Left, Top, Right, Bottom;
         auto operator<=>(const TKey&) const = default;
     };
+    template <typename Capture>
+    const TBlendedTile* FindOrCapture(TSprite* sprite, const TKey& key, Capture&& capture);
+
     std::map<TKey, TEntry> FEntries;
 };
 
@@ -85,5 +95,11 @@ private:
     Win32::TSpanWriter FLastWriter;
     bool FHasWriter = false;
 };
+
+// DrawSpriteStretched of a blended frame with no clip, composed from its tile in tiles
+// straight into target; false, with nothing drawn, where the device would not draw it
+// so (target is not its render target, or its viewport cuts destination).
+bool ComposeStretched(TBlendedTiles& tiles, TSprite* sprite, IDirectDrawSurface7* target, int frame,
+                      const RECT& destination);
 
 } // namespace Gfx

@@ -112,6 +112,18 @@ void DrawVisibleQuad(const TSprite& sprite, const TTexture& texture, const RECT&
              !Unscaled(sprite), blend);
 }
 
+// The whole texture over destination, filtered linearly.
+void DrawStretchedQuad(const TSprite& sprite, const TTexture& texture, const RECT& destination,
+                       bool blend = true) {
+    const float l = float(destination.left) + TexelOffset, t = float(destination.top) + TexelOffset,
+                r = float(destination.right) + TexelOffset,
+                b = float(destination.bottom) + TexelOffset;
+    DrawQuad(
+        sprite, texture,
+        {{l, t, 0, 0}, {r, t, texture.U, 0}, {r, b, texture.U, texture.V}, {l, b, 0, texture.V}},
+        true, blend);
+}
+
 bool ValidFrame(const TSprite& sprite, int frame) {
     return frame >= 0 && frame < sprite.FrameCount();
 }
@@ -270,16 +282,7 @@ void DrawSpriteStretched(TSprite* sprite, IDirectDrawSurface7* target, int frame
         const TTexture texture(*sprite, frame);
         if (!texture.Surface)
             return;
-        const float l = float(destination.left) + TexelOffset,
-                    t = float(destination.top) + TexelOffset,
-                    r = float(destination.right) + TexelOffset,
-                    b = float(destination.bottom) + TexelOffset;
-        DrawQuad(*sprite, texture,
-                 {{l, t, 0, 0},
-                  {r, t, texture.U, 0},
-                  {r, b, texture.U, texture.V},
-                  {l, b, 0, texture.V}},
-                 true);
+        DrawStretchedQuad(*sprite, texture, destination);
         SetFilters(D3DFramework->Device(), false);
         return;
     }
@@ -291,20 +294,21 @@ void DrawSpriteStretched(TSprite* sprite, IDirectDrawSurface7* target, int frame
     target->Blt(&to, surface, &from, BlitFlags(*sprite, useColorKey), nullptr);
 }
 
-bool SampleDeviceFrame(TSprite& sprite, int frame, const RECT& part, TDeviceFrameSamples& samples) {
-    const RECT full{0, 0, sprite.Width, sprite.Height};
-    if (sprite.BlendMode() == 0 || !sprite.HasSurfaces() || !ValidFrame(sprite, frame) ||
-        sprite.Width <= 0 || sprite.Height <= 0 || IsEmpty(part) || Intersect(part, full) != part)
-        return false;
-    const TTexture texture(sprite, frame);
-    IDirect3DDevice7* device = texture.Surface ? D3DFramework->Device() : nullptr;
+namespace {
+
+// What draw puts on a scratch surface of width x height, unblended, over two backgrounds:
+// the pixels of area that read the same on both are the ones it covers.
+template <typename Draw>
+bool SampleUnblended(int width, int height, const RECT& area, Draw&& draw,
+                     TDeviceFrameSamples& samples) {
+    IDirect3DDevice7* device = D3DFramework ? D3DFramework->Device() : nullptr;
     if (!device)
         return false;
     DDSURFACEDESC2 desc;
     D3DFrame::InitSurfaceDesc(desc, DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT,
                               DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);
-    desc.dwWidth = uint32_t(sprite.Width);
-    desc.dwHeight = uint32_t(sprite.Height);
+    desc.dwWidth = uint32_t(width);
+    desc.dwHeight = uint32_t(height);
     desc.ddpfPixelFormat = PixelFormatOf(TPixelLayout::ARGB8888);
     TRefPtr<IDirectDrawSurface7> scratch;
     if (!D3DFramework->DirectDraw() ||
@@ -318,8 +322,8 @@ bool SampleDeviceFrame(TSprite& sprite, int frame, const RECT& part, TDeviceFram
     device->GetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, &blending);
     if (FAILED(device->SetRenderTarget(scratch.Get(), 0)))
         return false;
-    const size_t count = size_t(sprite.Width) * size_t(sprite.Height);
-    // Drawn over two backgrounds: pixels the quad covers read the same on both.
+    const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    const size_t count = size_t(areaWidth) * size_t(areaHeight);
     std::vector<uint32_t> first;
     bool read = true;
     for (const uint32_t background : {0x00000000u, 0xFFFFFFFFu}) {
@@ -327,7 +331,7 @@ bool SampleDeviceFrame(TSprite& sprite, int frame, const RECT& part, TDeviceFram
         fx.dwSize = sizeof fx;
         fx.dwFillColor = background;
         scratch->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-        DrawVisibleQuad(sprite, texture, part, full, false, false);
+        draw();
         DDSURFACEDESC2 locked;
         if (FAILED(scratch->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) {
             read = false;
@@ -335,14 +339,14 @@ bool SampleDeviceFrame(TSprite& sprite, int frame, const RECT& part, TDeviceFram
         }
         std::vector<uint32_t>& pixels = first.empty() ? first : samples.Sources;
         pixels.resize(count);
-        for (int y = 0; y < sprite.Height; ++y)
-            std::memcpy(pixels.data() + size_t(y) * size_t(sprite.Width),
+        for (int y = 0; y < areaHeight; ++y)
+            std::memcpy(pixels.data() + size_t(y) * size_t(areaWidth),
                         static_cast<const uint8_t*>(locked.lpSurface) +
-                            ptrdiff_t(y) * locked.lPitch,
-                        size_t(sprite.Width) * 4);
+                            ptrdiff_t(area.top + y) * locked.lPitch + ptrdiff_t(area.left) * 4,
+                        size_t(areaWidth) * 4);
         scratch->Unlock(nullptr);
     }
-    // The blend the sprite's quads are drawn with.
+    // The blend the quads are drawn with.
     device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
     const bool known = device->RasterStates(samples.States);
     device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blending);
@@ -351,12 +355,45 @@ bool SampleDeviceFrame(TSprite& sprite, int frame, const RECT& part, TDeviceFram
     device->SetViewport(&viewport);
     if (!read || !known)
         return false;
-    samples.Width = sprite.Width;
-    samples.Height = sprite.Height;
+    samples.Width = areaWidth;
+    samples.Height = areaHeight;
     samples.Covered.resize(count);
     for (size_t i = 0; i < count; ++i)
         samples.Covered[i] = first[i] == samples.Sources[i];
     return true;
+}
+
+} // namespace
+
+bool SampleDeviceFrame(TSprite& sprite, int frame, const RECT& part, TDeviceFrameSamples& samples) {
+    const RECT full{0, 0, sprite.Width, sprite.Height};
+    if (sprite.BlendMode() == 0 || !sprite.HasSurfaces() || !ValidFrame(sprite, frame) ||
+        sprite.Width <= 0 || sprite.Height <= 0 || IsEmpty(part) || Intersect(part, full) != part)
+        return false;
+    const TTexture texture(sprite, frame);
+    if (!texture.Surface)
+        return false;
+    return SampleUnblended(
+        sprite.Width, sprite.Height, full,
+        [&] { DrawVisibleQuad(sprite, texture, part, full, false, false); }, samples);
+}
+
+bool SampleDeviceStretched(TSprite& sprite, int frame, const RECT& destination,
+                           TDeviceFrameSamples& samples) {
+    if (sprite.BlendMode() == 0 || !sprite.HasSurfaces() || !ValidFrame(sprite, frame) ||
+        IsEmpty(destination) || destination.left < 0 || destination.top < 0)
+        return false;
+    const TTexture texture(sprite, frame);
+    if (!texture.Surface)
+        return false;
+    // Drawn where it lands, so every sample is taken as the draw on the target takes it.
+    return SampleUnblended(
+        destination.right, destination.bottom, destination,
+        [&] {
+            DrawStretchedQuad(sprite, texture, destination, false);
+            SetFilters(D3DFramework->Device(), false);
+        },
+        samples);
 }
 
 namespace {

@@ -41,6 +41,10 @@ struct TDeviceFrameSamples {
     Win32::TRasterStates States;
 };
 bool SampleDeviceFrame(TSprite& sprite, int frame, const RECT& part, TDeviceFrameSamples& samples);
+// The same for the whole frame stretched over destination (in the target) as
+// DrawSpriteStretched draws it: one sample per pixel of destination.
+bool SampleDeviceStretched(TSprite& sprite, int frame, const RECT& destination,
+                           TDeviceFrameSamples& samples);
 // Software drawing into locked memory (address, pitch, size and bits per pixel from
 // the description), composing the sub-mode's under-layer and the shadow.
 void DrawSpriteToLocked(TSprite* sprite, const DDSURFACEDESC2& locked, int frame, int x, int y,

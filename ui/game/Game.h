@@ -3,6 +3,7 @@
 // actions on the main thread, keeps the message line and plays the map and battle music.
 #pragma once
 
+#include "engine/graphics/BlendedTiles.h"
 #include "game/world/scenario/Transfer.h"
 #include "platform/classlib/AnsiString.h"
 #include "ui/game/FightScreen.h"
@@ -306,6 +307,8 @@ private:
     std::set<ClassLib::AnsiString> FQuestErrorsLogged;
     bool FTurnReportDue = false;
     std::deque<ClassLib::AnsiString> FMessages;
+    // The message line's backdrop as the device stretches it, blended anew each frame.
+    Gfx::TBlendedTiles FMessageBackdrop;
     // The screens belong to the window system, which deletes them; Done takes them
     // back out of it so that they go with the game.
     TMapWindow* FMapWindow = nullptr;

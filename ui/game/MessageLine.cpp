@@ -1,6 +1,7 @@
 // The message line at the top of the adventure screen: the last few texts, oldest
 // first, scrolling up one pixel at a time once the newest has been read.
 #include "engine/app/DXApplication.h"
+#include "engine/graphics/BlendedTiles.h"
 #include "engine/graphics/GfxFont.h"
 #include "engine/graphics/SpriteDrawing.h"
 #include "ui/game/Game.h"
@@ -67,7 +68,8 @@ void TGame::Draw(Win32::IDirectDrawSurface7* target) {
     // parchment serves.
     if (Gfx::TSprite* backdrop = TooltipBackground()) {
         const Win32::RECT area{0, 0, MessageWidth, height * MessageLines};
-        Gfx::DrawSpriteStretched(backdrop, target, 0, area, nullptr, true);
+        if (!Gfx::ComposeStretched(FMessageBackdrop, backdrop, target, 0, area))
+            Gfx::DrawSpriteStretched(backdrop, target, 0, area, nullptr, true);
     }
     const Gfx::TFont* font = MessageFont();
     if (!font)

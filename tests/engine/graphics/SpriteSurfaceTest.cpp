@@ -1,6 +1,7 @@
 // Sprites on the display: conversion, device surfaces and textures, the registries,
-// and drawing by blit and textured quad.
+// drawing by blit and textured quad, and blended quads composed from their samples.
 #include "engine/core/GraphicsError.h"
+#include "engine/graphics/BlendedTiles.h"
 #include "engine/graphics/SpriteDrawing.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
 
@@ -220,6 +221,50 @@ TEST(SpriteSurfaces, StretchedTurnedAndBeamDraws) {
     EXPECT_EQ(beam.At(120, 48), 0xFFFF);
     EXPECT_EQ(beam.At(120, 51), 0xFFFF);
     EXPECT_EQ(beam.At(120, 52), 0);
+}
+
+TEST(SpriteSurfaces, AStretchedBlendComposedFromItsTileIsTheDevicesOwnDraw) {
+    TScopedDisplay display;
+    IDirectDrawSurface7* screen = display.BackBuffer();
+    // A ground that differs from pixel to pixel, so that every blend shows.
+    const auto paintGround = [screen] {
+        DDSURFACEDESC2 locked;
+        ASSERT_EQ(screen->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const auto value = uint16_t(x * 37 + y * 101);
+                std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch + x * 2,
+                            &value, 2);
+            }
+        screen->Unlock(nullptr);
+    };
+    const TPicture picture = Picture(9, 5, [](int x, int y) {
+        return uint32_t(x * 28 + 8) << 24 | uint32_t(y * 50) << 16 | uint32_t(255 - x * 20) << 8 |
+               uint32_t(x * y * 6);
+    });
+    paintGround();
+    const TScreen ground(screen);
+    for (const int mode : {0xFF, 0xFE, 1}) {
+        TSpriteOptions options;
+        options.BlendMode = mode;
+        const auto sprite = Prepared(Tools::EncodeSprite({picture}, options));
+        TBlendedTiles tiles;
+        for (const RECT& destination : {RECT{0, 0, 620, 64}, RECT{133, 71, 170, 300}})
+            for (int pass = 0; pass < 2; ++pass) { // the tile taken, then kept
+                paintGround();
+                DrawSpriteStretched(sprite.get(), screen, 0, destination, nullptr, true);
+                const TScreen drawn(screen);
+                ASSERT_NE(drawn.Pixels, ground.Pixels);
+                paintGround();
+                ASSERT_TRUE(ComposeStretched(tiles, sprite.get(), screen, 0, destination));
+                EXPECT_EQ(TScreen(screen).Pixels, drawn.Pixels)
+                    << "mode " << mode << ", at " << destination.left << "," << destination.top;
+            }
+        // Past the target's edge the device draws nothing, and nothing is composed.
+        paintGround();
+        EXPECT_FALSE(ComposeStretched(tiles, sprite.get(), screen, 0, {790, 100, 801, 112}));
+        EXPECT_EQ(TScreen(screen).Pixels, ground.Pixels);
+    }
 }
 
 TEST(SpriteSurfaces, PreparedSpritesFollowTheRegistry) {
