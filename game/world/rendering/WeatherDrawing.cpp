@@ -1,6 +1,7 @@
-// Weather on the map: the particles' 256 x 256 tile goes to a device surface once per
-// frame and is laid over the view with colour 0 transparent, so a few hundred
-// particles cover any view. The tile moves with the map.
+// Weather on the map: the particles' 256 x 256 tile is laid over the view, repeated,
+// with colour 0 transparent, so a few hundred particles cover any view. The tile moves
+// with the map. Only its plotted pixels are written, straight into the target: the
+// rest of the tile is clear.
 #include "engine/app/D3DFramework.h"
 #include "engine/graphics/SpriteDrawing.h"
 #include "game/world/data/GlobalData.h"
@@ -15,15 +16,36 @@ namespace {
 // The picture weather state 4 lays over the whole view.
 constexpr int WeatherOverlaySlot = 1110;
 
-bool CopyTile(const TWeatherSurface& tile, Win32::IDirectDrawSurface7& surface) {
-    Win32::DDSURFACEDESC2 locked;
-    if (surface.Lock(nullptr, &locked, Win32::DDLOCK_WAIT, nullptr) != Win32::DD_OK)
-        return false;
-    for (int row = 0; row < WeatherTileSize; ++row)
-        std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + row * locked.lPitch,
-                    &tile.Pixels[size_t(row * WeatherTileSize)], WeatherTileSize * 2);
-    surface.Unlock(nullptr);
-    return true;
+bool SamePixelFormat(Win32::IDirectDrawSurface7& a, Win32::IDirectDrawSurface7& b) {
+    Win32::DDPIXELFORMAT first, second;
+    return a.GetPixelFormat(&first) == Win32::DD_OK && b.GetPixelFormat(&second) == Win32::DD_OK &&
+           first.dwRGBBitCount == second.dwRGBBitCount && first.dwRBitMask == second.dwRBitMask &&
+           first.dwGBitMask == second.dwGBitMask && first.dwBBitMask == second.dwBBitMask;
+}
+
+// The tile repeated over the clip from (clip.left - shiftX, clip.top - shiftY), colour 0
+// clear, as colour-keyed blits of each repeat would show it; only the plotted pixels are
+// visited. A repeat reaching past the target is left out whole, as its blit would be.
+void ShowTile(const TWeatherSurface& tile, const Win32::DDSURFACEDESC2& locked, const RECT& clip,
+              int shiftX, int shiftY) {
+    const RECT bounds{0, 0, int32_t(locked.dwWidth), int32_t(locked.dwHeight)};
+    auto* const bits = static_cast<uint8_t*>(locked.lpSurface);
+    for (int top = clip.top - shiftY; top < clip.bottom; top += WeatherTileSize)
+        for (int left = clip.left - shiftX; left < clip.right; left += WeatherTileSize) {
+            const RECT shown =
+                Win32::Intersect({left, top, left + WeatherTileSize, top + WeatherTileSize}, clip);
+            if (Win32::IsEmpty(shown) || Win32::Intersect(shown, bounds) != shown)
+                continue;
+            for (const uint32_t index : tile.Plotted) {
+                const uint16_t colour = tile.Pixels[index];
+                const int x = left + int(index % WeatherTileSize);
+                const int y = top + int(index / WeatherTileSize);
+                if (colour != 0 && x >= shown.left && x < shown.right && y >= shown.top &&
+                    y < shown.bottom)
+                    std::memcpy(bits + ptrdiff_t(y) * locked.lPitch + ptrdiff_t(x) * 2, &colour,
+                                sizeof colour);
+            }
+        }
 }
 
 } // namespace
@@ -59,25 +81,16 @@ void TScenario::DrawWeather(Win32::IDirectDrawSurface7* target, int viewX, const
     if (Weather == wsOverlay && Data2::GlobalData)
         Gfx::DrawSpriteStretched(Data2::GlobalData->CommonSprites[WeatherOverlaySlot], target, 0,
                                  clip, &clip, true);
-    if (!WeatherDeviceSurface || !DrawWeatherParticles())
+    // The tile keeps the display's 16-bit format: a target of another shows no particles.
+    if (!target || !WeatherDeviceSurface || !DrawWeatherParticles() ||
+        !SamePixelFormat(*target, *WeatherDeviceSurface))
         return;
-    if (WeatherDeviceSurface->IsLost() != Win32::DD_OK)
-        WeatherDeviceSurface->Restore();
-    if (!CopyTile(WeatherSurface, *WeatherDeviceSurface))
+    Win32::DDSURFACEDESC2 locked;
+    if (target->Lock(nullptr, &locked, Win32::DDLOCK_WAIT, nullptr) != Win32::DD_OK)
         return;
-    const int shiftX = viewX & (WeatherTileSize - 1);
-    const int shiftY = viewY & (WeatherTileSize - 1);
-    for (int top = clip.top - shiftY; top < clip.bottom; top += WeatherTileSize)
-        for (int left = clip.left - shiftX; left < clip.right; left += WeatherTileSize) {
-            RECT destination =
-                Win32::Intersect({left, top, left + WeatherTileSize, top + WeatherTileSize}, clip);
-            if (Win32::IsEmpty(destination))
-                continue;
-            RECT source{destination.left - left, destination.top - top, destination.right - left,
-                        destination.bottom - top};
-            target->Blt(&destination, WeatherDeviceSurface.Get(), &source,
-                        Win32::DDBLT_KEYSRC | Win32::DDBLT_WAIT, nullptr);
-        }
+    ShowTile(WeatherSurface, locked, clip, viewX & (WeatherTileSize - 1),
+             viewY & (WeatherTileSize - 1));
+    target->Unlock(nullptr);
 }
 
 } // namespace GameData

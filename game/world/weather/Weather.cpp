@@ -121,7 +121,7 @@ bool TScenario::DrawWeatherParticles() {
     const bool sand = WeatherCounters[wcSandLive] > 0;
     if (!rain && !snow && !sand)
         return false;
-    WeatherSurface.Fill(0);
+    WeatherSurface.Clear();
     if (rain)
         for (const TRainDrop* drop : RainDrops)
             drop->Draw(WeatherSurface, 0, 0, EffectRandom);

@@ -11,12 +11,22 @@ constexpr int WeatherTileSize = 256;
 
 struct TWeatherSurface {
     std::vector<uint16_t> Pixels = std::vector<uint16_t>(WeatherTileSize * WeatherTileSize);
+    // Where Plot wrote since the tile was last cleared, in order: a few thousand pixels
+    // at most, so that clearing and showing the tile never visit all of it.
+    std::vector<uint32_t> Plotted;
 
-    void Fill(uint16_t colour) { std::fill(Pixels.begin(), Pixels.end(), colour); }
+    // Every pixel back to colour 0.
+    void Clear() {
+        for (const uint32_t index : Plotted)
+            Pixels[index] = 0;
+        Plotted.clear();
+    }
     // Wraps both coordinates into the tile.
     void Plot(int x, int y, uint16_t colour) {
-        Pixels[size_t((y & (WeatherTileSize - 1)) * WeatherTileSize +
-                      (x & (WeatherTileSize - 1)))] = colour;
+        const auto index =
+            uint32_t((y & (WeatherTileSize - 1)) * WeatherTileSize + (x & (WeatherTileSize - 1)));
+        Pixels[index] = colour;
+        Plotted.push_back(index);
     }
     uint16_t At(int x, int y) const {
         return Pixels[size_t((y & (WeatherTileSize - 1)) * WeatherTileSize +

@@ -1,6 +1,6 @@
 // Weather: particle counts rise and fall within their pools, particles wrap inside
-// the weather tile, the looping sounds follow the weather, and nothing of the
-// weather reaches the game's state.
+// the weather tile, which shows over the view, the looping sounds follow the weather,
+// and nothing of the weather reaches the game's state.
 #include "engine/core/Random.h"
 #include "engine/graphics/SpriteDrawing.h"
 #include "game/world/objects/MapSounds.h"
@@ -170,6 +170,50 @@ TEST_F(WeatherTest, TheOverlayCoversTheViewInsteadOfParticles) {
 
     Scenario().FreeSurfaces();
     Data.Global().CommonSprites[OverlaySlot] = nullptr;
+}
+
+TEST_F(WeatherTest, ParticlesShowOverTheViewAsTheirTileRepeatedWithColourZeroClear) {
+    constexpr uint16_t Background = 0x1234;
+    SpriteTests::TScopedDisplay display;
+    Scenario().CreateSurfaces();
+    // Rain dying out while snow rises: drops, splashes and flakes at once.
+    Scenario().SetWeather(1);
+    for (int i = 0; i < 800; ++i)
+        Scenario().Update();
+    Scenario().SetWeather(2);
+    for (int i = 0; i < 100; ++i)
+        Scenario().Update();
+    ASSERT_GT(Counters()[3], 0);
+    ASSERT_GT(Counters()[4], 0);
+
+    Win32::IDirectDrawSurface7* screen = display.BackBuffer();
+    const RECT clip{40, 30, 700, 550};
+    const int viewX = 333, viewY = 77;
+    // Twice, the particles moved between: the first frame's pixels leave no trace.
+    for (int frame = 0; frame < 2; ++frame) {
+        Scenario().Update();
+        Win32::DDBLTFX fill;
+        fill.dwFillColor = Background;
+        screen->Blt(nullptr, nullptr, nullptr, Win32::DDBLT_COLORFILL, &fill);
+        Scenario().DrawWeather(screen, viewX, clip, viewY);
+        const TWeatherSurface& tile = Scenario().WeatherSurface;
+        const std::vector<uint32_t> pixels = TestSupport::ReadPixels(*screen);
+        int wrong = 0, particles = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const bool inside =
+                    x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                const uint16_t particle =
+                    inside ? tile.At(x - clip.left + viewX, y - clip.top + viewY) : 0;
+                particles += particle != 0;
+                const uint16_t expected = particle != 0 ? particle : Background;
+                if (pixels[size_t(y) * 800 + size_t(x)] != expected && wrong++ < 3)
+                    ADD_FAILURE() << "frame " << frame << ", pixel " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(particles, 1000);
+    }
+    Scenario().FreeSurfaces();
 }
 
 // The state of the game a peer keeps in step: every object's stored form, the
