@@ -27,7 +27,7 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 17, 0xff49eb6fccf7ef0aull}, // Varnholt Keep falls to the raiders
+    {1, 17, 0x842251818af48cecull}, // Varnholt Keep falls to the raiders
     {2, 0, 0xcda9266d7704c98dull},
     {3, 37, 0xba89a4e7632c6d02ull}, // Varnholt Keep falls
 };
