@@ -1,9 +1,10 @@
 // The game on a campaign level of the generated data, as start-up leaves it: a 16-bit
 // 800 x 600 display, the archives, main and global data, and the game object with the
-// level started (its briefing left out, which would wait for a reader). Benchmarks of
-// the screens measure their frames on it.
+// level started (its briefing and conversations left out, which would wait for a
+// reader). Benchmarks of the screens measure their frames on it.
 #pragma once
 
+#include "game/world/scenario/Scenario.h"
 #include "tests/support/GeneratedData.h"
 #include "ui/game/Game.h"
 
@@ -24,6 +25,7 @@ public:
         Main::Game->Init();
         Main::Game->Screens.ScenarioBook = nullptr;
         Main::Game->LoadScenario(Data2::GlobalData->LevelFiles[level - 1], level);
+        Main::Game->Scenario->Conversations.Clear();
         Main::TGameParams params;
         params.Reset();
         Main::Game->StartGame(params);
