@@ -130,14 +130,15 @@ public:
 private:
     TRoundsPlayed PlayRounds(std::unique_ptr<Main::TGame>& game, int rounds) {
         TRoundsPlayed played;
-        const Main::TGame* watched = nullptr;
+        // Hooks of an earlier play would count into its own, gone record.
+        game->ActionDue = nullptr;
         int turnPlayer = -1, turnRound = -1;
         auto turnStart = std::chrono::steady_clock::now();
         while (played.Rounds < rounds && game->Scenario) {
-            if (game.get() != watched) {
+            // A game loaded in place of the last one has no hooks yet. Its address tells
+            // nothing: it may be the one the last game freed.
+            if (!game->ActionDue)
                 Watch(*game, played);
-                watched = game.get();
-            }
             const bool working = ThreadsAtWork(*game->Scenario);
             if (played.Winner >= 0 && !working) {
                 // The player whose action decided the level has thought on to its next

@@ -1,7 +1,8 @@
-// Long games of campaign level 3 between computer players only, each played three times
-// from its seed: straight; saved through the game's own save file and loaded into a new
-// game object every 20 rounds, as a new program would (the random states set back to a
-// program's start first); and straight again, which shows what differs without a save.
+// Long games of campaign level 3 between computer players only, its tasks taken out so
+// that no side's win ends a game early, each played three times from its seed:
+// straight; saved through the game's own save file and loaded into a new game object
+// every 20 rounds, as a new program would (the random states set back to a program's
+// start first); and straight again, which shows what differs without a save.
 // Reports per game: exceptions, hangs (a player's turn that does not end within the
 // limit, with its seed and round), resident memory at rounds 20, 100 and 200 and its
 // growth, and the rounds (every 20th) at which a run's state digest differs from the
@@ -85,6 +86,9 @@ public:
         std::unique_ptr<Main::TGame> game = TestSupport::MakeComputerGame(FData.Windows);
         try {
             TestSupport::StartComputerGame(*game, FData.Clock, Level, seed);
+            // Without its tasks the level never ends (Varnholt Keep falls in the 30s), so
+            // every game runs all its rounds.
+            game->Scenario->Quests.Clear();
             PlayRounds(game, seed, rounds, reload, run);
         } catch (const std::exception& error) {
             run.Exception = true;
