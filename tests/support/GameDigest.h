@@ -7,6 +7,7 @@
 #include "game/world/groups/Group.h"
 #include "game/world/objects/Doodle.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/units/Unit.h"
 #include "tests/support/StateDigest.h"
 
 #include <cinttypes>
@@ -39,6 +40,9 @@ inline void SettleLooks(GameData::TScenario& scenario) {
             group->Ticks = 0;
             group->Facing = group->TargetFacing = group->DesiredFacing = 0;
         }
+    // The floating damage numbers, aged by the frames drawn.
+    for (TUnit* unit : scenario.Units)
+        unit->Wounds.Clear();
 }
 
 inline uint64_t GameDigest(const GameData::TScenario& scenario) {
