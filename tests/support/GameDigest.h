@@ -46,7 +46,7 @@ inline void SettleLooks(GameData::TScenario& scenario) {
 }
 
 inline uint64_t GameDigest(const GameData::TScenario& scenario) {
-    uint64_t digest = StateDigest(scenario);
+    uint64_t digest = TestSupport::StateDigest(scenario);
     for (const Base::TRandomSeed* seed :
          {&Base::RandomSeed, &Base::AIRandomSeed, &Base::SavedRandomSeed}) {
         MixDigest(digest, seed->Low);

@@ -5,15 +5,16 @@
 // start first); and straight again, which shows what differs without a save.
 // Reports per game: exceptions, hangs (a player's turn that does not end within the
 // limit, with its seed and round), resident memory at rounds 20, 100 and 200 and its
-// growth, and the rounds (every 20th) at which a run's state digest differs from the
-// straight run's. A report for people, not a test: it prints tables and never fails on
-// a figure.
+// growth, and the rounds (every 20th) at which a run's digest of what peers compare
+// differs from the straight run's. A report for people, not a test: it prints tables and
+// never fails on a figure.
 //
 //   bench_long_games [games = 20] [rounds = 200] [first seed = 1]
 #include "engine/core/Random.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StateDigest.h"
 #include "tests/support/ComputerRounds.h"
 #include "tests/support/GameDigest.h"
 #include "tests/support/GeneratedData.h"
@@ -71,6 +72,18 @@ struct TRun {
     double Seconds = 0;
 };
 
+// What peers compare, with the game's random states: the stored looks left out (a load
+// starts the visual generator afresh, so corpses lie there for other times).
+uint64_t PeersDigest(const TScenario& scenario) {
+    uint64_t digest = GameData::StateDigest(scenario);
+    for (const Base::TRandomSeed* seed :
+         {&Base::RandomSeed, &Base::AIRandomSeed, &Base::SavedRandomSeed}) {
+        TestSupport::MixDigest(digest, seed->Low);
+        TestSupport::MixDigest(digest, seed->High);
+    }
+    return digest;
+}
+
 class TLongGames {
 public:
     TLongGames() {
@@ -113,8 +126,7 @@ private:
                 run.ResidentKiB[round] = ResidentKiB();
             if (round % SaveEvery != 0)
                 return;
-            TestSupport::SettleLooks(scenario);
-            run.Digests.push_back(TestSupport::GameDigest(scenario));
+            run.Digests.push_back(PeersDigest(scenario));
             if (reload && round < rounds) {
                 run.SavedDigest = TestSupport::StateDigest(scenario);
                 if (!game->SaveGame(SaveName, false, false))
