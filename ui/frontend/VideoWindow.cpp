@@ -73,9 +73,18 @@ DWORD SwapRedAndBlue(uint32_t rgb) {
 
 TVideoWindow::TVideoWindow(DXWin::TDXWindowSystem* windowSystem) : TDXWindow(windowSystem, 0, 0) {
     SetBoundsRect({0, 0, ScreenWidth, ScreenHeight});
-    OnClick = [this](DXWin::TDXControl*) { EndVideo(); };
+    // The click or key that won a level starts the video on its press; its release or
+    // character must not end the video the player has just earned.
+    OnMouseDown = [this](int button, DXWin::TShiftState, int, int) {
+        FPressedHere = FPressedHere || button == DXWin::mbLeft;
+    };
+    OnKeyDown = [this](Win32::WPARAM&, DXWin::TShiftState) { FKeyDownHere = true; };
+    OnClick = [this](DXWin::TDXControl*) {
+        if (FPressedHere)
+            EndVideo();
+    };
     OnKeyPress = [this](char& key) {
-        if (key == 27 || key == 13 || key == 32)
+        if (FKeyDownHere && (key == 27 || key == 13 || key == 32))
             EndVideo();
     };
     OnTick = [this](DXWin::TDXControl*) {
@@ -120,6 +129,7 @@ bool TVideoWindow::Play(const ClassLib::AnsiString& fileName) {
     FFileName = fileName;
     FFramesShown = 0;
     FSavedPosition = 0;
+    FPressedHere = FKeyDownHere = false;
     bool played = false;
     try {
         if (BuildGraph()) {

@@ -69,6 +69,8 @@ private:
     bool FComInitialised = false;
     Win32::TVideoSound* FSound = nullptr;
     int FFramesShown = 0;
+    bool FPressedHere = false; // since the video began
+    bool FKeyDownHere = false;
 };
 
 } // namespace FrontEnd

@@ -101,6 +101,8 @@ TEST_F(VideoWindowTest, AClickOrEscapeEnterOrSpaceEndsIt) {
                 Win32::PostMessage(Env.App.Window, Win32::WM_MOUSEMOVE, 0, centre);
                 Win32::PostMessage(Env.App.Window, Win32::WM_LBUTTONDOWN, Win32::MK_LBUTTON,
                                    centre);
+            } else {
+                Win32::PostMessage(Env.App.Window, Win32::WM_KEYDOWN, ending.Key, 1);
             }
             Win32::PostMessage(Env.App.Window, ending.Message, ending.Key,
                                ending.Message == Win32::WM_LBUTTONUP ? centre : 1);
@@ -109,6 +111,17 @@ TEST_F(VideoWindowTest, AClickOrEscapeEnterOrSpaceEndsIt) {
         EXPECT_LT(Window->FramesShown(), Frames / 2);
         EXPECT_NE(Main::DSFramework, nullptr);
     }
+}
+
+// The click or key that wins the last level starts the ending video with its press; the
+// release and the character that follow arrive at the video.
+TEST_F(VideoWindowTest, TheReleaseOrCharacterOfAPressBeforeTheVideoDoesNotEndIt) {
+    AtTick(3, [&] {
+        Win32::PostMessage(Env.App.Window, Win32::WM_LBUTTONUP, 0, Win32::PointToLParam(400, 300));
+        Win32::PostMessage(Env.App.Window, Win32::WM_CHAR, 13, 1);
+    });
+    EXPECT_TRUE(Window->Play(Folder->File("sample.mpg")));
+    EXPECT_EQ(Window->FramesShown(), Frames);
 }
 
 TEST_F(VideoWindowTest, SwitchingAwayAndBackResumesWhereTheVideoWas) {
