@@ -6,6 +6,7 @@
 #include "engine/graphics/SpriteDrawing.h"
 #include "engine/sound/SoundStartup.h"
 #include "game/world/data/GlobalData.h"
+#include "game/world/orders/MovementSpeed.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/sound/SoundTracks.h"
 #include "ui/frontend/MainMenu.h"
@@ -20,7 +21,10 @@ namespace {
 
 constexpr int BarX = 130, BarWidth = 300, BarHeight = 15, BarArrowLength = 15, BarThumbLength = 20;
 constexpr int BarYs[OptionBarCount] = {134, 184, 234, 299, 349};
-constexpr int BarMaxima[OptionBarCount] = {100, 100, 100, 4, 2};
+// The speed bar ends at the fastest speed there is: a further step would change nothing
+// and be written as a value the settings reject.
+constexpr int BarMaxima[OptionBarCount] = {100, 100, 100, GameData::MovementSpeedCount - 1,
+                                           GameData::TGameSettings::MaxDifficulty};
 constexpr int BoxX = 134, ConfirmEndTurnY = 389, CastInAutoCombatY = 426;
 constexpr int OkX = 136, CancelX = 336, ButtonY = 532;
 constexpr int FrameX = 70, FrameY = 39, LabelX = 135;

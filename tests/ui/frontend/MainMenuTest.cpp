@@ -62,7 +62,7 @@ protected:
         std::memset(header.get(), 0, sizeof *header);
         std::memcpy(header->Signature, "SAVE", 4);
         header->Level = level;
-        std::strncpy(header->LevelName, levelName, sizeof header->LevelName);
+        Main::SetLevelName(*header, levelName);
         header->Turn = turn;
         header->Gold = gold;
         header->LevelStart = levelStart;
@@ -329,7 +329,8 @@ TEST_F(MainMenuTest, OptionsOkWritesTheSettingsAndCancelPutsThemBack) {
     EXPECT_EQ(Menu->OptionBar(obEffects)->Position(), 0);
     EXPECT_EQ(Menu->OptionBar(obSpeed)->Position(), 2);
     EXPECT_EQ(Menu->OptionBar(obDifficulty)->Position(), 1);
-    Menu->OptionBar(obSpeed)->SetPositionValue(3);
+    // The bar's far end is the fastest speed, and is written as one the settings take.
+    Menu->OptionBar(obSpeed)->SetPositionValue(Menu->OptionBar(obSpeed)->Maximum());
     Menu->OptionBar(obDifficulty)->SetPositionValue(2);
     Click(Menu->ConfirmEndTurnBox());
     EXPECT_FALSE(Menu->ConfirmEndTurnBox()->Checked());
