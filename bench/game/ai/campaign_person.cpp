@@ -11,6 +11,11 @@
 // with its units on the map, its gold, the ferryman's count of ford sightings and where
 // its groups stand, and who holds the town the level's task names.
 //
+// With VRN_KEEP_SAVES set to a folder, the autosave at the start of each of the person's turns
+// is copied to "level<L>-turn<TT>/autosave.sav" there, and the level-start saves beside those
+// folders. A save is scrambled with its file name, so each keeps its name: put into the
+// program's save folder, it is loaded from the main menu.
+//
 //   bench_campaign_person [seeds = 3] [first seed = 1] [difficulty = all, 0 easy .. 2 hard]
 #include "engine/app/DXApplication.h"
 #include "engine/core/Random.h"
@@ -35,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,20 +90,22 @@ std::string PersonGroups(const TScenario& scenario) {
     for (const TMapObject* object : scenario.Objects)
         if (object->Kind == okGroup &&
             static_cast<const TGroup*>(object)->OwnerIndex == CampaignPlayer)
-            text += " " + std::to_string(object->CellX()) + "," + std::to_string(object->CellY()) +
-                    ":" + std::to_string(static_cast<const TGroup*>(object)->UnitCount());
+            text += ClassLib::Format(" %d,%d:%d", object->CellX(), object->CellY(),
+                                     static_cast<const TGroup*>(object)->UnitCount());
     return text;
 }
 
-// The owner of the town the level's task names (global 11) and its defenders' hit points.
+// Where the town the level's task names (global 11) lies, its owner and its defenders' hit
+// points.
 std::string TargetTown(const TScenario& scenario) {
     const TCity* town = scenario.FindCityByID(uint32_t(scenario.Globals[11]));
     if (!town)
         return "none";
-    std::string text = "owner " + std::to_string(town->Owner) + ", defenders";
+    std::string text = ClassLib::Format("at %d,%d, owner %d, defenders", town->CellX(),
+                                        town->CellY(), town->Owner);
     for (const TUnit* unit : town->DefenderSlots)
         if (unit)
-            text += " " + std::to_string(unit->Effective.Value(HITPOINTS));
+            text += ClassLib::Format(" %d", unit->Effective.Value(HITPOINTS));
     return text;
 }
 
@@ -213,6 +221,8 @@ private:
             if (units < FUnits)
                 level.UnitsLost += FUnits - units;
             FUnits = units;
+            if (action.Code == acReport && scenario.CurrentPlayerIndex == CampaignPlayer)
+                KeepSaves(game.Level, scenario.Turn);
             if (action.Code == acEndTurn && scenario.CurrentPlayerIndex == CampaignPlayer &&
                 std::getenv("VRN_PROGRESS"))
                 std::fprintf(stderr,
@@ -237,6 +247,26 @@ private:
         if (fighting && !FFighting && !run.Levels.empty())
             ++run.Levels.back().Fights;
         FFighting = fighting;
+    }
+
+    // The report that begins the person's turn has just written its autosave.
+    void KeepSaves(int level, int turn) const {
+        const char* folder = std::getenv("VRN_KEEP_SAVES");
+        if (!folder)
+            return;
+        namespace fs = std::filesystem;
+        const fs::path keep(folder);
+        const auto copy = [](const fs::path& from, const fs::path& folder) {
+            fs::create_directories(folder);
+            fs::copy_file(from, folder / from.filename(), fs::copy_options::overwrite_existing);
+        };
+        for (const fs::directory_entry& entry : fs::directory_iterator(FSaves.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name == "autosave.sav")
+                copy(entry.path(), keep / ClassLib::Format("level%d-turn%02d", level, turn));
+            else if (name.rfind("auto", 0) == 0)
+                copy(entry.path(), keep);
+        }
     }
 
     void BeginLevel(Main::TGame& game, TCampaignRun& run) {
