@@ -15,7 +15,7 @@ struct TSetShape {
     bool Battle;
 };
 
-// Map standing, dying, walking, (unused), casting; battle idle, death, flourish, attack, cast.
+// Map standing, dying, walking, (unused), casting; battle idle, death, walking, attack, cast.
 constexpr TSetShape Sets[SpriteSets] = {{1, false}, {4, false}, {4, false}, {0, false}, {3, false},
                                         {4, true},  {5, true},  {4, true},  {4, true},  {4, true}};
 
@@ -39,6 +39,7 @@ TPose PoseOf(int set, int frame, int count) {
         pose.Fall = t;
         break;
     case 2:
+    case 7:
         pose.Moving = true;
         pose.Walk = double(frame) / count;
         break;
@@ -49,9 +50,6 @@ TPose PoseOf(int set, int frame, int count) {
     case 5:
         pose.Bob = std::sin(2 * M_PI * frame / count);
         pose.Walk = double(frame) / count;
-        break;
-    case 7:
-        pose.Cheer = std::sin(M_PI * t);
         break;
     case 8: {
         constexpr double strikes[4] = {0.0, 0.35, 1.0, 0.5};

@@ -67,7 +67,7 @@ void Wolf(cairo_t* cr, const TCreatureLook& look, double heading, const TPose& p
     TPuppet puppet(heading, pose.Fall * M_PI / 2, 20, pose.Fall * 12);
     const double lunge = pose.Strike * 7;
     const double breathe = pose.Bob * 0.5;
-    const double howl = std::max(pose.Cast, pose.Cheer * 0.8);
+    const double howl = pose.Cast;
     const uint32_t fur = look.Main, dark = look.Legs, pale = look.Skin;
     const double gallop = pose.Moving ? std::sin(pose.Walk * 4 * M_PI) * 1.2 : 0;
     const double bodyZ = 21 + breathe + gallop;
@@ -127,7 +127,7 @@ void Wolf(cairo_t* cr, const TCreatureLook& look, double heading, const TPose& p
 // Eight jointed legs around a small head and a round swollen body with a red mark.
 void Spider(cairo_t* cr, const TCreatureLook& look, double heading, const TPose& pose) {
     TPuppet puppet(heading);
-    const double rear = std::max({pose.Strike, pose.Cast, pose.Cheer * 0.7});
+    const double rear = std::max(pose.Strike, pose.Cast);
     const double curl = pose.Fall;
     const double bodyZ = 10 - curl * 5 + pose.Bob * 0.5;
     constexpr double Angles[4] = {0.45, 1.05, 1.75, 2.4};
@@ -182,7 +182,7 @@ void Spider(cairo_t* cr, const TCreatureLook& look, double heading, const TPose&
 void Drake(cairo_t* cr, const TCreatureLook& look, double heading, const TPose& pose) {
     TPuppet puppet(heading, pose.Fall * M_PI / 2, 16, pose.Fall * 8);
     const double flap = std::sin((pose.Walk + pose.Bob * 0.08) * 2 * M_PI);
-    const double wingUp = 6 + flap * 5 + pose.Cheer * 10 + pose.Cast * 6 - pose.Fall * 10;
+    const double wingUp = 6 + flap * 5 + pose.Cast * 6 - pose.Fall * 10;
     const double bodyZ = 16 + pose.Bob * 0.6;
     const double strike = pose.Strike;
     for (double side : {-1.0, 1.0}) {
@@ -220,7 +220,7 @@ void Drake(cairo_t* cr, const TCreatureLook& look, double heading, const TPose& 
                   {-42, sweep * 2 - 4, 5}},
                  look.Trim);
     // Neck and head, thrust forward and down to breathe.
-    const TPoint3 neckTop{18 + strike * 6, 0, bodyZ + 18 - strike * 6 + pose.Cheer * 4};
+    const TPoint3 neckTop{18 + strike * 6, 0, bodyZ + 18 - strike * 6};
     puppet.Limb({12, 0, bodyZ + 3}, neckTop, 6, 4.5, look.Main);
     const TPoint3 snout{neckTop.X + 11, 0, neckTop.Z - 2 - strike * 2};
     puppet.Limb(neckTop, snout, 5.2, 2.8, look.Main);
@@ -262,13 +262,9 @@ void Drake(cairo_t* cr, const TCreatureLook& look, double heading, const TPose& 
 void MountedKnight(cairo_t* cr, const TCreatureLook& look, double heading, const TPose& pose) {
     constexpr uint32_t Horse = 0x5A3A22, Mane = 0x24160E, Cloth = 0x2A40A0, Cape = 0xA82020;
     TPuppet puppet(heading, pose.Fall * M_PI / 2, 28, pose.Fall * 18);
-    const double rearing = pose.Cheer * 0.25;
     const double trot = pose.Moving ? std::abs(std::sin(pose.Walk * 2 * M_PI)) * 1.5 : 0;
     const double bodyZ = 30 + trot + pose.Bob * 0.4;
-    // The horse, its front rising when it rears.
-    const auto body = [&](double x, double y, double z) {
-        return TPoint3{x, y, z + std::max(0.0, x) * rearing};
-    };
+    const auto body = [](double x, double y, double z) { return TPoint3{x, y, z}; };
     for (double side : {-1.0, 1.0}) {
         const double y = side * 4.5;
         Leg(puppet, body(12, y, bodyZ - 4), 13, 13.5, -0.2,
@@ -311,7 +307,7 @@ void MountedKnight(cairo_t* cr, const TCreatureLook& look, double heading, const
                  look.Trim);
     puppet.Limb(body(lean - 2, 0, seatZ + 27), body(lean - 9, 0, seatZ + 24 - pose.Bob), 2.6, 1.2,
                 0xD02828);
-    const double billow = 3 + pose.Cheer * 5 + (pose.Moving ? 3 : 0) + pose.Bob;
+    const double billow = 3 + (pose.Moving ? 3 : 0) + pose.Bob;
     puppet.Plate({body(lean - 2, 6.5, seatZ + 16), body(lean - 2, -6.5, seatZ + 16),
                   body(-8 - billow, -9, seatZ - 4), body(-8 - billow, 9, seatZ - 4)},
                  Cape);
@@ -329,7 +325,7 @@ void MountedKnight(cairo_t* cr, const TCreatureLook& look, double heading, const
     puppet.Plate(shield(1, 0), look.Trim);
     puppet.Plate(shield(0.75, 0.3), Cloth);
     // The lance: upright at rest, lowered and thrust in the charge, raised high to cast.
-    const double raise = std::max(pose.Cast, pose.Cheer);
+    const double raise = pose.Cast;
     const double angle = 1.25 - pose.Strike * 1.2 + raise * 0.3;
     const TPoint3 hand = body(lean + 6 + pose.Strike * 5, -8.5, seatZ + 10 + raise * 10);
     puppet.Limb(body(lean, -7, seatZ + 17), hand, 2.4, 2.2, look.Main);

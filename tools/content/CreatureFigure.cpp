@@ -240,7 +240,7 @@ void Humanoid(cairo_t* cr, const TCreatureLook& look, TView view, const TPose& p
     const double limbWidth = bones ? 2.2 : look.Size > 1.2 ? 7 : 5;
     double ex, ey;
     // Arm angles: back arm and front (weapon) arm.
-    double weaponArm = 0.3 + pose.Strike * 1.4 - pose.Cheer * 2.6 - pose.Cast * 2.2;
+    double weaponArm = 0.3 + pose.Strike * 1.4 - pose.Cast * 2.2;
     double shieldArm = 0.2 - swing * 0.6 - pose.Cast * 2.4;
     if (pose.Moving)
         weaponArm += swing * 0.5;
@@ -252,11 +252,9 @@ void Humanoid(cairo_t* cr, const TCreatureLook& look, TView view, const TPose& p
     const auto weaponHand = [&](double x) {
         const double outward = x < 0 ? -1 : 1;
         const double armAngle =
-            side ? weaponArm
-                 : outward * (0.2 + pose.Strike * 0.5 + pose.Cheer * 2.4 + pose.Cast * 2.2);
+            side ? weaponArm : outward * (0.2 + pose.Strike * 0.5 + pose.Cast * 2.2);
         Limb(cr, x, shoulderY, armAngle, 18, look.Skin, limbWidth * 0.8, ex, ey);
-        const double pointing =
-            side ? 0.5 + pose.Strike * 1.3 - pose.Cheer * 0.5 - pose.Cast * 0.4 : outward * 0.25;
+        const double pointing = side ? 0.5 + pose.Strike * 1.3 - pose.Cast * 0.4 : outward * 0.25;
         Weapon(cr, look.Weapon, ex, ey, pointing, look.Trim);
         if (pose.Cast > 0) {
             cairo_pattern_t* glow = cairo_pattern_create_radial(ex, ey, 0, ex, ey, 10);

@@ -16,7 +16,6 @@ struct TPose {
     double Cast = 0;   // 0..1 arms raised, glow in the hand
     double Fall = 0;   // 0 standing, 1 lying dead
     double Bob = 0;    // up and down in units
-    double Cheer = 0;  // 0..1 weapon raised high
 };
 
 // In units: the ground at y = 0, a man 64 units tall, centred on x = 0; the caller scales.
