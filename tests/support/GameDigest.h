@@ -45,14 +45,18 @@ inline void SettleLooks(GameData::TScenario& scenario) {
         unit->Wounds.Clear();
 }
 
-inline uint64_t GameDigest(const GameData::TScenario& scenario) {
-    uint64_t digest = TestSupport::StateDigest(scenario);
+// A digest of the scenario with the game's three random states mixed in.
+inline uint64_t WithRandomStates(uint64_t digest) {
     for (const Base::TRandomSeed* seed :
          {&Base::RandomSeed, &Base::AIRandomSeed, &Base::SavedRandomSeed}) {
         MixDigest(digest, seed->Low);
         MixDigest(digest, seed->High);
     }
     return digest;
+}
+
+inline uint64_t GameDigest(const GameData::TScenario& scenario) {
+    return WithRandomStates(TestSupport::StateDigest(scenario));
 }
 
 // The digest as a stored one is written in a test's source.

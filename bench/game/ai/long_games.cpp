@@ -75,13 +75,7 @@ struct TRun {
 // What peers compare, with the game's random states: the stored looks left out (a load
 // starts the visual generator afresh, so corpses lie there for other times).
 uint64_t PeersDigest(const TScenario& scenario) {
-    uint64_t digest = GameData::StateDigest(scenario);
-    for (const Base::TRandomSeed* seed :
-         {&Base::RandomSeed, &Base::AIRandomSeed, &Base::SavedRandomSeed}) {
-        TestSupport::MixDigest(digest, seed->Low);
-        TestSupport::MixDigest(digest, seed->High);
-    }
-    return digest;
+    return TestSupport::WithRandomStates(GameData::StateDigest(scenario));
 }
 
 class TLongGames {
