@@ -59,7 +59,7 @@ TGlyphImage RenderGlyph(FT_Face face, int code, int ascent, const TFontBuildOpti
     check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO));
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    image.Advance = int((slot->advance.x + 32) >> 6);
+    image.Advance = int((slot->advance.x + 32) >> 6) + options.Tracking;
     // Ink reaching left of the pen is moved right rather than cut off.
     image.Left = std::max(slot->bitmap_left, 0);
     image.Top = ascent - slot->bitmap_top;

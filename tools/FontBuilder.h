@@ -20,6 +20,7 @@ struct TFontBuildOptions {
     bool Bold = false;   // emboldened by FreeType, for faces without a bold cut
     bool Italic = false; // slanted by FreeType
     uint32_t Colour = 0; // 0x00RRGGBB of the glyph pixels
+    int Tracking = 0;    // pixels added to each character's width, for screens that narrow it
     uint32_t ID = 0;
 };
 

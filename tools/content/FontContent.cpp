@@ -18,7 +18,11 @@ struct TFontChoice {
     const char* Face;
     int PixelSize;
     uint32_t Ink = 0;
+    int Tracking = 0;
 };
+
+// The transfer window narrows its fonts by 3 pixels a character: they are made 3 wider.
+constexpr int NarrowedTracking = 3;
 
 // The game builds font 3's glyph surface keyed on black, which would key black ink
 // away: its ink is a black the key leaves alone.
@@ -42,11 +46,13 @@ constexpr TFontChoice Choices[] = {
     {11, "DejaVuSerif-Bold.ttf", 18, 0xC09040},
     {12, "DejaVuSerif-Bold.ttf", 18, 0x6A6058},
     {21, "DejaVuSans.ttf", 11},
-    {22, "DejaVuSans-Bold.ttf", 11},
-    {23, "DejaVuSerif.ttf", 13},
-    {24, "DejaVuSerif-Bold.ttf", 15},
-    {25, "DejaVuSans.ttf", 14},
-    {26, "DejaVuSans-Bold.ttf", 16},
+    // The transfer window's DONE button on its dark plate: normal, lit, pressed, disabled.
+    {22, "DejaVuSerif-Bold.ttf", 16, 0xE8D8A8, NarrowedTracking},
+    {23, "DejaVuSerif-Bold.ttf", 16, 0xFFE890, NarrowedTracking},
+    {24, "DejaVuSerif-Bold.ttf", 16, 0xC09040, NarrowedTracking},
+    {25, "DejaVuSerif-Bold.ttf", 16, 0x6A6058, NarrowedTracking},
+    // Its title and its grids' labels, light on the ribbon and the plates.
+    {26, "DejaVuSerif-Bold.ttf", 16, 0xF4E6C0, NarrowedTracking},
     {27, "DejaVuSansCondensed.ttf", 10},
     {28, "DejaVuSerif-Italic.ttf", 14},
     {29, "DejaVuSerif-Bold.ttf", 18},
@@ -69,6 +75,7 @@ void AddFonts(Tools::TArchiveWriter& archive) {
         options.PixelSize = choice.PixelSize;
         options.ID = uint32_t(choice.ID);
         options.Colour = choice.Ink;
+        options.Tracking = choice.Tracking;
         Gfx::TFont font;
         Tools::BuildFont(std::string(FontFolder) + choice.Face, options, font);
         ClassLib::TMemoryStream stream;

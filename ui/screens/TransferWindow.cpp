@@ -42,8 +42,6 @@ constexpr int ButtonFontIDs[4] = {22, 23, 24, 25};
 constexpr int CaptionFontID = 21;
 constexpr int LabelFontID = 26;
 constexpr int NarrowedSpacing = -3;
-// Light letters on the dark cloth of the ribbon.
-constexpr uint32_t TitleColour = 0xF4E6C0;
 
 constexpr int AvailableGridX = 55, TransferredGridX = 430, GridY = 125;
 constexpr int ScrollBarDown = 8, ScrollBarWidth = 15, ScrollBarHeight = 382;
@@ -314,7 +312,7 @@ void TTransferWindow::Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT
     if (LabelFont) {
         const ClassLib::AnsiString title = "Unit transfer";
         LabelFont->DrawString(target, bounds.left + TitleCentreX - LabelFont->TextWidth(title) / 2,
-                              bounds.top + TitleY, &bounds, Gfx::PackColor16(TitleColour), title);
+                              bounds.top + TitleY, &bounds, 0, title);
     }
     TVRNWindow::Draw(target, bounds);
 }

@@ -131,6 +131,14 @@ TEST(FontBuilder, StyleAndColour) {
     EXPECT_EQ(PixelOf(*gold, 'l', x, top), PackColor565(0xFFD700));
     options.Colour = 0xFF00FF; // magenta ink takes green for the key
     EXPECT_EQ(BuiltFont(options)->ColourKey(), 0x07E0u);
+
+    // Tracking widens the characters the font has, and only those.
+    options.Colour = 0;
+    options.Tracking = 3;
+    const auto tracked = BuiltFont(options);
+    for (const char c : {'i', 'm', ' '})
+        EXPECT_EQ(tracked->GlyphWidth(uint8_t(c)), regular->GlyphWidth(uint8_t(c)) + 3) << c;
+    EXPECT_EQ(tracked->GlyphWidth(1), 0);
 }
 
 TEST(FontBuilder, UnusableFilesAndSizesAreReported) {

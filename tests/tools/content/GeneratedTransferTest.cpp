@@ -10,6 +10,7 @@
 #include "tests/tools/content/GeneratedContent.h"
 #include "tools/maptest/MapTestScene.h"
 #include "ui/screens/TransferWindow.h"
+#include "ui/widgets/MenuButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,20 @@ TEST_F(GeneratedTransfer, TheWindowsGraphicsExistAndItsGridsShowThePersonsUnits)
     // between the panels.
     for (const auto& [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 550}})
         EXPECT_NE(pixels[size_t(y) * 800 + size_t(x)], 0xFFFF) << x << ", " << y;
+    // The title, the labels and DONE are written in light letters on their dark cloth and
+    // plates: each has pixels much brighter than anything of its background.
+    const auto green = [&](int x, int y) {
+        return (pixels[size_t(y) * 800 + size_t(x)] >> 5) & 63;
+    };
+    for (const Main::TMenuButton* plate :
+         {window.DoneButton, static_cast<Main::TMenuButton*>(window.AvailableLabel),
+          static_cast<Main::TMenuButton*>(window.TransferredLabel)}) {
+        int bright = 0;
+        for (int y = plate->Y(); y < plate->Y() + plate->Height(); ++y)
+            for (int x = plate->X(); x < plate->X() + plate->Width(); ++x)
+                bright += green(x, y) >= 48;
+        EXPECT_GE(bright, 20) << plate->Text();
+    }
 }
 
 } // namespace
