@@ -123,7 +123,7 @@ enum : uint32_t {
     Button = 1204,         // 180 x 40
     OrnamentA = 1205,      // the thumbnail's frame
     OrnamentB = 1206,      // the slot list's panel
-    OptionsFrameID = 1207, // the options page's parchment
+    OptionsFrameID = 1207, // the options page's panel
     FirstListBarPart = 1210,
     FirstOptionBarPart = 1223,
     FirstCheckBox = 1236,

@@ -56,8 +56,8 @@ constexpr TFontChoice Choices[] = {
     {27, "DejaVuSansCondensed.ttf", 10},
     {28, "DejaVuSerif-Italic.ttf", 14},
     {29, "DejaVuSerif-Bold.ttf", 18},
-    // The options page's labels, dark on its parchment.
-    {30, "DejaVuSerif-Bold.ttf", 15, 0x2A1A0C},
+    // The menu pages' labels, check boxes and connection rows, light on their dark panels.
+    {30, "DejaVuSerif-Bold.ttf", 15, 0xE8D8A8},
 };
 static_assert(std::size(Choices) == FontIDs.size());
 

@@ -14,7 +14,7 @@ namespace {
 
 using namespace MenuSprite;
 
-constexpr uint32_t Gold = 0xD8B050, Stone = 0x2A2630, DarkWood = 0x3A2614, Parchment = 0xD8C8A0;
+constexpr uint32_t Gold = 0xD8B050, Stone = 0x2A2630, DarkWood = 0x3A2614, Panel = 0x221A14;
 constexpr int BackgroundFrames = 4;
 
 // A dim stone hall; the torch light by the buttons flickers from frame to frame.
@@ -112,7 +112,7 @@ TPicture ListPanel() {
     TCanvas canvas(480, 380);
     cairo_t* cr = canvas.Cr();
     RoundedRect(cr, 1, 1, 478, 378, 8);
-    FillOutlined(cr, 0x221A14, 2);
+    FillOutlined(cr, Panel, 2);
     RoundedRect(cr, 6.5, 6.5, 467, 367, 6);
     SetColour(cr, Gold, 1.0, 0.5);
     cairo_set_line_width(cr, 1);
@@ -135,13 +135,14 @@ TPicture ThumbnailFrame() {
     return canvas.Picture();
 }
 
+// Dark as the list panel: the label font writes on both.
 TPicture OptionsFrame() {
     TCanvas canvas(460, 420);
     cairo_t* cr = canvas.Cr();
     RoundedRect(cr, 1, 1, 458, 418, 10);
-    FillOutlined(cr, Parchment, 2);
+    FillOutlined(cr, Panel, 2);
     RoundedRect(cr, 8.5, 8.5, 443, 403, 7);
-    SetColour(cr, 0x8A6A3A, 1.0, 0.7);
+    SetColour(cr, Gold, 1.0, 0.5);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     return canvas.Picture();

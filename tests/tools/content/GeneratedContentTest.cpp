@@ -231,3 +231,39 @@ TEST_F(GeneratedContent, EveryCampaignLevelLoadsFromTheScenarioArchive) {
         EXPECT_GT(scenario->Objects.Count(), 0);
     }
 }
+
+// The menu's label font writes with its own ink on the options frame and on the list panel
+// (the connection rows): its letters must stand out from both.
+TEST_F(GeneratedContent, TheMenuLabelsStandOutFromThePanelsTheyAreWrittenOn) {
+    SpriteTests::TScopedDisplay display;
+    OpenDataArchives();
+    CreateMainData();
+    CreateGlobalData();
+    Gfx::TFont* font = GlobalData->GetFont(30);
+    ASSERT_NE(font, nullptr);
+    Win32::IDirectDrawSurface7* back = display.BackBuffer();
+    for (const uint32_t panelID : {uint32_t(Content::MenuSprite::OrnamentB),
+                                   uint32_t(Content::MenuSprite::OptionsFrameID)}) {
+        SCOPED_TRACE("panel " + std::to_string(panelID));
+        Gfx::TSprite* panel = GlobalData->CommonLibrary.TryAcquireSprite(panelID);
+        ASSERT_NE(panel, nullptr);
+        Gfx::DrawSprite(panel, back, 0, 0, 0, nullptr);
+        GlobalData->CommonLibrary.ReleaseSpriteByPointer(panel);
+        const auto green = [&](int x, int y) {
+            Win32::DDSURFACEDESC2 desc;
+            EXPECT_EQ(back->Lock(nullptr, &desc, 0, nullptr), Win32::DD_OK);
+            const uint16_t pixel = reinterpret_cast<const uint16_t*>(
+                static_cast<const uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x];
+            back->Unlock(nullptr);
+            return (pixel >> 5) & 63;
+        };
+        const int ground = green(60, 60);
+        font->DrawString(back, 40, 50, nullptr, 0, "TCP/IP connection");
+        int farthest = 0;
+        for (int y = 50; y < 50 + font->CellHeight(); ++y)
+            for (int x = 40; x < 220; ++x)
+                farthest = std::max(farthest, std::abs(green(x, y) - ground));
+        EXPECT_GE(farthest, 32);
+    }
+    GlobalData->ReleaseFont(font);
+}
