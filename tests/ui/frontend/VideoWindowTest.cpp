@@ -50,6 +50,7 @@ protected:
         auto* watcher = new DXWin::TDXWindow(&Env.Windows, 0, 0);
         watcher->OnTick = [this, tick, action](DXWin::TDXControl*) {
             SoundUpWhilePlaying = SoundUpWhilePlaying || Main::DSFramework != nullptr;
+            (Ticks == 0 ? FirstTickAt : LastTickAt) = Env.Clock.Now();
             if (++Ticks == tick && action)
                 action();
         };
@@ -63,6 +64,9 @@ protected:
     TestSupport::TFrontEndApplication Env;
     TVideoWindow* Window = nullptr;
     int Ticks = 0;
+    // Read while the video plays: the game's sound thread, down meanwhile, sleeps on the
+    // manual clock and moves it on before and after.
+    uint32_t FirstTickAt = 0, LastTickAt = 0;
     bool SoundUpWhilePlaying = false;
 };
 
@@ -134,13 +138,12 @@ TEST_F(VideoWindowTest, SwitchingAwayAndBackResumesWhereTheVideoWas) {
         Env.Clock.Advance(5000);
         Window->Resume();
     });
-    const uint32_t start = Env.Clock.Now();
     EXPECT_TRUE(Window->Play(Folder->File("sample.mpg")));
     EXPECT_GT(saved, 0.0);
     EXPECT_TRUE(playingWhileAway);
     // Played to its own end once, not from the start again.
     EXPECT_EQ(Window->FramesShown(), Frames);
-    EXPECT_LT(Env.Clock.Now() - start, 5000 + uint32_t(Frames * 40) + uint32_t(saved * 1000) / 2);
+    EXPECT_LT(LastTickAt - FirstTickAt, 5000 + uint32_t(Frames * 40) + uint32_t(saved * 1000) / 2);
     EXPECT_NE(Main::DSFramework, nullptr);
 }
 
