@@ -27,9 +27,9 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 17, 0x842251818af48cecull}, // Varnholt Keep falls to the raiders
-    {2, 0, 0xcda9266d7704c98dull},
-    {3, 37, 0xba89a4e7632c6d02ull}, // Varnholt Keep falls
+    {1, 17, 0xca8e93e9b962b50bull}, // Varnholt Keep falls to the raiders
+    {2, 0, 0x03c11ea078e1c169ull},
+    {3, 37, 0xda55f4c81ea4810full}, // Varnholt Keep falls
 };
 
 class ComputerGames : public ::testing::TestWithParam<TGolden> {};

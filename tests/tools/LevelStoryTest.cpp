@@ -297,6 +297,35 @@ TEST_F(LevelOne, AshfordTakenWinsTheLevelAndTheKeepLostLosesIt) {
     EXPECT_EQ(lost->Globals[1], 1);
 }
 
+// Level 2: Lady Morwen's envoy offers peace on the second turn.
+constexpr uint32_t MorwensEnvoy = 202;
+constexpr int Tarn = 2, Morwen = 3;
+
+TEST(LevelTwo, MorwensPeaceTakenLeavesTarnTheOnlyEnemyAndRefusedLeavesBoth) {
+    for (const int answer : {0, 1}) {
+        SCOPED_TRACE(answer == 0 ? "peace taken" : "peace refused");
+        const auto scenario = LoadedScenario(TLevelSet::Get().ScenarioFile(2));
+        scenario->BeginTurnOf(Side);
+        TGroup* group = scenario->PlayerAt(Side)->GetActiveGroup();
+        ASSERT_NE(group, nullptr);
+        scenario->Turn = 2;
+        scenario->TriggerConversations(Side, ceTurn, 0);
+        const TScenarioConversation* queued = scenario->PopQueuedConversation();
+        ASSERT_NE(queued, nullptr);
+        ASSERT_EQ(queued->ID, MorwensEnvoy);
+        EXPECT_EQ(Play(*scenario, MorwensEnvoy, group, answer), "");
+
+        const TPlayer& side = *scenario->PlayerAt(Side);
+        const TPlayer& morwen = *scenario->PlayerAt(Morwen);
+        const int8_t expected = answer == 0 ? reNeutral : reEnemy;
+        EXPECT_EQ(side.GetRelation(&morwen), expected);
+        EXPECT_EQ(morwen.GetRelation(&side), expected);
+        EXPECT_EQ(side.GetRelationToCity(&CityCalled(*scenario, "Morwen Hall")), expected);
+        EXPECT_EQ(side.GetRelation(scenario->PlayerAt(Tarn)), reEnemy);
+        EXPECT_EQ(morwen.GetRelation(scenario->PlayerAt(Tarn)), reEnemy);
+    }
+}
+
 // Level 3: the capital and the herald's errand.
 constexpr uint32_t Herald = 301, GreywaterPays = 302, GreywaterToll = 81;
 

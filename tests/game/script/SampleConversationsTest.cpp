@@ -128,7 +128,7 @@ TEST_F(SampleConversations, AcceptingTheGreetingGivesTheQuestAndItsReportPays) {
     ASSERT_EQ(greeting.size(), 2u);
     EXPECT_EQ(greeting[0].Said, "<1>Welcome to Varnholt, Aldo!\nThe river rose in the night "
                                 "and the old ford may be gone.\nWill you ride out and look at "
-                                "it for me?");
+                                "it for me?\n");
     EXPECT_EQ(greeting[0].Answers,
               (std::vector<ClassLib::AnsiString>{"I will look at the ford.", "Not now, old man."}));
     EXPECT_EQ(greeting[1].Said, "<1>Ride south-east until you hear the water.");

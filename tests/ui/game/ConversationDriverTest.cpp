@@ -254,7 +254,7 @@ TEST_F(ConversationDriver, TheGreetingOfTheFirstLevelIsAnsweredByClicks) {
     ASSERT_EQ(Log(Blue).size(), 2u);
     EXPECT_EQ(Log(Blue)[0], "Ferryman: Welcome to Varnholt, Aldo!\nThe river rose in the night "
                             "and the old ford may be gone.\nWill you ride out and look at it "
-                            "for me?I will look at the ford.");
+                            "for me?\nI will look at the ford.");
     EXPECT_EQ(Log(Blue)[1], "Ferryman: Ride south-east until you hear the water.");
     ASSERT_EQ(Player(Blue).Texts1.Count(), 1);
     EXPECT_EQ(std::string(Player(Blue).Texts1[0]),
