@@ -264,56 +264,57 @@ void MountedKnight(cairo_t* cr, const TCreatureLook& look, double heading, const
     TPuppet puppet(heading, pose.Fall * M_PI / 2, 28, pose.Fall * 18);
     const double trot = pose.Moving ? std::abs(std::sin(pose.Walk * 2 * M_PI)) * 1.5 : 0;
     const double bodyZ = 30 + trot + pose.Bob * 0.4;
-    const auto body = [](double x, double y, double z) { return TPoint3{x, y, z}; };
     for (double side : {-1.0, 1.0}) {
         const double y = side * 4.5;
-        Leg(puppet, body(12, y, bodyZ - 4), 13, 13.5, -0.2,
+        Leg(puppet, TPoint3{12, y, bodyZ - 4}, 13, 13.5, -0.2,
             StepOf(pose, side > 0 ? 0 : 0.5, 0.45, 5), 2.8, 2, Horse, Dark);
-        Leg(puppet, body(-12, y, bodyZ - 3), 13, 14, 0.35,
+        Leg(puppet, TPoint3{-12, y, bodyZ - 3}, 13, 14, 0.35,
             StepOf(pose, side > 0 ? 0.5 : 0, 0.45, 5), 3.6, 2, Horse, Dark);
     }
-    puppet.Limb(body(-20, 0, bodyZ + 2), body(-24, 0, bodyZ - 14), 2.6, 3.2, Mane);
-    puppet.Limb(body(14, 0, bodyZ), body(-14, 0, bodyZ), 8.5, 8.5, Horse);
+    puppet.Limb(TPoint3{-20, 0, bodyZ + 2}, TPoint3{-24, 0, bodyZ - 14}, 2.6, 3.2, Mane);
+    puppet.Limb(TPoint3{14, 0, bodyZ}, TPoint3{-14, 0, bodyZ}, 8.5, 8.5, Horse);
     // The caparison: blue cloth over the back with a gold hem.
-    puppet.Limb(body(9, 0, bodyZ + 1.5), body(-11, 0, bodyZ + 1.5), 9, 9, Cloth);
-    puppet.Limb(body(9, 0, bodyZ - 6), body(-11, 0, bodyZ - 6), 5.5, 5.5, look.Trim);
-    const TPoint3 poll = body(24, 0, bodyZ + 16);
-    puppet.Limb(body(15, 0, bodyZ + 3), poll, 6, 4.2, Horse);
-    puppet.Limb(body(13, 0, bodyZ + 9), body(22, 0, bodyZ + 19), 2.4, 1.6, Mane);
-    const TPoint3 muzzle = body(31, 0, bodyZ + 8);
+    puppet.Limb(TPoint3{9, 0, bodyZ + 1.5}, TPoint3{-11, 0, bodyZ + 1.5}, 9, 9, Cloth);
+    puppet.Limb(TPoint3{9, 0, bodyZ - 6}, TPoint3{-11, 0, bodyZ - 6}, 5.5, 5.5, look.Trim);
+    const TPoint3 poll = TPoint3{24, 0, bodyZ + 16};
+    puppet.Limb(TPoint3{15, 0, bodyZ + 3}, poll, 6, 4.2, Horse);
+    puppet.Limb(TPoint3{13, 0, bodyZ + 9}, TPoint3{22, 0, bodyZ + 19}, 2.4, 1.6, Mane);
+    const TPoint3 muzzle = TPoint3{31, 0, bodyZ + 8};
     puppet.Limb(poll, muzzle, 4.3, 2.8, Horse);
     for (double side : {-1.0, 1.0}) {
-        puppet.Plate({body(22, side * 1.5, bodyZ + 19), body(24, side * 2.8, bodyZ + 19),
-                      body(22.5, side * 2.2, bodyZ + 24)},
+        puppet.Plate({TPoint3{22, side * 1.5, bodyZ + 19}, TPoint3{24, side * 2.8, bodyZ + 19},
+                      TPoint3{22.5, side * 2.2, bodyZ + 24}},
                      Horse);
-        puppet.Spot(body(26, side * 3.4, bodyZ + 15), 0.9, Dark);
+        puppet.Spot(TPoint3{26, side * 3.4, bodyZ + 15}, 0.9, Dark);
     }
     // The rider.
     const double seatZ = bodyZ + 9;
     for (double side : {-1.0, 1.0}) {
-        puppet.Limb(body(-1, side * 5, seatZ), body(4, side * 8.5, seatZ - 9), 3, 2.6, look.Legs);
-        puppet.Limb(body(4, side * 8.5, seatZ - 9), body(2, side * 8.5, seatZ - 17), 2.6, 2.3,
+        puppet.Limb(TPoint3{-1, side * 5, seatZ}, TPoint3{4, side * 8.5, seatZ - 9}, 3, 2.6,
+                    look.Legs);
+        puppet.Limb(TPoint3{4, side * 8.5, seatZ - 9}, TPoint3{2, side * 8.5, seatZ - 17}, 2.6, 2.3,
                     look.Legs);
     }
     const double lean = pose.Strike * 3;
-    const TPoint3 chest = body(lean, 0, seatZ + 13);
-    puppet.Limb(body(-1, 0, seatZ + 2), chest, 6, 7, look.Main);
-    const TPoint3 head = body(lean + 0.5, 0, seatZ + 21);
+    const TPoint3 chest = TPoint3{lean, 0, seatZ + 13};
+    puppet.Limb(TPoint3{-1, 0, seatZ + 2}, chest, 6, 7, look.Main);
+    const TPoint3 head = TPoint3{lean + 0.5, 0, seatZ + 21};
     puppet.Ball(head, 4.8, look.Main);
-    puppet.Spot(body(lean + 5, 0, seatZ + 21), 1.0, Dark); // visor slit
+    puppet.Spot(TPoint3{lean + 5, 0, seatZ + 21}, 1.0, Dark); // visor slit
     // Gold crest and a red plume: the hero stands out from the ranks.
-    puppet.Plate({body(lean + 4, 0, seatZ + 25), body(lean - 3, 0, seatZ + 28),
-                  body(lean - 5, 0, seatZ + 23)},
+    puppet.Plate({TPoint3{lean + 4, 0, seatZ + 25}, TPoint3{lean - 3, 0, seatZ + 28},
+                  TPoint3{lean - 5, 0, seatZ + 23}},
                  look.Trim);
-    puppet.Limb(body(lean - 2, 0, seatZ + 27), body(lean - 9, 0, seatZ + 24 - pose.Bob), 2.6, 1.2,
-                0xD02828);
+    puppet.Limb(TPoint3{lean - 2, 0, seatZ + 27}, TPoint3{lean - 9, 0, seatZ + 24 - pose.Bob}, 2.6,
+                1.2, 0xD02828);
     const double billow = 3 + (pose.Moving ? 3 : 0) + pose.Bob;
-    puppet.Plate({body(lean - 2, 6.5, seatZ + 16), body(lean - 2, -6.5, seatZ + 16),
-                  body(-8 - billow, -9, seatZ - 4), body(-8 - billow, 9, seatZ - 4)},
+    puppet.Plate({TPoint3{lean - 2, 6.5, seatZ + 16}, TPoint3{lean - 2, -6.5, seatZ + 16},
+                  TPoint3{-8 - billow, -9, seatZ - 4}, TPoint3{-8 - billow, 9, seatZ - 4}},
                  Cape);
     // Shield on the left arm, gold-rimmed.
-    const TPoint3 shieldCentre = body(lean + 3, 10, seatZ + 9);
-    puppet.Limb(body(lean, 7, seatZ + 16), body(lean + 3, 8.5, seatZ + 10), 2.4, 2.2, look.Main);
+    const TPoint3 shieldCentre = TPoint3{lean + 3, 10, seatZ + 9};
+    puppet.Limb(TPoint3{lean, 7, seatZ + 16}, TPoint3{lean + 3, 8.5, seatZ + 10}, 2.4, 2.2,
+                look.Main);
     const auto shield = [&](double grow, double out) {
         const TPoint3 c{shieldCentre.X, shieldCentre.Y + out, shieldCentre.Z};
         return std::vector<TPoint3>{{c.X + 5 * grow, c.Y, c.Z + 6 * grow},
@@ -327,8 +328,8 @@ void MountedKnight(cairo_t* cr, const TCreatureLook& look, double heading, const
     // The lance: upright at rest, lowered and thrust in the charge, raised high to cast.
     const double raise = pose.Cast;
     const double angle = 1.25 - pose.Strike * 1.2 + raise * 0.3;
-    const TPoint3 hand = body(lean + 6 + pose.Strike * 5, -8.5, seatZ + 10 + raise * 10);
-    puppet.Limb(body(lean, -7, seatZ + 17), hand, 2.4, 2.2, look.Main);
+    const TPoint3 hand = TPoint3{lean + 6 + pose.Strike * 5, -8.5, seatZ + 10 + raise * 10};
+    puppet.Limb(TPoint3{lean, -7, seatZ + 17}, hand, 2.4, 2.2, look.Main);
     const double ux = std::cos(angle), uz = std::sin(angle);
     const TPoint3 butt{hand.X - ux * 10, hand.Y, hand.Z - uz * 10};
     const TPoint3 tip{hand.X + ux * 34, hand.Y, hand.Z + uz * 34};
