@@ -21,7 +21,7 @@
 #include "ui/game/ButtonWindow.h"
 #include "ui/game/Game.h"
 #include "ui/game/TalkDialog.h"
-#include "ui/game/TownScreen.h"
+#include "game/session/TownScreen.h"
 #include "ui/screens/FightDialog.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The one executor of every player action, local, computer or remote: at most one
 // action per update tick, from the player on turn, checked against the shared state
 // first (a refusal changes nothing, on every machine alike).
+#include "game/session/Session.h"
 #include "game/world/cities/City.h"
 #include "game/world/cities/Location.h"
 #include "game/world/groups/Group.h"
@@ -219,7 +220,7 @@ void TGame::ExecuteReport(TPlayer& player, uint32_t outcome) {
     ProcessConversations();
     if (TownWindow && TownWindow->Town())
         TownWindow->ArrangeBuildingButtons();
-    const int32_t winner = FindScenarioEnd();
+    const int32_t winner = GameSession::FindScenarioEnd(*Scenario);
     if (winner < 0) {
         if (AutosavePending) {
             Autosave();
@@ -239,13 +240,6 @@ void TGame::ExecuteConversationChoice(uint32_t answer) {
     // runs in, so no result is set either way.
     if (TalkDialog && TalkDialog->Offers(int32_t(answer)))
         TalkDialog->SetAnswer(int32_t(answer));
-}
-
-int32_t TGame::FindScenarioEnd() const {
-    for (int i = Scenario->PlayerCount() - 1; i >= 0; --i)
-        if (Scenario->Globals[size_t(i)] == 0)
-            return i;
-    return -1;
 }
 
 void TGame::ExecuteSelectObject(TPlayer& player, uint32_t objectID) {

@@ -6,11 +6,11 @@
 #include "engine/graphics/BlendedTiles.h"
 #include "game/world/scenario/Transfer.h"
 #include "platform/classlib/AnsiString.h"
-#include "ui/game/FightScreen.h"
+#include "game/session/FightScreen.h"
 #include "ui/game/GameParams.h"
 #include "ui/game/Hotkeys.h"
 #include "ui/game/SavedGames.h"
-#include "ui/game/TownScreen.h"
+#include "game/session/TownScreen.h"
 #include "ui/widgets/GameView.h"
 
 #include <array>
@@ -238,7 +238,7 @@ public:
     TGameMode Mode = gmSingle;
     TScreenOpeners Screens;
     // The fight screen the program installs; fights are refused without one.
-    std::unique_ptr<TFightScreen> FightDialog;
+    std::unique_ptr<GameSession::TFightScreen> FightDialog;
     // The picture the next save stores, as the program's CaptureThumbnail last took it.
     std::array<uint8_t, ThumbnailBytes> Thumbnail{};
     // Told of every action the game executes, after it ran (tools that watch play).
@@ -248,7 +248,7 @@ public:
     std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionDue;
     // The town window the program installs; towns without a scripted entry are refused
     // without one.
-    std::unique_ptr<TTownScreen> TownWindow;
+    std::unique_ptr<GameSession::TTownScreen> TownWindow;
     // The page of the conversation playing, while it waits for its answer; the window
     // system owns it.
     TTalkDialog* TalkDialog = nullptr;
@@ -271,8 +271,6 @@ private:
     void ExecuteEnterBuilding(GameData::TPlayer& player, uint32_t buildingID);
     // Actions 13, 14, 16 and 17, carried out by the town window.
     void ExecuteTownAction(GameData::TPlayer& player, const GameData::TPlayerAction& action);
-    // The highest player index whose script global is 0; -1 when none.
-    int32_t FindScenarioEnd() const;
     void ShowActionResult(const GameData::TPlayer& player, int32_t result);
     void ScrollMessages();
     void ResumeMapMusicWhenDue();

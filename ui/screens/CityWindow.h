@@ -6,7 +6,7 @@
 // player who sits here.
 #pragma once
 
-#include "ui/game/TownScreen.h"
+#include "game/session/TownScreen.h"
 #include "ui/screens/SpellListBox.h"
 #include "ui/widgets/VRNWindow.h"
 
@@ -61,7 +61,7 @@ enum TOpenMerchant : int32_t {
 constexpr int CityBuildingCount = 6;
 constexpr int CityListPanels = 3; // defenders, other units, civilians
 
-class TCityWindow : public TVRNWindow, public TTownScreen {
+class TCityWindow : public TVRNWindow, public GameSession::TTownScreen {
 public:
     TCityWindow(DXWin::TDXWindowSystem* windowSystem, TGame& game);
     ~TCityWindow() override;

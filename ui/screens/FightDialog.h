@@ -9,7 +9,7 @@
 #include "engine/core/ActionThread.h"
 #include "game/spells/Battle.h"
 #include "game/spells/GroupBattleSide.h"
-#include "ui/game/FightScreen.h"
+#include "game/session/FightScreen.h"
 #include "ui/widgets/VRNWindow.h"
 
 #include <array>
@@ -98,7 +98,7 @@ struct TUnitData {
     Gfx::TSprite* CurrentSprite = nullptr; // chosen by the drawing
 };
 
-class TFightDialog : public TVRNWindow, public TFightScreen {
+class TFightDialog : public TVRNWindow, public GameSession::TFightScreen {
 public:
     // A sound waiting for its tick.
     struct TSoundInfo {

@@ -1,7 +1,7 @@
-// What the game object asks of the town window, which the screens library above this
-// one builds: the town actions' handlers. They run for every player alike, so that all
-// machines change the town the same way; only a visit by the player who sits at this
-// machine shows the screen.
+// What the session asks of the town window, which a screens library above it builds:
+// the town actions' handlers. They run for every player alike, so that all machines
+// change the town the same way; only a visit by the player who sits at this machine
+// shows the screen.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ class TGroup;
 class TScenario;
 } // namespace GameData
 
-namespace Main {
+namespace GameSession {
 
 class TTownScreen {
 public:
@@ -37,4 +37,4 @@ public:
     virtual void ArrangeBuildingButtons() = 0;
 };
 
-} // namespace Main
+} // namespace GameSession

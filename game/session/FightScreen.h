@@ -1,6 +1,6 @@
-// What the game object asks of the fight screen, which the screens library above
-// this one builds: fights started by the attack actions, shown or in the background,
-// and the sides' commands carried by the fight-command action.
+// What the session asks of the fight screen, which a screens library above it builds:
+// fights started by the attack actions, shown or in the background, and the sides'
+// commands carried by the fight-command action.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@ class TCity;
 class TGroup;
 } // namespace GameData
 
-namespace Main {
+namespace GameSession {
 
 class TFightScreen {
 public:
@@ -43,4 +43,4 @@ public:
     virtual void Abandon() = 0;
 };
 
-} // namespace Main
+} // namespace GameSession
