@@ -31,7 +31,9 @@ void TMapSpellEffect::Prepare(const TSpellCast& cast, const std::function<bool()
     };
     if (stopped())
         return;
-    Visual.StartSpellAnimation(cast.SourceX, cast.SourceY, cast.TargetY, cast.TargetX);
+    // The main thread changes fog and units meanwhile: the particles, which read them,
+    // are built on its first Advance.
+    Visual.StartSpellPhases(cast.SourceX, cast.SourceY, cast.TargetY, cast.TargetX);
     if (stopped())
         return;
     Visual.CasterID = cast.CasterID;

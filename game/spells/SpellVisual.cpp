@@ -169,7 +169,7 @@ void TSpell::SetPrototype(const Data2::TSpellPrototype* prototype, int32_t volum
     ImpactSprite = library.TryAcquireSprite(uint32_t(Prototype->ImpactSpriteID));
 }
 
-void TSpell::StartSpellAnimation(int sourceX, int sourceY, int targetY, int targetX) {
+void TSpell::StartSpellPhases(int sourceX, int sourceY, int targetY, int targetX) {
     SourceX = sourceX;
     SourceY = sourceY;
     TargetX = targetX;
@@ -188,6 +188,11 @@ void TSpell::StartSpellAnimation(int sourceX, int sourceY, int targetY, int targ
     ImpactTicks = phases.Impact;
     Total = phases.Total;
     EffectTick = phases.EffectTick;
+    Particles.Clear();
+}
+
+void TSpell::StartSpellAnimation(int sourceX, int sourceY, int targetY, int targetX) {
+    StartSpellPhases(sourceX, sourceY, targetY, targetX);
     RebuildParticles();
 }
 

@@ -65,6 +65,11 @@ public:
     // Binds the record and takes its three sprites from the global spell sprite list
     // (once; a new record gives back the old ones).
     void SetPrototype(const Data2::TSpellPrototype* prototype, int32_t volume);
+    // The points and the phases only: reads nothing of the scenario, so a cast's
+    // worker may call it; the particles follow with the first Advance.
+    void StartSpellPhases(int sourceX, int sourceY, int targetY, int targetX);
+    // The phases and the first tick's particles, which read what the viewing player
+    // sees: on the thread that changes the scenario only.
     void StartSpellAnimation(int sourceX, int sourceY, int targetY, int targetX);
     // One update tick.
     void Advance();

@@ -157,6 +157,41 @@ TEST_F(SpellVisual, EffectsFollowThePlayerAtThisMachineWhoeverIsOnTurn) {
     EXPECT_EQ(Visual.Particles.Count(), 1);
 }
 
+// A map effect is prepared on its cast's worker while the main thread goes on changing
+// the scenario: the preparation must read none of it (a data race), and the first
+// frame shows what the player at this machine sees by then.
+TEST_F(SpellVisual, AMapEffectPreparedBesideTheMainThreadShowsWhatIsSeenAtItsFirstFrame) {
+    World->Scenario->CurrentPlayer = &World->Player(Red);
+    Data2::TSpellPrototype& record = AddSpell(2, {});
+    record.ImpactTicks = 4;
+    TMapSpellEffect effect(*World->Scenario);
+    TSpellCast cast;
+    cast.Prototype = &record;
+    cast.SourceX = cast.TargetX = 8 * 40 + 20;
+    cast.SourceY = cast.TargetY = 2 * 40 + 20;
+    effect.Acquire(cast);
+    effect.Visual.ImpactSprite = &Impact;
+    effect.Visual.PlaySound = [](Audio::TAudioStream*, int32_t) {};
+    uint8_t& target = World->Player(Red).Fog->Cells[size_t(2 * 12 + 8)];
+    std::atomic<bool> prepared{false};
+    std::thread worker([&] {
+        effect.Prepare(cast, {});
+        prepared = true;
+    });
+    // The target comes into view and goes out of it while the worker prepares.
+    do
+        target = target == fsVisible ? 0 : fsVisible;
+    while (!prepared);
+    worker.join();
+    target = 0;
+    effect.Advance();
+    EXPECT_EQ(effect.Visual.Particles.Count(), 0);
+    See(8, 2);
+    effect.Advance();
+    EXPECT_EQ(effect.Visual.Particles.Count(), 1);
+    effect.Visual.ImpactSprite = nullptr;
+}
+
 TEST_F(SpellVisual, ABarrageLaunchesAMissileEveryEightTicks) {
     World->Scenario->CurrentPlayer = &World->Player(Red);
     for (int x = 0; x < 12; ++x)
