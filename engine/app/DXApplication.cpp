@@ -114,9 +114,10 @@ bool TDXApplication::LoopStep() {
         DispatchMessage(&msg);
     } else if (Active) {
         RunFrame();
-        // Nothing was due: give the processor up instead of spinning until the next tick.
-        if (!FFrameWorked)
-            Sleep(1);
+        // Nothing was due: give the processor up until the next step is, instead of
+        // polling. Input waits at most that long, and nothing it does shows before then.
+        if (FIdleMs > 0)
+            Sleep(FIdleMs);
     } else {
         WaitMessage();
     }
@@ -155,7 +156,8 @@ void TDXApplication::ProcessMessages(const bool* done, const TCallback& onUpdate
 }
 
 void TDXApplication::RunFrame() {
-    FFrameWorked = false;
+    // Until a step says when it is due, look again soon.
+    FIdleMs = 1;
     if (!CheckDisplay())
         return;
     // The game's coordinates wherever the window shows its picture, in full screen too.
@@ -209,18 +211,20 @@ void TDXApplication::FixedStep() {
         FpsElapsed = FpsFrames = 0;
         ResetTiming = false;
         Delta = static_cast<int32_t>(StepMs);
-        FFrameWorked = true;
+        FIdleMs = 0;
         Call(OnRender);
         return;
     }
     Delta = static_cast<int32_t>(StepMs);
     Now = timeGetTime();
-    if (Now - LastUpdate < StepMs)
+    if (Now - LastUpdate < StepMs) {
+        FIdleMs = StepMs - (Now - LastUpdate);
         return;
+    }
     LastUpdate += StepMs;
     GameTime += static_cast<int32_t>(StepMs);
     ++TickCount;
-    FFrameWorked = true;
+    FIdleMs = 0;
     Call(OnUpdate);
     // Behind: skip rendering so that the updates catch up, but show a frame now and then.
     if (Now - LastUpdate < StepMs || Now - LastRender >= RenderFloorMs || ScreenshotRequest)
@@ -233,20 +237,22 @@ void TDXApplication::VariableStep() {
         Delta = 0;
         FpsElapsed = FpsFrames = 0;
         ResetTiming = false;
-        FFrameWorked = true;
+        FIdleMs = 0;
         Call(OnRender);
         return;
     }
     Now = timeGetTime();
-    if (!(Options & aoNoMinimumStep) && Now - LastUpdate < VariableMinimumMs)
+    if (!(Options & aoNoMinimumStep) && Now - LastUpdate < VariableMinimumMs) {
+        FIdleMs = VariableMinimumMs - (Now - LastUpdate);
         return;
+    }
     Delta = static_cast<int32_t>(Now - LastUpdate);
     LastUpdate = Now;
     CountFrame();
     if (!(Options & aoUncappedDelta))
         Delta = std::min(Delta, VariableDeltaCap);
     GameTime += Delta;
-    FFrameWorked = true;
+    FIdleMs = 0;
     Call(OnUpdate);
     Call(OnRender);
 }

@@ -196,7 +196,8 @@ private:
     int32_t NextScreenshotNumber(const AnsiString& folder);
 
     std::unique_ptr<Win32::SdlDisplayWindow> FDisplayWindow;
-    bool FFrameWorked = false;        // the last frame step updated or rendered
+    // After a frame step: milliseconds until the next step is due, 0 when it did something.
+    uint32_t FIdleMs = 0;
     bool FScreenshotsCounted = false; // the counter has been moved past the files there
 };
 

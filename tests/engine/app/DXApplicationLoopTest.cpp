@@ -181,3 +181,37 @@ TEST_F(ApplicationTest, AnInactiveApplicationWaitsForMessages) {
     EXPECT_EQ(Count("update"), 0);
     EXPECT_EQ(Clock.Now(), 1000u);
 }
+
+TEST_F(ApplicationTest, BetweenStepsTheLoopSleepsUntilTheNextIsDueRatherThanPolling) {
+    struct TSleepCounter : TManualClock {
+        using TManualClock::TManualClock;
+        void Sleep(uint32_t milliseconds) override {
+            ++Sleeps;
+            TManualClock::Sleep(milliseconds);
+        }
+        int Sleeps = 0;
+    };
+    // Fixed ticks, and the variable step with its 10 ms between updates.
+    for (const uint32_t ticksPerSecond : {100u, 0u}) {
+        TSleepCounter clock{1000};
+        const TScopedClock useClock(clock);
+        TDXApplication app;
+        app.Active = true;
+        app.SetTicksPerSecond(ticksPerSecond);
+        app.ResetTiming = true;
+        std::vector<uint32_t> updates;
+        app.OnUpdate = [&] {
+            updates.push_back(clock.Now());
+            if (updates.size() == 50)
+                PostQuitMessage(0);
+        };
+        EXPECT_EQ(app.RunMessageLoop(), 0);
+        // The steps come exactly when they are due...
+        ASSERT_EQ(updates.size(), 50u);
+        for (size_t i = 0; i < updates.size(); ++i)
+            EXPECT_EQ(updates[i], 1010 + 10 * i) << ticksPerSecond << " step " << i;
+        // ...and between two of them the loop gave the processor up once, or twice with
+        // the millisecond after a fixed step's render, never once a millisecond.
+        EXPECT_LE(clock.Sleeps, 2 * 50) << ticksPerSecond;
+    }
+}
