@@ -15,6 +15,14 @@ constexpr uint32_t kChunkFrames = 512;
 // What follows the last frame of a buffer that does not loop.
 constexpr uint8_t kSilence8[2] = {0x80, 0x80};
 constexpr uint8_t kSilence16[4] = {0, 0, 0, 0};
+// The loudest the mix may come out: just below full scale (-0.1 dB), so that even
+// every track at its loudest at once never clips.
+constexpr float kCeiling = 32390.0f;
+// How far the limiter's gain moves back towards 1 at each frame: about 50 ms to
+// recover two thirds of the way, quick enough not to duck the music for long.
+constexpr float kRelease = 1.0f / 2205.0f;
+// Close enough to 1 to be 1 (a thousandth of a decibel): the sum then passes untouched.
+constexpr float kFullGain = 0.9999f;
 
 template <uint32_t Bits>
 float Sample(const uint8_t* p) {
@@ -112,11 +120,31 @@ void TSoundMixer::Mix(int16_t* output, uint32_t frames) {
         for (TMixerVoice* voice : FVoices)
             if (voice->Playing && voice->Frames > 0)
                 MixAnyVoice(*voice, sum.data(), chunk);
+        Limit(sum.data(), chunk);
         for (uint32_t i = 0; i < samples; ++i)
             output[i] = static_cast<int16_t>(std::lrint(std::clamp(sum[i], -32768.0f, 32767.0f)));
         output += samples;
         frames -= chunk;
     }
+}
+
+void TSoundMixer::Limit(float* stereo, uint32_t frames) {
+    float gain = FLimiterGain;
+    for (uint32_t i = 0; i < frames; ++i) {
+        float* const frame = stereo + 2 * i;
+        const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
+        // A frame above the ceiling is brought down to it at once; afterwards the
+        // gain recovers smoothly, so that the sound neither clips nor pumps.
+        const float allowed = peak > kCeiling ? kCeiling / peak : 1.0f;
+        gain = std::min(allowed, gain + (1.0f - gain) * kRelease);
+        if (gain > kFullGain)
+            gain = 1.0f;
+        if (gain < 1.0f) {
+            frame[0] *= gain;
+            frame[1] *= gain;
+        }
+    }
+    FLimiterGain = gain;
 }
 
 float AttenuationToGain(int32_t attenuation) {

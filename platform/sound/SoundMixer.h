@@ -1,7 +1,9 @@
 // Mixes every playing sound buffer into the output format: 44,100 Hz, 16-bit
 // stereo. Sources of any rate are resampled by linear interpolation, 8-bit unsigned
 // and 16-bit signed samples are brought to one scale, mono is spread to both
-// channels, each voice is scaled by its gain, and the sum is clipped to 16 bits.
+// channels and each voice is scaled by its gain. Where the sum would pass full scale
+// a limiter turns the whole mix down for a moment instead of clipping it; below
+// that the sum comes out as it is.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +51,13 @@ public:
     void Mix(int16_t* output, uint32_t frames);
 
 private:
+    // Scales the chunk's frames by the limiter's gain, taken down where a frame would
+    // pass the ceiling.
+    void Limit(float* stereo, uint32_t frames);
+
     std::mutex FMutex;
     std::vector<TMixerVoice*> FVoices;
+    float FLimiterGain = 1.0f;
 };
 
 // 10^(attenuation / 2000): hundredths of a decibel to an amplitude factor;

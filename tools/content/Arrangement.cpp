@@ -11,10 +11,10 @@ namespace {
 // How long the sound of the last notes and the room may run past the loop's end;
 // it is folded over the start.
 constexpr double TailSeconds = 2.5;
-// The music's shared loudness (RMS of both channels) and its highest peak,
-// about -1 dBFS, so that no piece is louder than another nor reaches full scale.
-constexpr double MusicRMS = 0.13;
-constexpr double MusicPeak = 0.88;
+// The music's shared loudness (RMS of both channels) and its highest peak, -6 dBFS,
+// so that no piece is louder than another and the effects played over it have room.
+constexpr double MusicRMS = 0.075;
+constexpr double MusicPeak = 0.5;
 
 struct TVoiceDesign {
     std::span<const TPartial> Partials;

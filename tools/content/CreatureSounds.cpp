@@ -174,7 +174,7 @@ std::vector<TSound> CreatureSounds() {
         sounds.push_back({102 + 3 * kind, Death(voice, seed + 6, true)});
     }
     for (TSound& sound : sounds)
-        sound.Signal.Normalize(0.8);
+        sound.Signal.Normalize(EffectPeak);
     return sounds;
 }
 

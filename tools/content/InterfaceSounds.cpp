@@ -240,7 +240,7 @@ std::vector<TSound> InterfaceSounds() {
             sounds.push_back(
                 {static_cast<uint32_t>(8 + 3 * (weapon - 1) + (armour - 1)), Hit(weapon, armour)});
     for (TSound& sound : sounds)
-        sound.Signal.Normalize(0.8);
+        sound.Signal.Normalize(EffectPeak);
     return sounds;
 }
 

@@ -11,6 +11,11 @@ namespace Content {
 
 constexpr uint32_t EffectRate = 22050;
 constexpr uint32_t MusicRate = 32000;
+// The loudest sample of an effect or of speech, -6 dBFS, and of a weather loop, which
+// plays under everything else: the music and a sound or two at once stay below full
+// scale, and the mixer's limiter is left for the rare pile-up of many.
+constexpr double EffectPeak = 0.5;
+constexpr double WeatherPeak = 0.44;
 
 struct TSound {
     uint32_t ID;

@@ -58,7 +58,7 @@ std::vector<TSound> SpeechSounds() {
         {{730, 1090, 2440}, {530, 1840, 2480}, {570, 840, 2410}}};
     TSignal s(EffectRate, 0.9);
     AddVowels(s, vowels, 150, 115);
-    s.Normalize(0.8);
+    s.Normalize(EffectPeak);
     std::vector<TSound> sounds;
     sounds.push_back({1, std::move(s)});
     return sounds;

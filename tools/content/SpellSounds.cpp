@@ -193,7 +193,7 @@ std::vector<TSound> SpellSounds() {
     for (uint32_t family = 1; family <= 10; ++family)
         for (const TPhase phase : {phCast, phFlight, phImpact}) {
             sounds.push_back({300 + 3 * family + phase, Spell(static_cast<int>(family), phase)});
-            sounds.back().Signal.Normalize(0.8);
+            sounds.back().Signal.Normalize(EffectPeak);
         }
     return sounds;
 }

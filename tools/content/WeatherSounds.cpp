@@ -104,7 +104,7 @@ std::vector<TSound> WeatherSounds() {
     sounds.push_back({22, SnowWind()});
     sounds.push_back({23, SandStorm()});
     for (TSound& sound : sounds)
-        sound.Signal.Normalize(0.7);
+        sound.Signal.Normalize(WeatherPeak);
     return sounds;
 }
 

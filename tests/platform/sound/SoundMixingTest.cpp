@@ -1,5 +1,5 @@
 // What the mixer makes of the buffers, read from the manual output: cursors,
-// sample types, channels, volume, clipping and resampling.
+// sample types, channels, volume, the limit at full scale and resampling.
 #include "SoundFixture.h"
 
 #include <atomic>
@@ -103,11 +103,11 @@ TEST_F(SoundFixture, SampleTypesAndChannelsComeOutOnOneScaleInStereo) {
     };
     const TCase cases[] = {
         {"8-bit silence", 8, 1, {0x80}, 0, 0},
-        {"8-bit top", 8, 1, {0xFF}, 32512, 32512},
-        {"8-bit bottom", 8, 1, {0x00}, -32768, -32768},
+        {"8-bit high", 8, 1, {0xF0}, 28672, 28672},
+        {"8-bit low", 8, 1, {0x10}, -28672, -28672},
         {"8-bit stereo", 8, 2, {0xC0, 0x40}, 16384, -16384},
         {"16-bit mono", 16, 1, Pcm16({-1234}), -1234, -1234},
-        {"16-bit stereo", 16, 2, Pcm16({32767, -32768}), 32767, -32768},
+        {"16-bit stereo", 16, 2, Pcm16({30000, -30000}), 30000, -30000},
     };
     for (const TCase& c : cases) {
         std::vector<uint8_t> bytes;
@@ -149,14 +149,38 @@ TEST_F(SoundFixture, VolumeScalesByTenToTheAttenuationOver2000) {
     EXPECT_EQ(plain->SetVolume(-600), DSERR_CONTROLUNAVAIL);
 }
 
-TEST_F(SoundFixture, TheSumOfBuffersIsClippedTo16Bits) {
-    const TBufferPtr high = CreateBuffer(44100, 16, 2, 8);
-    const TBufferPtr low = CreateBuffer(44100, 16, 2, 8);
-    Write(*high, 0, Pcm16({30000, -30000, 30000, 100}));
-    Write(*low, 0, Pcm16({30000, -30000, -30000, 200}));
-    ASSERT_EQ(high->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-    ASSERT_EQ(low->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-    EXPECT_EQ(Output.Render(2), (std::vector<int16_t>{32767, -32768, 0, 300}));
+TEST_F(SoundFixture, ASumPastFullScaleIsTurnedDownForAMomentInsteadOfClipped) {
+    // Two loud tones in step: together far past full scale, for 50 ms.
+    const auto tone = [](double amplitude, uint32_t frames) {
+        std::vector<int16_t> samples;
+        for (uint32_t i = 0; i < frames; ++i)
+            samples.push_back(int16_t(std::lround(
+                amplitude * 32767 * std::sin(2 * std::numbers::pi * 441.0 * i / 44100))));
+        return samples;
+    };
+    const TBufferPtr first = CreateBuffer(44100, 16, 1, 2 * 2205);
+    const TBufferPtr second = CreateBuffer(44100, 16, 1, 2 * 2205);
+    const TBufferPtr quiet = CreateBuffer(44100, 16, 1, 2 * 100);
+    Write(*first, 0, Pcm16(tone(0.9, 2205)));
+    Write(*second, 0, Pcm16(tone(0.9, 2205)));
+    Write(*quiet, 0, Pcm16(tone(0.5, 100)));
+    ASSERT_EQ(first->Play(0, 0, 0), DS_OK);
+    ASSERT_EQ(second->Play(0, 0, 0), DS_OK);
+    const std::vector<int16_t> loud = Output.Render(2205);
+    int peak = 0;
+    for (const int16_t s : loud)
+        peak = std::max(peak, std::abs(int(s)));
+    EXPECT_LT(peak, 32767) << "nothing reaches full scale";
+    EXPECT_GT(peak, 32000) << "but it comes close";
+    // Past its first rise the tone keeps its shape: scaled down, not flattened at the top.
+    const std::vector<int16_t> left = Channel(loud, 0);
+    EXPECT_NEAR(left[1115] / double(left[1125]), std::sin(0.3 * std::numbers::pi), 0.01);
+    EXPECT_NEAR(left[1150], 0, 2);
+
+    // Half a second later the gain is back: a sound below full scale comes out unchanged.
+    Output.Render(22050);
+    ASSERT_EQ(quiet->Play(0, 0, 0), DS_OK);
+    EXPECT_EQ(Channel(Output.Render(100), 0), tone(0.5, 100));
 }
 
 TEST_F(SoundFixture, ResamplingInterpolatesBetweenSourceFrames) {
