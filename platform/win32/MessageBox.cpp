@@ -77,17 +77,17 @@ constexpr TBoxColour BoxColours[SDL_MESSAGEBOX_COLOR_MAX] = {
 };
 
 Uint32 DesktopPixelFormat() {
+    constexpr Uint32 unknown = SDL_PIXELFORMAT_UNKNOWN;
     const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return SDL_PIXELFORMAT_UNKNOWN;
+        return unknown;
     SDL_DisplayMode mode{};
-    const Uint32 format =
-        SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.format : SDL_PIXELFORMAT_UNKNOWN;
+    const Uint32 format = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.format : unknown;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool x11 = driver && std::strcmp(driver, "x11") == 0;
     if (started)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return x11 ? format : SDL_PIXELFORMAT_UNKNOWN;
+    return x11 ? format : unknown;
 }
 
 // Null keeps SDL's own colours.
