@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace Win32 {
 
@@ -39,8 +41,33 @@ struct SdlDisplayWindow::TImpl {
     int32_t TextureWidth = 0;
     int32_t TextureHeight = 0;
     TCapturedImage Frame;
+    std::vector<uint32_t> Converted; // the newest picture, before it replaces Frame's
+    // The window shows something else than the frame: it must be drawn again even
+    // when the frame has not changed.
+    std::atomic<bool> Stale{true};
+
+    // Marks the window stale when the system asks for its picture again.
+    static int WatchEvents(void* impl, SDL_Event* event) {
+        auto& self = *static_cast<TImpl*>(impl);
+        if (event->type != SDL_WINDOWEVENT || !self.Window ||
+            event->window.windowID != SDL_GetWindowID(self.Window))
+            return 0;
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            self.Stale = true;
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
 
     void Destroy() {
+        SDL_DelEventWatch(WatchEvents, this);
         if (Texture)
             SDL_DestroyTexture(Texture);
         if (Renderer)
@@ -94,6 +121,7 @@ SdlDisplayWindow::SdlDisplayWindow(HWND window, const AnsiString& title)
         throw ClassLib::Exception(ClassLib::Format("Error creating window. (%s)", reason));
     }
     SDL_SetWindowData(FImpl->Window, DisplayKey, this);
+    SDL_AddEventWatch(TImpl::WatchEvents, FImpl.get());
     AttachSdlWindow(window, FImpl->Window);
     // Client coordinates are the frame's pixels wherever the frame is shown.
     TClientMapping mapping;
@@ -149,22 +177,31 @@ bool SdlDisplayWindow::IsFullScreen() const {
 }
 
 void SdlDisplayWindow::Present(const TPresentImage& image) {
-    Upload(image);
+    // The same picture again is not sent: where the renderer is a software OpenGL
+    // driver, sending it costs more than the game's own drawing.
+    if (!Upload(image) && !FImpl->Stale)
+        return;
+    FImpl->Stale = false;
     FImpl->Draw();
     SDL_RenderPresent(FImpl->Renderer);
 }
 
-void SdlDisplayWindow::Upload(const TPresentImage& image) {
+bool SdlDisplayWindow::Upload(const TPresentImage& image) {
     if (image.Width <= 0 || image.Height <= 0 || !image.Bits)
-        return;
+        return false;
     TImpl& impl = *FImpl;
     TCapturedImage& frame = impl.Frame;
-    frame.Width = image.Width;
-    frame.Height = image.Height;
-    frame.Pixels.resize(size_t(image.Width) * size_t(image.Height));
+    std::vector<uint32_t>& converted = impl.Converted;
+    converted.resize(size_t(image.Width) * size_t(image.Height));
     for (int32_t y = 0; y < image.Height; ++y)
         ConvertRowToXrgb8888(image.Layout, image.Bits + ptrdiff_t(y) * image.Pitch,
-                             frame.Pixels.data() + size_t(y) * size_t(image.Width), image.Width);
+                             converted.data() + size_t(y) * size_t(image.Width), image.Width);
+    const bool sameSize = frame.Width == image.Width && frame.Height == image.Height;
+    if (sameSize && impl.Texture && converted == frame.Pixels)
+        return false;
+    frame.Width = image.Width;
+    frame.Height = image.Height;
+    frame.Pixels.swap(converted);
     if (!impl.Texture || impl.TextureWidth != image.Width || impl.TextureHeight != image.Height) {
         if (impl.Texture)
             SDL_DestroyTexture(impl.Texture);
@@ -173,9 +210,10 @@ void SdlDisplayWindow::Upload(const TPresentImage& image) {
         impl.TextureWidth = impl.Texture ? image.Width : 0;
         impl.TextureHeight = impl.Texture ? image.Height : 0;
         if (!impl.Texture)
-            return;
+            return true;
     }
     SDL_UpdateTexture(impl.Texture, nullptr, frame.Pixels.data(), image.Width * 4);
+    return true;
 }
 
 const TCapturedImage& SdlDisplayWindow::Frame() const {

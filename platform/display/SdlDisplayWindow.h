@@ -57,10 +57,12 @@ public:
     void SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;
 
-    // Converts the frame, uploads it into the streaming texture and shows it.
+    // Converts the frame, uploads it into the streaming texture and shows it; a frame
+    // equal to the last one is shown again only when the window needs its picture.
     void Present(const TPresentImage& image);
-    // The first half of Present: converts and uploads without showing.
-    void Upload(const TPresentImage& image);
+    // The first half of Present: converts and uploads without showing; false when the
+    // frame equals the last one uploaded (nothing to upload) or cannot be converted.
+    bool Upload(const TPresentImage& image);
     // The last frame uploaded, converted.
     const TCapturedImage& Frame() const;
     // The window's picture as drawn (the frame scaled into it).

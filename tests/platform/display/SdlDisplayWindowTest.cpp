@@ -29,6 +29,23 @@ TEST(SdlDisplayWindow, PresentsEachPixelFormatConverted) {
     }
 }
 
+TEST(SdlDisplayWindow, AFrameLikeTheLastIsNotUploadedAgainYetStaysShown) {
+    TestWindow test(2, 1);
+    std::vector<uint32_t> frame = {0x00FF0000, 0x000000FF};
+    const auto image = [&frame] {
+        return TPresentImage{reinterpret_cast<const uint8_t*>(frame.data()), 8, 2, 1,
+                             TPixelLayout::XRGB8888};
+    };
+    EXPECT_TRUE(test.Display->Upload(image()));
+    EXPECT_FALSE(test.Display->Upload(image()));
+    test.Display->Present(image());
+    EXPECT_EQ(test.Display->CaptureWindow().Pixels,
+              (std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF}));
+    frame[1] = 0x0000FF00;
+    EXPECT_TRUE(test.Display->Upload(image()));
+    EXPECT_EQ(test.Display->Frame().Pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00}));
+}
+
 TEST(SdlDisplayWindow, ScalesTheFrameIntoTheWindowAndMapsClientCoordinates) {
     // A 2 x 1 frame in an 8 x 8 window: 8 x 4 pixels, 2 rows of black above and below.
     TestWindow test(8, 8);
