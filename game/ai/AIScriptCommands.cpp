@@ -16,8 +16,10 @@ using ClassLib::AnsiString;
 
 AnsiString Line(const char* keyword, std::initializer_list<uint32_t> ids) {
     AnsiString line = keyword;
-    for (const uint32_t id : ids)
-        line += " " + std::to_string(id);
+    for (const uint32_t id : ids) {
+        line += ' ';
+        line += std::to_string(id);
+    }
     return line;
 }
 

@@ -121,7 +121,9 @@ void TDiaryWriter::Append(const AnsiString& piece, uint32_t colour) {
 void TDiaryWriter::AddQuestEntry(const TQuestObjective& quest) {
     const AnsiString entry = "-" + quest.Text + "\n";
     // Stripped, the text keeps its line break even when an unclosed "<" ends it.
-    const AnsiString stripped = "-" + StripMarks(quest.Text) + "\n";
+    AnsiString stripped = "-";
+    stripped += StripMarks(quest.Text);
+    stripped += '\n';
     if (quest.State == GameData::qsCompleted) {
         Append(stripped, DiaryPositiveColour);
         return;
