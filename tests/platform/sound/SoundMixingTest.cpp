@@ -172,9 +172,10 @@ TEST_F(SoundFixture, ASumPastFullScaleIsTurnedDownForAMomentInsteadOfClipped) {
         peak = std::max(peak, std::abs(int(s)));
     EXPECT_LT(peak, 32767) << "nothing reaches full scale";
     EXPECT_GT(peak, 32000) << "but it comes close";
-    // Past its first rise the tone keeps its shape: scaled down, not flattened at the top.
+    // Past its first rise the tone keeps its shape: scaled down, not flattened at the top
+    // (the gain recovering a little between the peaks).
     const std::vector<int16_t> left = Channel(loud, 0);
-    EXPECT_NEAR(left[1115] / double(left[1125]), std::sin(0.3 * std::numbers::pi), 0.01);
+    EXPECT_NEAR(left[1115] / double(left[1125]), std::sin(0.3 * std::numbers::pi), 0.03);
     EXPECT_NEAR(left[1150], 0, 2);
 
     // Half a second later the gain is back: a sound below full scale comes out unchanged.
