@@ -70,8 +70,9 @@ TEST(CreditsWindow, ReadsWhatTheFileHoldsAndWhatADamagedOneHoldsBeforeTheDamage)
             // Pictures the sprite list lacks and ID 0 stay black.
             EXPECT_EQ(credits.CurrentBackground(), nullptr);
         }
-        if (std::string(c.Name) == "long line")
+        if (std::string(c.Name) == "long line") {
             EXPECT_EQ(std::string(credits.Line(0)), longLine.substr(0, 127));
+        }
     }
     // No file at all: nothing to show, and the game goes on.
     TCreditsRun run(nullptr);
