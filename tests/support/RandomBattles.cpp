@@ -60,6 +60,13 @@ void PutCommands(TBattle& battle, bool attackers, const TSideCommands& commands)
     std::copy(commands.begin(), commands.end(), battle.Slots.begin() + first);
 }
 
+uint64_t Digest(uint64_t hash, const TSideCommands& commands) {
+    for (const TCombatantSlot& command : commands)
+        for (const int32_t word : {command.Command, command.SpellID, command.TargetSlot})
+            hash = (hash ^ uint64_t(uint32_t(word))) * 0x100000001B3ULL;
+    return hash;
+}
+
 uint64_t Digest(uint64_t hash, const TUnit& unit) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&unit.Own);
     for (size_t i = 0; i < sizeof(TUnitStats); ++i)
@@ -107,6 +114,7 @@ TRandomBattleResult PlayRandomBattle(const TRandomBattleOptions& options) {
                 result.ChangedDecisions += !SameCommands(capped, CommandsOf(battle, attackers));
                 PutCommands(battle, attackers, capped);
             }
+            result.CommandsDigest = Digest(result.CommandsDigest, CommandsOf(battle, attackers));
         }
         battle.PlayRound();
         ++result.Rounds;

@@ -29,6 +29,7 @@ struct TRandomBattleResult {
     int CappedDecisions = 0;
     int ChangedDecisions = 0; // capped decisions whose commands differ with ComparePlanLimit
     uint64_t Digest = 0;      // of every unit's statistics after the battle
+    uint64_t CommandsDigest = 0; // of every decision's commands, in the order they were made
     Base::TRandomSeed RandomState{};
     std::string Fault; // empty when every unit kept an identifier and no negative statistic
 };
