@@ -4,6 +4,7 @@
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/units/Unit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -221,35 +222,51 @@ void TBattle::ResolveGuardCommands() {
     }
 }
 
+namespace {
+
+constexpr int PhaseCount = int(std::size(CastingPhases));
+constexpr int PlacesPerLevel = SideSlotCount;
+constexpr int PlacesPerSide = HighestSpellLevel * PlacesPerLevel;
+constexpr int PlacesPerPhase = 2 * PlacesPerSide;
+static_assert(PhaseCount * PlacesPerPhase == TBattle::TCastWalk::PlaceCount);
+
+int SlotOfPlace(int place) {
+    const int inPhase = place % PlacesPerPhase;
+    return (inPhase < PlacesPerSide ? 0 : FirstDefenderSlot) + place % PlacesPerLevel;
+}
+
+} // namespace
+
 TBattle::TCastWalk TBattle::BeginCasts() const {
     TCastWalk walk;
-    for (int slot = 0; slot < BattleSlotCount; ++slot)
-        if (Slots[slot].Command == bcCastSpell)
-            walk.Spells[slot] = Data2::FindSpellByID(Slots[slot].SpellID);
+    for (int slot = 0; slot < BattleSlotCount; ++slot) {
+        if (Slots[slot].Command != bcCastSpell)
+            continue;
+        const Data2::TSpellPrototype* spell = Data2::FindSpellByID(Slots[slot].SpellID);
+        walk.Spells[slot] = spell;
+        if (!spell)
+            continue;
+        const int sidePlace = (IsAttackerSlot(slot) ? 0 : PlacesPerSide) + slot % PlacesPerLevel;
+        for (int phase = 0; phase < PhaseCount; ++phase)
+            for (int level = 1; level <= HighestSpellLevel; ++level)
+                if (IsSpellOfPass(*spell, level, CastingPhases[phase]))
+                    walk.Places[size_t(walk.PlacesFound++)] =
+                        uint8_t(phase * PlacesPerPhase + sidePlace + (level - 1) * PlacesPerLevel);
+    }
+    std::sort(walk.Places.begin(), walk.Places.begin() + walk.PlacesFound);
     return walk;
 }
 
 int TBattle::NextCaster(TCastWalk& walk) const {
-    constexpr int PhaseCount = int(std::size(CastingPhases));
-    constexpr int PlacesPerLevel = SideSlotCount;
-    constexpr int PlacesPerSide = HighestSpellLevel * PlacesPerLevel;
-    constexpr int PlacesPerPhase = 2 * PlacesPerSide;
-    constexpr int PlaceCount = PhaseCount * PlacesPerPhase;
-    while (walk.Position < PlaceCount) {
-        const int place = walk.Position++;
-        const int inPhase = place % PlacesPerPhase;
-        const int slot = (inPhase < PlacesPerSide ? 0 : FirstDefenderSlot) + place % PlacesPerLevel;
+    while (walk.Position < walk.PlacesFound) {
+        const int slot = SlotOfPlace(walk.Places[walk.Position++]);
         const Data2::TSpellPrototype* spell = walk.Spells[slot];
-        if (walk.Cast[slot] || !spell)
+        if (walk.Cast[slot])
             continue;
-        const int phase = CastingPhases[place / PlacesPerPhase];
-        const int level = 1 + (inPhase % PlacesPerSide) / PlacesPerLevel;
-        // Whether the spell belongs to the pass depends on the spell alone and is
-        // checked before the caster; no check changes anything, so their order
-        // changes nothing.
+        // The spell's pass was checked when the walk began; the caster is judged now,
+        // so the effects of the casts before count.
         const TCombatantSlot& command = Slots[slot];
-        if (!command.Occupied || command.Command != bcCastSpell ||
-            !IsSpellOfPass(*spell, level, phase) || !IsSlotAlive(slot) ||
+        if (!command.Occupied || command.Command != bcCastSpell || !IsSlotAlive(slot) ||
             !UnitAt(slot)->CanCastSpell(*spell))
             continue;
         walk.Cast[slot] = true;

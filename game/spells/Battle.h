@@ -90,8 +90,14 @@ public:
     // never changes it; a spell may only take a command away), which slots have cast,
     // and the walk's next place.
     struct TCastWalk {
+        // Phases times sides times levels times a side's slots.
+        static constexpr int PlaceCount = 3 * 2 * 8 * SideSlotCount;
         std::array<const Data2::TSpellPrototype*, BattleSlotCount> Spells{};
         std::array<bool, BattleSlotCount> Cast{};
+        // The places whose pass a command's spell belongs to, in walk order: whether a
+        // spell belongs to a pass depends on the spell alone, so they are found once.
+        std::array<uint8_t, PlaceCount> Places{};
+        int PlacesFound = 0;
         int Position = 0;
     };
     // The casts of a round, in phase order 1, 3, 2, within a phase the attackers'

@@ -30,6 +30,9 @@ struct TDecisionLimits {
     // Where the simulations' draws start. A decision on a worker thread takes it on the
     // thread that owns the state; unset, a copy of the battle's state is taken now.
     std::optional<Base::TRandomSeed> Random{};
+    // How many cores score the plans; 0: as many as the machine has. The choice is the
+    // same on any number.
+    int Workers = 0;
 };
 
 // What a search did, for benchmarks and tests.

@@ -1,12 +1,17 @@
 // The full search: every combination of the side's commands scored by one simulated
-// round against the greedy prediction of the opponent.
+// round against the greedy prediction of the opponent, on as many cores as there are.
 #include "game/spells/BattleDecisions.h"
 #include "game/spells/ScratchBattle.h"
 
 #include "game/world/units/Unit.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace GameData {
@@ -145,54 +150,14 @@ void ScoreDefendersRound(const TBattle& battle, const THitPoints& before, int32_
     }
 }
 
-class TPlanSearch {
-public:
-    TPlanSearch(TBattle& battle, bool attackers, const TDecisionLimits& limits)
-        : FReal(battle), FScratch(battle, StartingRandom(battle, limits)), FAttackers(attackers),
-          FLimits(limits), FFirst(attackers ? 0 : FirstDefenderSlot) {}
-
-    TPlanSearchStats Run();
-
-private:
-    std::vector<TOption> OptionsOf(int slot) const;
-    void EvaluatePlan(const TOption* options, int count);
-    bool ShouldStop() const {
-        return FStats.PlansScored >= FLimits.PlanLimit ||
-               (FLimits.StopRequested && (FStats.PlansScored & 15) == 0 && FLimits.StopRequested());
-    }
-
-    TBattle& FReal;
-    TScratchBattle FScratch;
-    bool FAttackers;
-    const TDecisionLimits& FLimits;
-    int FFirst;
-    TBattlePlan FBest;
-    TPlanSearchStats FStats;
-};
-
-std::vector<TOption> TPlanSearch::OptionsOf(int slot) const {
-    const TBattle& battle = FScratch.Battle;
-    std::vector<TOption> options{TOption{}};
-    if (!battle.IsSlotAlive(slot) || !battle.UnitAt(slot)->CanAct())
-        return options;
-    for (int target = 0; target < BattleSlotCount; ++target) {
-        if (!battle.IsSlotAlive(target))
-            continue;
-        // Without a spell: a blow at an enemy, or for defenders a guard of a friend.
-        if (!OnSameSide(slot, target) || !FAttackers)
-            options.push_back({target, -1});
-        for (int spell = 0; spell < BattleSpellIndexCount; ++spell)
-            if (battle.CanCastSpellAt(slot, spell + BattleSpellIndexBase, target))
-                options.push_back({target, spell});
-    }
-    return options;
-}
-
-void TPlanSearch::EvaluatePlan(const TOption* options, int count) {
-    TBattle& battle = FScratch.Battle;
+// The plan's commands written into the side's slots, one round simulated and scored, and
+// the units and commands put back as they were: only the battle's random state, which the
+// spells draw from, runs on.
+TBattlePlan ScorePlan(TBattle& battle, bool attackers, const TOption* options, int count) {
+    const int first = attackers ? 0 : FirstDefenderSlot;
     TBattlePlan plan;
     for (int i = 0; i < count; ++i) {
-        const int slot = FFirst + i;
+        const int slot = first + i;
         plan.Target[i] = options[i].Target;
         plan.Spell[i] = options[i].Spell;
         TCombatantSlot& command = battle.Slots[slot];
@@ -209,33 +174,315 @@ void TPlanSearch::EvaluatePlan(const TOption* options, int count) {
     battle.SnapshotStats();
     battle.SaveCommands();
     const THitPoints before = ReadHitPoints(battle);
-    if (!FAttackers)
+    if (!attackers)
         battle.ResolveGuardCommands();
     const TSpellRound round = battle.CastSpells(true);
     plan.Cost = UnsimulatedCost;
     plan.Value = 0;
-    if (FAttackers ? round.AttackersAllSucceeded : round.DefendersAllSucceeded) {
+    if (attackers ? round.AttackersAllSucceeded : round.DefendersAllSucceeded) {
         battle.SimulateAttacks();
         battle.SimulateCounterattacks();
-        if (FAttackers)
+        if (attackers)
             ScoreAttackersRound(battle, before, round.AttackerMana, plan);
         else
             ScoreDefendersRound(battle, before, round.DefenderMana, plan);
     }
     battle.RestoreStats();
     battle.RestoreCommands();
-    ++FStats.PlansScored;
-    if (IsBetterValueForCost(plan.Cost, plan.Value, FBest.Cost, FBest.Value))
-        FBest = plan;
+    return plan;
+}
+
+bool SameState(const Base::TRandomSeed& a, const Base::TRandomSeed& b) {
+    return a.Low == b.Low && a.High == b.High;
+}
+
+// How many draws lead from one state to the other; -1 when more than a round makes.
+int DrawsBetween(Base::TRandomSeed from, const Base::TRandomSeed& to) {
+    constexpr int MostDraws = 4096;
+    for (int draws = 0; draws <= MostDraws; ++draws) {
+        if (SameState(from, to))
+            return draws;
+        Base::NextRandom(from);
+    }
+    return -1;
+}
+
+// The side's options per slot and the plans they make, numbered in the order of the
+// search: slot 0's option outermost, slot 2's innermost.
+struct TPlanSpace {
+    std::vector<TOption> Options[SideSlotCount];
+    int Searched = 1; // the slots whose options are searched
+
+    int64_t Count() const {
+        return int64_t(Options[0].size()) * int64_t(Options[1].size()) * int64_t(Options[2].size());
+    }
+    void Plan(int64_t k, TOption (&chosen)[SideSlotCount]) const {
+        const auto n1 = int64_t(Options[1].size());
+        const auto n2 = int64_t(Options[2].size());
+        chosen[0] = Options[0][size_t(k / (n1 * n2))];
+        chosen[1] = Options[1][size_t(k / n2 % n1)];
+        chosen[2] = Options[2][size_t(k % n2)];
+    }
+};
+
+// A scratch copy of the battle with the opponent's commands predicted by the greedy
+// chooser, which draws from the scratch's own state: every scratch of one search comes
+// out the same.
+class TSearchScratch {
+public:
+    TSearchScratch(const TBattle& real, const Base::TRandomSeed& random, bool attackers)
+        : FScratch(real, random), FAttackers(attackers) {}
+    void PredictOpponent() {
+        if (FAttackers)
+            ChooseDefendersGreedy(FScratch.Battle, true);
+        else
+            ChooseAttackersGreedy(FScratch.Battle, true);
+    }
+    TBattle& Battle() { return FScratch.Battle; }
+    const Base::TRandomSeed& Random() const { return *FScratch.Battle.Random; }
+    // Plan k scored from the random state start; end is the state it leaves.
+    TBattlePlan Score(const TPlanSpace& space, int64_t k, const Base::TRandomSeed& start,
+                      Base::TRandomSeed& end) {
+        TOption chosen[SideSlotCount];
+        space.Plan(k, chosen);
+        *FScratch.Battle.Random = start;
+        const TBattlePlan plan = ScorePlan(FScratch.Battle, FAttackers, chosen, space.Searched);
+        end = *FScratch.Battle.Random;
+        return plan;
+    }
+
+private:
+    TScratchBattle FScratch;
+    bool FAttackers;
+};
+
+// Each plan is a round simulated on scratch units that are put back afterwards; only the
+// random state runs on from plan to plan. So the plans are scored on several cores, each
+// on a scratch of its own, and merged in the search's order into the very result of one
+// core. First every plan is scored from the same state: a plan that drew nothing scores
+// alike from any state, and one that drew tells how many draws it made. Those counts
+// foretell the state each drawing plan starts from, from which the drawing plans are
+// scored again. The merge checks every foretold state against the state the plans before
+// really left, and scores a plan whose state was foretold wrongly again there and then.
+class TParallelScoring {
+public:
+    // initial: the state the own scratch started from, before it predicted the opponent.
+    TParallelScoring(const TBattle& real, const Base::TRandomSeed& initial, bool attackers,
+                     const TDecisionLimits& limits, TSearchScratch& own, const TPlanSpace& space,
+                     int64_t plans)
+        : FReal(real), FInitial(initial), FAttackers(attackers), FLimits(limits), FOwn(own),
+          FSpace(space), FPlans(plans), FStart(own.Random()), FFirst(size_t(plans)),
+          FSecond(size_t(plans)) {}
+
+    // Hands every plan to take in plan order, polling for a stop as the search on one
+    // core does; false when stopped.
+    bool Run(int workers, const std::function<void(const TBattlePlan&)>& take, int64_t& scored);
+
+private:
+    struct TFirstScore {
+        TBattlePlan Plan;
+        int Draws = 0;
+    };
+    struct TSecondScore {
+        TBattlePlan Plan;
+        Base::TRandomSeed Start{};
+        Base::TRandomSeed End{};
+        bool Foretold = false;
+    };
+    struct TForetelling {
+        TParallelScoring* Scoring;
+        void operator()() noexcept { Scoring->Foretell(); }
+    };
+    using TBetweenPasses = std::barrier<TForetelling>;
+    // A worker's part of both passes; the calling thread's worker polls for a stop.
+    void Work(TSearchScratch& scratch, TBetweenPasses& between, bool polls);
+    void Foretell() noexcept;
+    bool Stopping(bool polls, int64_t& sincePoll) {
+        if (polls && sincePoll++ % StopPollInterval == 0 && FLimits.StopRequested &&
+            FLimits.StopRequested())
+            FStop = true;
+        return FStop.load(std::memory_order_relaxed);
+    }
+
+    static constexpr int64_t Chunk = 16;
+    static constexpr int64_t StopPollInterval = 16;
+
+    const TBattle& FReal;
+    Base::TRandomSeed FInitial;
+    bool FAttackers;
+    const TDecisionLimits& FLimits;
+    TSearchScratch& FOwn;
+    const TPlanSpace& FSpace;
+    int64_t FPlans;
+    Base::TRandomSeed FStart;
+    std::vector<TFirstScore> FFirst;
+    std::vector<TSecondScore> FSecond;
+    std::vector<int64_t> FDrawing; // the plans foretold to start from another state
+    std::atomic<int64_t> FNextFirst{0};
+    std::atomic<int64_t> FNextSecond{0};
+    std::atomic<bool> FStop{false};
+};
+
+void TParallelScoring::Work(TSearchScratch& scratch, TBetweenPasses& between, bool polls) {
+    int64_t sincePoll = 0;
+    for (int64_t from = 0; !FStop && (from = FNextFirst.fetch_add(Chunk)) < FPlans;)
+        for (int64_t k = from; k < std::min(from + Chunk, FPlans); ++k) {
+            if (Stopping(polls, sincePoll))
+                break;
+            Base::TRandomSeed end;
+            TFirstScore& score = FFirst[size_t(k)];
+            score.Plan = scratch.Score(FSpace, k, FStart, end);
+            score.Draws = DrawsBetween(FStart, end);
+        }
+    between.arrive_and_wait();
+    const auto drawing = int64_t(FDrawing.size());
+    for (int64_t from = 0; !FStop && (from = FNextSecond.fetch_add(Chunk)) < drawing;)
+        for (int64_t i = from; i < std::min(from + Chunk, drawing); ++i) {
+            if (Stopping(polls, sincePoll))
+                break;
+            TSecondScore& score = FSecond[size_t(FDrawing[size_t(i)])];
+            score.Plan = scratch.Score(FSpace, FDrawing[size_t(i)], score.Start, score.End);
+            score.Foretold = true;
+        }
+}
+
+// Between the passes, on one thread: the state each drawing plan starts from when every
+// plan before it draws as often as it did in the first pass. A count past the limit
+// ends the foretelling; the merge scores the plans after it on the spot.
+void TParallelScoring::Foretell() noexcept {
+    if (FStop)
+        return;
+    Base::TRandomSeed state = FStart;
+    for (int64_t k = 0; k < FPlans; ++k) {
+        const int draws = FFirst[size_t(k)].Draws;
+        if (draws < 0)
+            return;
+        if (draws == 0)
+            continue;
+        if (!SameState(state, FStart)) {
+            FSecond[size_t(k)].Start = state;
+            FDrawing.push_back(k);
+        }
+        for (int i = 0; i < draws; ++i)
+            Base::NextRandom(state);
+    }
+}
+
+bool TParallelScoring::Run(int workers, const std::function<void(const TBattlePlan&)>& take,
+                           int64_t& scored) {
+    // Made here, one after the other: a copy reads the real battle's units.
+    std::vector<std::unique_ptr<TSearchScratch>> scratches;
+    for (int i = 1; i < workers; ++i)
+        scratches.push_back(std::make_unique<TSearchScratch>(FReal, FInitial, FAttackers));
+    // Each predicts the opponent on its thread, from the state the own one started from.
+    TBetweenPasses between(workers, TForetelling{this});
+    {
+        std::vector<std::jthread> threads;
+        for (auto& scratch : scratches)
+            threads.emplace_back([&, scratch = scratch.get()] {
+                scratch->PredictOpponent();
+                Work(*scratch, between, false);
+            });
+        Work(FOwn, between, true);
+    }
+    if (FStop)
+        return false;
+    Base::TRandomSeed state = FStart;
+    int64_t sincePoll = 0;
+    for (int64_t k = 0; k < FPlans; ++k) {
+        if (Stopping(true, sincePoll))
+            return false;
+        const TFirstScore& first = FFirst[size_t(k)];
+        const TSecondScore& second = FSecond[size_t(k)];
+        if (first.Draws == 0 || (SameState(state, FStart) && first.Draws > 0)) {
+            take(first.Plan);
+            for (int i = 0; i < first.Draws; ++i)
+                Base::NextRandom(state);
+        } else if (second.Foretold && SameState(second.Start, state)) {
+            take(second.Plan);
+            state = second.End;
+        } else {
+            take(FOwn.Score(FSpace, k, state, state));
+        }
+        ++scored;
+    }
+    return true;
+}
+
+class TPlanSearch {
+public:
+    TPlanSearch(TBattle& battle, bool attackers, const TDecisionLimits& limits)
+        : FReal(battle), FInitial(StartingRandom(battle, limits)),
+          FScratch(battle, FInitial, attackers), FAttackers(attackers), FLimits(limits),
+          FFirst(attackers ? 0 : FirstDefenderSlot) {}
+
+    TPlanSearchStats Run();
+
+private:
+    std::vector<TOption> OptionsOf(int slot);
+    void Take(const TBattlePlan& plan) {
+        if (IsBetterValueForCost(plan.Cost, plan.Value, FBest.Cost, FBest.Value))
+            FBest = plan;
+    }
+    bool ShouldStop() const {
+        return FLimits.StopRequested && (FStats.PlansScored & 15) == 0 && FLimits.StopRequested();
+    }
+    void ScoreOneByOne(int64_t plans);
+    int Workers(int64_t plans) const;
+
+    TBattle& FReal;
+    Base::TRandomSeed FInitial;
+    TSearchScratch FScratch;
+    bool FAttackers;
+    const TDecisionLimits& FLimits;
+    int FFirst;
+    TPlanSpace FSpace;
+    TBattlePlan FBest;
+    TPlanSearchStats FStats;
+};
+
+std::vector<TOption> TPlanSearch::OptionsOf(int slot) {
+    const TBattle& battle = FScratch.Battle();
+    std::vector<TOption> options{TOption{}};
+    if (!battle.IsSlotAlive(slot) || !battle.UnitAt(slot)->CanAct())
+        return options;
+    for (int target = 0; target < BattleSlotCount; ++target) {
+        if (!battle.IsSlotAlive(target))
+            continue;
+        // Without a spell: a blow at an enemy, or for defenders a guard of a friend.
+        if (!OnSameSide(slot, target) || !FAttackers)
+            options.push_back({target, -1});
+        for (int spell = 0; spell < BattleSpellIndexCount; ++spell)
+            if (battle.CanCastSpellAt(slot, spell + BattleSpellIndexBase, target))
+                options.push_back({target, spell});
+    }
+    return options;
+}
+
+void TPlanSearch::ScoreOneByOne(int64_t plans) {
+    for (int64_t k = 0; k < plans; ++k) {
+        if (ShouldStop()) {
+            FStats.Stopped = true;
+            return;
+        }
+        Base::TRandomSeed end;
+        Take(FScratch.Score(FSpace, k, FScratch.Random(), end));
+        ++FStats.PlansScored;
+    }
+}
+
+// Below a few chunks a plan per worker, the threads would cost more than they save.
+int TPlanSearch::Workers(int64_t plans) const {
+    constexpr int64_t LeastPlansPerWorker = 64;
+    int workers = FLimits.Workers;
+    if (workers <= 0)
+        workers = int(std::min(std::thread::hardware_concurrency(), 16u));
+    return int(std::clamp<int64_t>(plans / LeastPlansPerWorker, 1, std::max(workers, 1)));
 }
 
 TPlanSearchStats TPlanSearch::Run() {
-    TBattle& scratch = FScratch.Battle;
-    if (FAttackers)
-        ChooseDefendersGreedy(scratch, true);
-    else
-        ChooseAttackersGreedy(scratch, true);
-
+    FScratch.PredictOpponent();
+    TBattle& scratch = FScratch.Battle();
     TBattleSide* side = FAttackers ? scratch.Attackers : scratch.Defenders;
     const int units = side ? std::min(side->UnitCount(), SideSlotCount) : 0;
     int searched = units >= 1 ? 1 : 0;
@@ -243,27 +490,22 @@ TPlanSearchStats TPlanSearch::Run() {
         searched = 2;
     if (units > 2 && scratch.IsSlotAlive(FFirst + 2))
         searched = 3;
-    std::vector<TOption> options[SideSlotCount];
     for (int i = 0; i < SideSlotCount; ++i)
-        options[i] = i < searched ? OptionsOf(FFirst + i) : std::vector<TOption>{TOption{}};
-    FStats.Capped = TrimToLimit(options, FFirst, FLimits.PlanLimit);
+        FSpace.Options[i] = i < searched ? OptionsOf(FFirst + i) : std::vector<TOption>{TOption{}};
+    FSpace.Searched = std::max(searched, 1);
+    FStats.Capped = TrimToLimit(FSpace.Options, FFirst, FLimits.PlanLimit);
 
-    TOption chosen[SideSlotCount];
-    bool halted = false;
-    for (size_t a = 0; a < options[0].size() && !halted; ++a)
-        for (size_t b = 0; b < options[1].size() && !halted; ++b)
-            for (size_t c = 0; c < options[2].size() && !halted; ++c) {
-                if (ShouldStop()) {
-                    halted = true;
-                    FStats.Stopped = FStats.PlansScored < FLimits.PlanLimit;
-                    break;
-                }
-                chosen[0] = options[0][a];
-                chosen[1] = options[1][b];
-                chosen[2] = options[2][c];
-                ++FStats.Combinations;
-                EvaluatePlan(chosen, std::max(searched, 1));
-            }
+    // Trimmed to the limit, unless every slot is down to one option.
+    const int64_t plans = std::max<int64_t>(0, std::min(FSpace.Count(), FLimits.PlanLimit));
+    const int workers = Workers(plans);
+    if (workers <= 1) {
+        ScoreOneByOne(plans);
+    } else {
+        TParallelScoring scoring(FReal, FInitial, FAttackers, FLimits, FScratch, FSpace, plans);
+        FStats.Stopped = !scoring.Run(
+            workers, [this](const TBattlePlan& plan) { Take(plan); }, FStats.PlansScored);
+    }
+    FStats.Combinations = FStats.PlansScored;
     for (int slot = FFirst; slot < FFirst + SideSlotCount; ++slot)
         FReal.ClearCommand(slot);
     if (FStats.Stopped)

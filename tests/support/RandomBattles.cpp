@@ -98,7 +98,7 @@ TRandomBattleResult PlayRandomBattle(const TRandomBattleOptions& options) {
 
     Base::RandomSeed = {options.Seed, 0};
     TRandomBattleResult result;
-    const TDecisionLimits limits{{}, options.PlanLimit};
+    const TDecisionLimits limits{{}, options.PlanLimit, {}, options.Workers};
     while (!battle.IsOver() && result.Rounds < options.MaxRounds) {
         battle.ClearCommands();
         for (const bool attackers : {true, false}) {
@@ -110,7 +110,8 @@ TRandomBattleResult PlayRandomBattle(const TRandomBattleOptions& options) {
                 // Decisions leave the battle's random state alone: the second one
                 // starts where the first did.
                 const TSideCommands capped = CommandsOf(battle, attackers);
-                ChooseBattleCommands(battle, attackers, {{}, options.ComparePlanLimit});
+                ChooseBattleCommands(battle, attackers,
+                                     {{}, options.ComparePlanLimit, {}, options.Workers});
                 result.ChangedDecisions += !SameCommands(capped, CommandsOf(battle, attackers));
                 PutCommands(battle, attackers, capped);
             }

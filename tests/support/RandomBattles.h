@@ -18,6 +18,8 @@ struct TRandomBattleOptions {
     // with this limit, to count the decisions the cap changed; the battle goes on with
     // the capped one.
     int64_t ComparePlanLimit = 0;
+    // The cores each decision may use; 0: as many as the machine has.
+    int Workers = 0;
 };
 
 struct TRandomBattleResult {
@@ -27,8 +29,8 @@ struct TRandomBattleResult {
     int64_t PlansScored = 0;
     int Decisions = 0;
     int CappedDecisions = 0;
-    int ChangedDecisions = 0; // capped decisions whose commands differ with ComparePlanLimit
-    uint64_t Digest = 0;      // of every unit's statistics after the battle
+    int ChangedDecisions = 0;    // capped decisions whose commands differ with ComparePlanLimit
+    uint64_t Digest = 0;         // of every unit's statistics after the battle
     uint64_t CommandsDigest = 0; // of every decision's commands, in the order they were made
     Base::TRandomSeed RandomState{};
     std::string Fault; // empty when every unit kept an identifier and no negative statistic

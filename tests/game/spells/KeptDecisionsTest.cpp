@@ -1,6 +1,7 @@
 // The computer's battle decisions as the plan search made them when these records were
 // taken. A change meant only to make the search cheaper must choose exactly the same
-// commands, score the same number of plans and leave the battles as they were.
+// commands, score the same number of plans and leave the battles as they were, on one
+// core as on several.
 #include "tests/support/BattleBuilder.h"
 #include "tests/support/RandomBattles.h"
 #include "tests/support/SampleBestiary.h"
@@ -84,28 +85,31 @@ TEST_F(KeptDecisions, LevelEightLineUps) {
          "cast 88 at 4, attack 1, attack 1",
          19950},
     };
-    for (const TLineUpCase& c : cases) {
-        TTestUnitRegistry registry;
-        TTestPlayer player;
-        TTestBattleSide attackers(&player);
-        TTestBattleSide defenders(&player);
-        for (size_t i = 0; i < 3; ++i) {
-            attackers.AddUnit(*registry.Register(MakeUnitAtLevel(c.Attackers[i], 8, true)));
-            defenders.AddUnit(*registry.Register(MakeUnitAtLevel(c.Defenders[i], 8, true)));
+    for (const TLineUpCase& c : cases)
+        for (const int workers : {1, 3, 8}) {
+            TTestUnitRegistry registry;
+            TTestPlayer player;
+            TTestBattleSide attackers(&player);
+            TTestBattleSide defenders(&player);
+            for (size_t i = 0; i < 3; ++i) {
+                attackers.AddUnit(*registry.Register(MakeUnitAtLevel(c.Attackers[i], 8, true)));
+                defenders.AddUnit(*registry.Register(MakeUnitAtLevel(c.Defenders[i], 8, true)));
+            }
+            TBattle battle;
+            battle.Registry = &registry;
+            battle.SetGroups(&attackers, &defenders);
+            const TPlanSearchStats stats =
+                ChooseBattleCommands(battle, c.AttackersDecide,
+                                     {{}, DefaultPlanLimit, Base::TRandomSeed{1, 0}, workers});
+            const std::string name =
+                std::to_string(c.Attackers[0]) + "+" + std::to_string(c.Attackers[1]) + "+" +
+                std::to_string(c.Attackers[2]) + " against " + std::to_string(c.Defenders[0]) +
+                "+" + std::to_string(c.Defenders[1]) + "+" + std::to_string(c.Defenders[2]) +
+                (c.AttackersDecide ? ", attackers" : ", defenders") + " on " +
+                std::to_string(workers) + " cores";
+            EXPECT_EQ(SideCommands(battle, c.AttackersDecide), c.Commands) << name;
+            EXPECT_EQ(stats.PlansScored, c.Plans) << name;
         }
-        TBattle battle;
-        battle.Registry = &registry;
-        battle.SetGroups(&attackers, &defenders);
-        const TPlanSearchStats stats = ChooseBattleCommands(
-            battle, c.AttackersDecide, {{}, DefaultPlanLimit, Base::TRandomSeed{1, 0}});
-        const std::string name =
-            std::to_string(c.Attackers[0]) + "+" + std::to_string(c.Attackers[1]) + "+" +
-            std::to_string(c.Attackers[2]) + " against " + std::to_string(c.Defenders[0]) + "+" +
-            std::to_string(c.Defenders[1]) + "+" + std::to_string(c.Defenders[2]) +
-            (c.AttackersDecide ? ", attackers" : ", defenders");
-        EXPECT_EQ(SideCommands(battle, c.AttackersDecide), c.Commands) << name;
-        EXPECT_EQ(stats.PlansScored, c.Plans) << name;
-    }
 }
 
 struct TBattleCase {
@@ -136,12 +140,17 @@ TEST_F(KeptDecisions, RandomBattles) {
         {15, 2, 0x097098fc5c74aaa3ULL, 0xb759142862fa0119ULL},
         {16, 3, 0xdf37eb8d00a3e314ULL, 0xb3103db8515bd54cULL},
     };
-    for (const TBattleCase& c : cases) {
-        const TRandomBattleResult result = PlayRandomBattle({c.Seed, 2000});
-        EXPECT_EQ(result.Rounds, c.Rounds) << "seed " << c.Seed;
-        EXPECT_EQ(result.CommandsDigest, c.Commands) << "seed " << c.Seed;
-        EXPECT_EQ(result.Digest, c.Units) << "seed " << c.Seed;
-    }
+    for (const TBattleCase& c : cases)
+        for (const int workers : {1, 4}) {
+            TRandomBattleOptions options{c.Seed, 2000};
+            options.Workers = workers;
+            const TRandomBattleResult result = PlayRandomBattle(options);
+            const std::string name =
+                "seed " + std::to_string(c.Seed) + " on " + std::to_string(workers) + " cores";
+            EXPECT_EQ(result.Rounds, c.Rounds) << name;
+            EXPECT_EQ(result.CommandsDigest, c.Commands) << name;
+            EXPECT_EQ(result.Digest, c.Units) << name;
+        }
 }
 
 } // namespace

@@ -90,6 +90,8 @@ protected:
         Looks = LooksAfterRequest = 0;
         bool asked = false;
         TDecisionLimits limits;
+        // The look between every sixteen plans is the search's on one core.
+        limits.Workers = 1;
         limits.StopRequested = [&] {
             if (asked) {
                 ++LooksAfterRequest;
@@ -144,6 +146,23 @@ TEST_F(StoppedDecisions, TheSearchScoresOnlyAFewPlansAfterTheStopRequest) {
         EXPECT_GT(scoredAfterRequest, 0);
         EXPECT_LE(scoredAfterRequest, MostPlansAfterTheRequest);
         EXPECT_LT(seenLater.PlansScored, DefaultPlanLimit);
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(Battle.Slots[slot].Command, bcNone);
+        EXPECT_EQ(Base::RandomSeed.Low, 77u);
+    }
+}
+
+// On several cores the calling thread looks, and every core ends at its next plan.
+TEST_F(StoppedDecisions, ASearchOnSeveralCoresStopsWhenAsked) {
+    for (const int look : {1, 5, 40}) {
+        SCOPED_TRACE(look);
+        int looks = 0;
+        TDecisionLimits limits;
+        limits.Workers = 4;
+        limits.StopRequested = [&] { return ++looks >= look; };
+        const TPlanSearchStats stats = ChooseBattleCommands(Battle, true, limits);
+        EXPECT_TRUE(stats.Stopped);
+        EXPECT_EQ(looks, look);
         for (int slot = 0; slot < 3; ++slot)
             EXPECT_EQ(Battle.Slots[slot].Command, bcNone);
         EXPECT_EQ(Base::RandomSeed.Low, 77u);
