@@ -66,17 +66,18 @@ bool TAIHandler::EngageGroup(const TAIVirtualUnitList& units, TGroup& hostile, T
         }
     }
 
+    // A cast may end either group (CastSpell36 casts others on its way): neither is
+    // held across one, both are looked up again.
     if (near && own() && foe()) {
-        TGroup& self = *own();
-        TGroup& enemy = *foe();
-        const int32_t counter = enemy.ExpectedCounterDamageToByActive(self);
-        if (damage >= enemy.TotalHitPoints() / 3 && power >= 1 && attack) {
-            if (Chance(0.5) && CastSpell36(self, enemy))
+        const int32_t counter = foe()->ExpectedCounterDamageToByActive(*own());
+        if (damage >= foe()->TotalHitPoints() / 3 && power >= 1 && attack) {
+            if (Chance(0.5) && CastSpell36(*own(), *foe()))
                 return true;
-            const bool far =
-                Chance(0.4) && leader &&
-                leader->TravelDistanceTo(enemy.TMapObject::CellX(), enemy.TMapObject::CellY()) > 2;
-            if ((far || self.CampState == csPitched) && own() && foe()) {
+            const TGroup* enemy = foe();
+            const bool far = Chance(0.4) && leader && enemy &&
+                             leader->TravelDistanceTo(enemy->TMapObject::CellX(),
+                                                      enemy->TMapObject::CellY()) > 2;
+            if ((far || (own() && own()->CampState == csPitched)) && own() && foe()) {
                 if (Chance(0.5)) {
                     if (!CastRatedDamage(*own(), *foe()) && own() && foe())
                         CastAttackB(*own(), *foe());
@@ -85,7 +86,7 @@ bool TAIHandler::EngageGroup(const TAIVirtualUnitList& units, TGroup& hostile, T
                 }
             }
         } else if (damage > counter && power >= 1 && attack) {
-            if (CastSpell36(self, enemy))
+            if (CastSpell36(*own(), *foe()))
                 return true;
             if (own() && foe()) {
                 if (Chance(0.7)) {
@@ -105,10 +106,15 @@ bool TAIHandler::EngageGroup(const TAIVirtualUnitList& units, TGroup& hostile, T
                 }
             }
         } else {
-            if (CastSpell36(self, enemy))
+            // Where the enemy stands before the cast, should the cast end it.
+            int cellX = foe()->TMapObject::CellX();
+            int cellY = foe()->TMapObject::CellY();
+            if (CastSpell36(*own(), *foe()))
                 return true;
-            int cellX = enemy.TMapObject::CellX();
-            int cellY = enemy.TMapObject::CellY();
+            if (const TGroup* enemy = foe()) {
+                cellX = enemy->TMapObject::CellX();
+                cellY = enemy->TMapObject::CellY();
+            }
             if (Chance(0.5)) {
                 if (own() && foe())
                     AttackGroup(*own(), *foe());

@@ -2,10 +2,12 @@
 // small reorderings, and the rated attack, judged on copies that leave the game and
 // its random states alone.
 #include "game/ai/AIHandler.h"
+#include "game/ai/AITask.h"
 #include "tests/game/ai/AIWorker.h"
 #include "tests/game/spells/MapSpellFixture.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace MapSpellTests {
@@ -75,6 +77,54 @@ TEST_F(SpellUseTest, TheRatedAttackCastsEachDamagingSpellOnceAndRatesOnCopies) {
     EXPECT_EQ(Base::RandomSeed.High, game.High);
     EXPECT_EQ(Base::AIRandomSeed.Low, own.Low);
     EXPECT_EQ(Base::AIRandomSeed.High, own.High);
+}
+
+// Spell 36 not to be cast now, the engagement casts spell 27 at the enemy first;
+// when that ends the enemy group, the engagement goes on without it instead of reading
+// the freed group.
+TEST_F(SpellUseTest, AnEnemyEndedByACastOnTheWayToSpell36IsLookedUpAgain) {
+    for (const int spell : {27, 36}) {
+        Data2::TSpellPrototype& prototype = AddSpell(spell, {});
+        prototype.TargetFlags = AnyCell;
+        Caster->Own.LearnableSpells |= MaskBit(spell);
+        Caster->Own.Spells |= MaskBit(spell);
+    }
+    // Too weak to strike: the engagement's last case, which casts spell 36 and then
+    // casts at the enemy's cell.
+    Caster->Own.Value(ATTACK) = 1;
+    Caster->RecalculateStats(true);
+    TGroup* enemy = AddGroup(Blue, 4, 2, {Knight});
+    // Spell 27 is cast only at a group with points to spare and low spirits; spell 36
+    // is not cast at a group that already carries it.
+    TUnit& knight = *enemy->UnitAt(0);
+    TestSupport::SetStat(knight.Own, ACTIONPOINTS, 50);
+    knight.Own.Value(ACTIONPOINTS) = 50;
+    knight.Own.Morale() = 30;
+    auto converted = std::make_unique<TAfterEffect>();
+    converted->Kind = 36;
+    knight.AddEffect(std::move(converted));
+    const uint32_t enemyID = enemy->ID;
+    World->Player(Red).SelectObject(CasterGroup);
+
+    TTestExecutor executor(*World->Scenario);
+    std::vector<uint32_t> cast;
+    executor.OtherAction = [&](TPlayer&, const TPlayerAction& action) {
+        if (action.Code == acCastSpell) {
+            cast.push_back(action.P[1]);
+            if (action.P[1] == 27)
+                if (TGroup* target = World->Scenario->FindGroupByID(enemyID))
+                    World->Scenario->RemoveObject(target, 1);
+        }
+        return int32_t(arDone);
+    };
+    AIHandler::TAITask task(&Handler, true);
+    task.Priority = 100;
+    EXPECT_TRUE(OnWorker(executor, World->Player(Red),
+                         [&] { return Handler.EngageGroup(task.Units, *enemy, task); }));
+    ASSERT_FALSE(cast.empty());
+    EXPECT_EQ(cast.front(), 27u);
+    EXPECT_EQ(std::count(cast.begin(), cast.end(), 36u), 0);
+    EXPECT_EQ(World->Scenario->FindGroupByID(enemyID), nullptr);
 }
 
 } // namespace
