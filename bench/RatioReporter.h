@@ -2,12 +2,14 @@
 // time and counters, and after the table prints the summary it was given: measurements as
 // ratios of the references measured in the same run, each from the best repetitions and
 // from the medians. Other programs on the machine only ever slow a repetition down, so the
-// best one is the steadiest figure; the median shows how typical it is.
+// best one is the steadiest figure; the median shows how typical it is, and budgets are
+// judged on it. A figure the run did not produce reads "not measured", never 0.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,11 +20,15 @@
 
 namespace Bench {
 
-// The smallest and the middle of a set of samples.
+// The smallest, the middle and the largest of a set of samples. A figure the run did not
+// produce is NaN: no comparison holds for it and it prints as such, never as 0. With
+// --benchmark_report_aggregates_only only the median of the repetitions is reported.
 struct TSpread {
-    double Min = 0;
-    double Median = 0;
-    double Max = 0;
+    double Min = NAN;
+    double Median = NAN;
+    double Max = NAN;
+    bool HasMedian() const { return !std::isnan(Median); }
+    bool HasRange() const { return !std::isnan(Min) && !std::isnan(Max); }
 };
 
 inline TSpread SpreadOf(std::vector<double> samples) {
@@ -34,6 +40,15 @@ inline TSpread SpreadOf(std::vector<double> samples) {
     return {samples.front(), median, samples.back()};
 }
 
+// A figure to print: the number, or "not measured".
+inline std::string Figure(double value, const char* format = "%.1f") {
+    if (std::isnan(value))
+        return "not measured";
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit TRatioReporter(std::function<void(TRatioReporter&)> summary)
@@ -42,18 +57,22 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.error_occurred)
                 continue;
-            const std::string name = run.benchmark_name();
+            // Without the repetitions (aggregates only) the median stands alone.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
+                continue;
+            TSamples& samples = (median ? FMedians : FRepetitions)[run.run_name.str()];
             const auto& counters = run.counters;
             const auto items = counters.find("items_per_second");
             const auto bytes = counters.find("bytes_per_second");
-            FRates[name].push_back(items != counters.end()   ? double(items->second)
-                                   : bytes != counters.end() ? double(bytes->second)
-                                                             : 0.0);
-            FTimes[name].push_back(run.GetAdjustedRealTime());
+            samples.Rates.push_back(items != counters.end()   ? double(items->second)
+                                    : bytes != counters.end() ? double(bytes->second)
+                                                              : 0.0);
+            samples.Times.push_back(run.GetAdjustedRealTime());
             for (const auto& [counter, value] : counters)
-                FCounters[name][counter].push_back(double(value));
+                samples.Counters[counter].push_back(double(value));
         }
     }
 
@@ -69,36 +88,59 @@ public:
     // a target of 0 means the figure has none.
     void Ratio(const char* ours, const char* reference, double target) {
         const TSpread a = Rate(ours), b = Rate(reference);
-        if (a.Max <= 0 || b.Max <= 0) {
+        if (!(a.Median > 0) || !(b.Median > 0)) {
             std::printf("  %-34s / %-36s : not measured\n", ours, reference);
             return;
         }
-        std::printf("  %-34s / %-36s = best %.2fx, median %.2fx", ours, reference, a.Max / b.Max,
-                    a.Median / b.Median);
+        const double median = a.Median / b.Median;
+        std::printf("  %-34s / %-36s = best %sx, median %.2fx", ours, reference,
+                    Figure(a.Max / b.Max, "%.2f").c_str(), median);
         if (target > 0)
-            std::printf(" (target at least %.2fx)", target);
+            std::printf(" (target at least %.2fx: %s)", target,
+                        median >= target ? "met" : "NOT met");
         std::printf("\n");
     }
     // The reference's time over ours: how many times slower ours is.
     void Slowdown(const char* ours, const char* reference, double target) {
         const TSpread a = Time(ours), b = Time(reference);
-        if (a.Min <= 0 || b.Min <= 0) {
+        if (!(a.Median > 0) || !(b.Median > 0)) {
             std::printf("  %-34s / %-36s : not measured\n", ours, reference);
             return;
         }
-        std::printf("  %-34s / %-36s = best %.1f times the time, median %.1f times", ours,
-                    reference, a.Min / b.Min, a.Median / b.Median);
+        const double median = a.Median / b.Median;
+        std::printf("  %-34s / %-36s = best %s times the time, median %.1f times", ours, reference,
+                    Figure(a.Min / b.Min).c_str(), median);
         if (target > 0)
-            std::printf(" (target at most %.1f)", target);
+            std::printf(" (target at most %.1f: %s)", target, median <= target ? "met" : "NOT met");
         std::printf("\n");
+    }
+    // A time against its budget, judged on the median: "best 1.2 ms, median 1.4 ms
+    // (target at most 2 ms: met)", or "not measured".
+    static std::string Budget(const TSpread& time, double target, const char* unit = "ms",
+                              const char* format = "%.1f") {
+        if (!time.HasMedian())
+            return "not measured";
+        std::string text = "best " + Figure(time.Min, format) + " " + unit + ", median " +
+                           Figure(time.Median, format) + " " + unit;
+        if (target > 0)
+            text += " (target at most " + Figure(target, "%g") + " " + unit + ": " +
+                    (time.Median <= target ? "met" : "NOT met") + ")";
+        return text;
     }
 
     // Per second, over the repetitions: Max is the fastest.
-    TSpread Rate(const std::string& name) { return SpreadOf(FRates[name]); }
+    TSpread Rate(const std::string& name) { return Spread(name, &TSamples::Rates); }
     // Real time of one iteration in the benchmark's unit, over the repetitions.
-    TSpread Time(const std::string& name) { return SpreadOf(FTimes[name]); }
+    TSpread Time(const std::string& name) { return Spread(name, &TSamples::Times); }
     TSpread Counter(const std::string& name, const std::string& counter) {
-        return SpreadOf(FCounters[name][counter]);
+        const auto spread = [&](std::map<std::string, TSamples>& runs) {
+            const auto found = runs.find(name);
+            if (found == runs.end())
+                return TSpread{};
+            const auto samples = found->second.Counters.find(counter);
+            return samples == found->second.Counters.end() ? TSpread{} : SpreadOf(samples->second);
+        };
+        return MedianOnlyWhenNeeded(spread(FRepetitions), spread(FMedians));
     }
 
     // A busy machine slows every figure; the load average says how busy it was.
@@ -110,10 +152,28 @@ public:
     }
 
 private:
+    struct TSamples {
+        std::vector<double> Rates;
+        std::vector<double> Times;
+        std::map<std::string, std::vector<double>> Counters;
+    };
+    TSpread Spread(const std::string& name, std::vector<double> TSamples::*figure) {
+        const auto spread = [&](std::map<std::string, TSamples>& runs) {
+            const auto found = runs.find(name);
+            return found == runs.end() ? TSpread{} : SpreadOf(found->second.*figure);
+        };
+        return MedianOnlyWhenNeeded(spread(FRepetitions), spread(FMedians));
+    }
+    // The repetitions when they were reported, else the reported median alone.
+    static TSpread MedianOnlyWhenNeeded(const TSpread& repetitions, const TSpread& median) {
+        if (repetitions.HasMedian())
+            return repetitions;
+        return {NAN, median.Median, NAN};
+    }
+
     std::function<void(TRatioReporter&)> FSummary;
-    std::map<std::string, std::vector<double>> FRates;
-    std::map<std::string, std::vector<double>> FTimes;
-    std::map<std::string, std::map<std::string, std::vector<double>>> FCounters;
+    std::map<std::string, TSamples> FRepetitions;
+    std::map<std::string, TSamples> FMedians;
 };
 
 // Runs the benchmarks named on the command line (all by default) with the ratio report.

@@ -368,42 +368,49 @@ int main(int argc, char** argv) {
         for (const char* driver : {"BM_ThousandRandomBattles/20000/1000/iterations:1/repeats:1",
                                    "BM_ThousandRandomBattles/0/1000/iterations:1/repeats:1"}) {
             const Bench::TSpread time = r.Time(driver);
-            if (time.Min > 0)
-                std::printf("  %s: %.2f s, digest of the battles' ends %08llx%08llx\n", driver,
-                            time.Min,
-                            static_cast<unsigned long long>(r.Counter(driver, "digest_high").Max),
-                            static_cast<unsigned long long>(r.Counter(driver, "digest_low").Max));
+            if (!time.HasMedian())
+                continue;
+            std::printf("  %s: %.2f s, digest of the battles' ends %08llx%08llx\n", driver,
+                        time.Median,
+                        static_cast<unsigned long long>(r.Counter(driver, "digest_high").Median),
+                        static_cast<unsigned long long>(r.Counter(driver, "digest_low").Median));
         }
         for (const int64_t limit : {DefaultPlanLimit, DefaultPlanLimit / 2}) {
             const std::string capCost =
                 "BM_CapCost/" + std::to_string(limit) + "/1000/iterations:1/repeats:1";
-            const double decisions = r.Counter(capCost, "decisions").Max;
-            if (decisions <= 0)
+            const double decisions = r.Counter(capCost, "decisions").Median;
+            if (!(decisions > 0))
                 continue;
             std::printf("  a limit of %lld plans capped %.0f of %.0f decisions of the 1,000 "
                         "battles and changed %.0f of them (%.3f%% of all decisions)%s\n",
-                        static_cast<long long>(limit), r.Counter(capCost, "capped_decisions").Max,
-                        decisions, r.Counter(capCost, "changed_decisions").Max,
-                        100 * r.Counter(capCost, "changed_decisions").Max / decisions,
+                        static_cast<long long>(limit),
+                        r.Counter(capCost, "capped_decisions").Median, decisions,
+                        r.Counter(capCost, "changed_decisions").Median,
+                        100 * r.Counter(capCost, "changed_decisions").Median / decisions,
                         limit == DefaultPlanLimit ? " (the game's limit)" : "");
             std::printf("    of the %.0f battles with a capped decision, played uncapped %.0f end "
                         "with another winner and %.0f after another number of rounds\n",
-                        r.Counter(capCost, "battles_with_capped_decisions").Max,
-                        r.Counter(capCost, "other_winner").Max,
-                        r.Counter(capCost, "other_length").Max);
+                        r.Counter(capCost, "battles_with_capped_decisions").Median,
+                        r.Counter(capCost, "other_winner").Median,
+                        r.Counter(capCost, "other_length").Median);
         }
         std::vector<std::string> decisionsMeasured = worst;
         decisionsMeasured.push_back("BM_PlanSearchWizardsAgainstWizards");
         for (const std::string& name : decisionsMeasured) {
             const Bench::TSpread time = r.Time(name);
-            if (time.Min <= 0)
+            if (!time.HasMedian()) {
+                std::printf("  %s: not measured\n", name.c_str());
                 continue;
+            }
             r.Slowdown(name.c_str(), "BM_CopySixUnitsPerPlan", 0);
             const Bench::TSpread cpu = r.Counter(name, "cpu_ms");
-            std::printf("    a capped decision: best %.1f ms, median %.1f ms (target at most "
-                        "%.0f ms: %s); processor time best %.1f ms, median %.1f ms\n",
-                        time.Min, time.Median, TargetMs, time.Min <= TargetMs ? "met" : "NOT met",
-                        cpu.Min, cpu.Median);
+            const Bench::TSpread plans = r.Rate(name);
+            std::printf("    a capped decision: %s; processor time best %s ms, median %s ms; "
+                        "plans per second best %s, median %s\n",
+                        Bench::TRatioReporter::Budget(time, TargetMs).c_str(),
+                        Bench::Figure(cpu.Min).c_str(), Bench::Figure(cpu.Median).c_str(),
+                        Bench::Figure(plans.Max, "%.0f").c_str(),
+                        Bench::Figure(plans.Median, "%.0f").c_str());
         }
     });
 }

@@ -152,15 +152,17 @@ BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMillisecond);
 
 void PrintAgainstMemcpy(Bench::TRatioReporter& r, const std::string& name, double target) {
     const Bench::TSpread ours = r.Time(name), memcpy = r.Time("BM_FrameMemcpy");
-    if (ours.Min <= 0 || memcpy.Min <= 0) {
+    if (!(ours.Median > 0) || !(memcpy.Median > 0)) {
         std::printf("  %-36s not measured\n", name.c_str());
         return;
     }
-    std::printf("  %-36s best %.3f ms (%.0fx a frame's memcpy), median %.3f ms (%.0fx)",
-                name.c_str(), ours.Min, ours.Min / memcpy.Min, ours.Median,
+    std::printf("  %-36s best %s ms (%sx a frame's memcpy), median %.3f ms (%.0fx)", name.c_str(),
+                Bench::Figure(ours.Min, "%.3f").c_str(),
+                Bench::Figure(ours.Min / memcpy.Min, "%.0f").c_str(), ours.Median,
                 ours.Median / memcpy.Median);
     if (target > 0)
-        std::printf(" target at most %.2f ms: %s", target, ours.Min <= target ? "met" : "NOT met");
+        std::printf(" target at most %.2f ms: %s", target,
+                    ours.Median <= target ? "met" : "NOT met");
     std::printf("\n");
 }
 
@@ -170,8 +172,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     const int result = Bench::RunWithRatios(argc, argv, [](Bench::TRatioReporter& r) {
         const Bench::TSpread memcpy = r.Time("BM_FrameMemcpy");
-        std::printf("  %-36s best %.3f ms, median %.3f ms\n", "BM_FrameMemcpy", memcpy.Min,
-                    memcpy.Median);
+        std::printf("  %-36s %s\n", "BM_FrameMemcpy",
+                    Bench::TRatioReporter::Budget(memcpy, 0, "ms", "%.3f").c_str());
         PrintAgainstMemcpy(r, "BM_MapFullRedraw", 1.0);
         PrintAgainstMemcpy(r, "BM_MapScrollingFrame", 0.5);
         std::printf("  level 3 holds %d objects; the growth curve adds scenery outside the view\n",

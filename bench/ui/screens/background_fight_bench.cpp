@@ -84,9 +84,8 @@ int main(int argc, char** argv) {
                    0.0);
         for (const char* name : {"BM_BackgroundFightWizardsAgainstWizards",
                                  "BM_BackgroundFightWizardsAgainstKnights"}) {
-            const Bench::TSpread fight = r.Time(name);
-            std::printf("  %s best %.1f ms, median %.1f ms (target at most %.0f ms)\n", name,
-                        fight.Min, fight.Median, TargetMs);
+            std::printf("  %s %s\n", name,
+                        Bench::TRatioReporter::Budget(r.Time(name), TargetMs).c_str());
         }
     });
 }
