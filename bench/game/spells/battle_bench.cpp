@@ -99,20 +99,21 @@ struct TScreened {
     int64_t Plans = 0;
 };
 
-// The screen ranks by the time this thread ran, which other programs on the machine
-// disturb less than the wall clock.
-double ThreadMs() {
+// The screen ranks by the processor time of the program's threads (a decision scores its
+// plans on every core), which other programs on the machine disturb less than the wall
+// clock.
+double ProcessorMs() {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // One decision with the limit, timed once (the screen only ranks; the benchmarks measure).
 TScreened Screen(const TPairing& pairing, int64_t limit = DefaultPlanLimit) {
     TLineUpBattle battle(pairing);
-    const double start = ThreadMs();
+    const double start = ProcessorMs();
     const TPlanSearchStats stats = battle.Decide(limit);
-    return {pairing, ThreadMs() - start, stats.PlansScored};
+    return {pairing, ProcessorMs() - start, stats.PlansScored};
 }
 
 void SortSlowestFirst(std::vector<TScreened>& screened) {
@@ -197,13 +198,14 @@ std::vector<TScreened> ScreenWorstCases() {
 void MeasureDecision(benchmark::State& state, const TPairing& pairing, int64_t limit) {
     TLineUpBattle battle(pairing);
     TPlanSearchStats stats;
-    const double start = ThreadMs();
+    const double start = ProcessorMs();
     for (auto _ : state) {
         stats = battle.Decide(limit);
         benchmark::DoNotOptimize(battle.Battle.Slots);
     }
-    // What the decision took of the processor, which a busy machine disturbs less.
-    state.counters["cpu_ms"] = (ThreadMs() - start) / double(state.iterations());
+    // What the decision took of the processor on all cores, which a busy machine disturbs
+    // less; plans per second are by the wall clock.
+    state.counters["cpu_ms"] = (ProcessorMs() - start) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * stats.PlansScored);
     state.counters["plans_scored"] = double(stats.PlansScored);
     state.counters["capped"] = stats.Capped;
@@ -231,7 +233,7 @@ void BM_PlanSearchWizardsAgainstWizards(benchmark::State& state) {
     MeasureDecision(state, {{Wizard, Wizard, Wizard}, {Wizard, Wizard, Wizard}, true},
                     DefaultPlanLimit);
 }
-BENCHMARK(BM_PlanSearchWizardsAgainstWizards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanSearchWizardsAgainstWizards)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlanSearchWizardsAgainstKnights(benchmark::State& state) {
     MeasureDecision(state, {{Wizard, Wizard, Wizard}, {Knight, Knight, Knight}, true},
@@ -242,6 +244,7 @@ BENCHMARK(BM_PlanSearchWizardsAgainstKnights)
     ->Arg(0)
     ->Iterations(1)
     ->Repetitions(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The battle driver: random battles by seed from 1, with the plan limit (0 uncapped),
@@ -358,10 +361,12 @@ int main(int argc, char** argv) {
     if (screen) {
         for (const TScreened& screened : ScreenWorstCases()) {
             worst.push_back("BM_WorstDecision/" + screened.Pairing.Name());
-            benchmark::RegisterBenchmark(worst.back().c_str(), [pairing = screened.Pairing](
-                                                                   benchmark::State& state) {
-                MeasureDecision(state, pairing, DefaultPlanLimit);
-            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(worst.back().c_str(),
+                                         [pairing = screened.Pairing](benchmark::State& state) {
+                                             MeasureDecision(state, pairing, DefaultPlanLimit);
+                                         })
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
         }
     }
     return Bench::RunWithRatios(int(args.size()), args.data(), [&](Bench::TRatioReporter& r) {
