@@ -1,6 +1,9 @@
 #include "tools/ConversationSource.h"
 
 #include "platform/classlib/Exception.h"
+#include "tools/TalkPageCheck.h"
+
+#include <vector>
 
 namespace Tools {
 
@@ -76,16 +79,32 @@ private:
 
     AnsiString ReadPage() {
         AnsiString page;
+        // Where each source line begins in the page, for the faults found in it.
+        std::vector<std::pair<size_t, int>> lineStarts;
         for (AnsiString line; NextLine(line);) {
-            if (line == "end")
+            if (line == "end") {
+                CheckPage(page, lineStarts);
                 return page;
+            }
             if (line.empty())
                 continue;
             if (!page.empty())
                 page += ' ';
+            lineStarts.emplace_back(page.size(), FLine);
             page += line;
         }
         Fail("a page has no \"end\"");
+    }
+
+    void CheckPage(const AnsiString& page, const std::vector<std::pair<size_t, int>>& lineStarts) {
+        const std::optional<TTalkPageFault> fault = FindTalkPageFault(page);
+        if (!fault)
+            return;
+        int line = FLine;
+        for (const auto& [start, number] : lineStarts)
+            if (start <= fault->Offset)
+                line = number;
+        FailAt(line, fault->Message);
     }
 
     int32_t Number(const AnsiString& text) const {
@@ -95,12 +114,14 @@ private:
         return value;
     }
 
-    [[noreturn]] void Fail(const AnsiString& message) const {
+    [[noreturn]] void Fail(const AnsiString& message) const { FailAt(FLine, message); }
+
+    [[noreturn]] void FailAt(int line, const AnsiString& message) const {
         if (FName.empty())
             throw ClassLib::Exception(
-                ClassLib::Format("Conversation source, line %d: %s", FLine, message));
+                ClassLib::Format("Conversation source, line %d: %s", line, message));
         throw ClassLib::Exception(ClassLib::Format("Conversation source '%s', line %d: %s",
-                                                   AnsiString(FName), FLine, message));
+                                                   AnsiString(FName), line, message));
     }
 
     std::string_view FText;

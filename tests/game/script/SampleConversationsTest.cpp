@@ -165,8 +165,7 @@ TEST_F(SampleConversations, RefusingTheGreetingRingsTheBellThreeTimes) {
     scenario.TriggerConversations(Side, ceTurn, 0);
     const std::vector<TTalkPage> greeting = PlayQueued(1);
     ASSERT_EQ(greeting.size(), 2u);
-    EXPECT_EQ(greeting[1].Said,
-              "<1>Then I shall ring for someone braver.\n<0>Dong!\n<0>Dong!\n<0>Dong!");
+    EXPECT_EQ(greeting[1].Said, "<1>Then I shall ring for someone braver.\nDong!\nDong!\nDong!");
     EXPECT_EQ(Quest().State, qsNotGiven);
 
     scenario.TriggerConversations(Side, ceLocation, int32_t(city->ID));
