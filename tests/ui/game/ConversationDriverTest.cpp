@@ -7,6 +7,8 @@
 #include "engine/core/Random.h"
 #include "game/script/Conversation.h"
 #include "game/script/QuestObjective.h"
+#include "game/world/cities/City.h"
+#include "game/world/data/DataArchives.h"
 #include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
 #include "game/world/units/Unit.h"
@@ -15,6 +17,7 @@
 #include "tests/platform/net/DirectPlayTestSupport.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/StateDigest.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 #include "tests/ui/game/UnitWindowFixture.h"
@@ -259,6 +262,72 @@ TEST_F(ConversationDriver, TheGreetingOfTheFirstLevelIsAnsweredByClicks) {
     ASSERT_EQ(Player(Blue).Texts1.Count(), 1);
     EXPECT_EQ(std::string(Player(Blue).Texts1[0]),
               "The ferryman asked me to scout the old ford south-east of the keep.");
+}
+
+// A group led out to its town's gate and left there goes back into the town when the
+// turn ends, and the next turn starts with no group to talk: the farms of the first level
+// pay all the same, in that turn.
+TEST_F(ConversationDriver, TheFarmsPayInTheTurnAfterTheGroupWasLeftAtTheGate) {
+    constexpr uint32_t FordNews = 504;
+    constexpr int FordSeen = 10, Ashford = 11;
+    TestSupport::SetStat(Data.AddUnitPrototype(1, "Human").Stats, HITPOINTS, 30);
+    OpenLibrary(Data2::GlobalData->CreatureLibrary, {1900}, 80, 80, 0xFF3060A0); // the gatekeeper
+    TGroup* group = nullptr;
+    TCity* keep = nullptr;
+    TCity* ashford = nullptr;
+    NewGame(Blue, Blue, {}, ptLocal, [&](TestSupport::TTinyWorld& world) {
+        group = world.AddGroup(Blue, 1, 1);
+        group->AddUnit(TestSupport::MakeUnit(1, 10), true, false)->Name = "Aldo";
+        keep = world.AddCity(Blue, 3, 3, "Varnholt Keep");
+        ashford = world.AddCity(Red, 8, 8, "Ashford");
+    });
+    TScenario& scenario = Scenario();
+    for (TPlayer* player : scenario.Players)
+        player->Type = ptLocal; // hot seat: every turn ends as the test says
+    for (std::unique_ptr<TConversation>& c :
+         Tools::ReadConversationSource(SourceFile("level1-events.txt"))) {
+        c->SetScenario(&scenario);
+        scenario.Conversations.Add(std::move(c));
+    }
+    scenario.Globals[FordSeen] = 1;
+    scenario.Globals[Ashford] = int32_t(ashford->ID);
+    const TestSupport::TempDir saves; // the autosave of each turn of this machine's player
+    const ClassLib::AnsiString oldSavePath = Data2::SavePath;
+    Data2::SavePath = saves.Path() + "/";
+
+    // In the town and out to its gate, as the town window's entry and leave do.
+    Player(Blue).SelectObject(group);
+    keep->EnterGroup(*group);
+    keep->PrepareLeave();
+    ASSERT_EQ(keep->GateGroup->UnitCount(), 1);
+    const int32_t gold = Player(Blue).Gold;
+    const int32_t turn = scenario.Turn;
+    Answers = {1}; // the farms' page has no answers
+    const auto update = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            Main::Game->Update();
+        return done();
+    };
+    constexpr int Green = 2;
+    for (const int player : {Blue, Green, Red}) {
+        ASSERT_TRUE(update([&] { return !Player(player).HasPendingAction(); }));
+        Player(player).PostAction(false, MakeAction(acEndTurn));
+        ASSERT_TRUE(update([&] { return scenario.CurrentPlayer != &Player(player); }));
+    }
+    ASSERT_TRUE(update([&] {
+        return scenario.CurrentPlayer == &Player(Blue) && Player(Blue).GetActionResult() == arDone;
+    }));
+    Data2::SavePath = oldSavePath;
+
+    EXPECT_EQ(scenario.Turn, turn + 1);
+    EXPECT_EQ(keep->GateGroup->UnitCount(), 0);
+    ASSERT_EQ(keep->OtherUnits.Count(), 1) << "the gate group went back into the town";
+    EXPECT_EQ(keep->OtherUnits[0]->Name, "Aldo");
+    EXPECT_EQ(Player(Blue).GetActiveGroup(), nullptr) << "no group talks";
+    EXPECT_TRUE(Answers.empty()) << "the farms' page was shown";
+    EXPECT_EQ(Player(Blue).Gold, gold + 300);
+    EXPECT_EQ(scenario.Conversations.FindByID(FordNews), nullptr) << "paid once";
 }
 
 TEST_F(ConversationDriver, AFaultyPageEndsTheConversationReadyToPlayAgain) {
