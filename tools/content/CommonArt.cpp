@@ -251,7 +251,8 @@ TPicture Frame(int size, int border, uint32_t colour) {
 }
 
 // The group panel's plate for one unit: the portrait's place, the bars' well and a
-// column of boxes for the values at the right.
+// column of boxes for the values at the right, below the 13 pixels of the first plate
+// that the mini-map's frame covers.
 TPicture UnitPanelPlate() {
     TCanvas canvas(238, 104);
     cairo_t* cr = canvas.Cr();
@@ -264,7 +265,7 @@ TPicture UnitPanelPlate() {
     SetColour(cr, 0x2A1E12);
     cairo_fill(cr);
     for (int row = 0; row < 5; ++row) {
-        RoundedRect(cr, 210.5, 2.5 + 19 * row, 25, 17, 3); // centred on its value
+        RoundedRect(cr, 210.5, 13.5 + 18 * row, 25, 15, 3); // centred on its value
         SetColour(cr, 0x5A4630);
         cairo_fill_preserve(cr);
         SetColour(cr, Gold, 1.0, 0.6);

@@ -210,7 +210,8 @@ void OpenMarket(TCity& city) {
     Open(city.Mage, 1, "Mage", "Mana and spells, for those with the gold and the wit.");
     city.Mage.ManaPrice = 3;
     Offer(city.Mage.SpellPrices, SpellOffers);
-    Open(city.BattleMaster, 2, "Battlemaster", "Sweat in the yard now, bleed less in the field.");
+    // Named as the town's sign over his yard reads.
+    Open(city.BattleMaster, 2, "Trainer", "Sweat in the yard now, bleed less in the field.");
     Offer(city.BattleMaster.SkillPrices, SkillOffers);
     Open(city.Herbalist, 3, "Herbalist", "Salves for wounds, and the lore of herbs.");
     city.Herbalist.HealPrice = 2;

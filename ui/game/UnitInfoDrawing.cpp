@@ -52,6 +52,10 @@ constexpr int BarTop = 38;
 constexpr int BarSpacing = 16;
 constexpr int LabelShift = 4;
 constexpr int LabelTop = 59;
+// The group panel's value column starts below the mini-map frame, which covers the top
+// 13 pixels of the first panel; each value stays inside its tooltip's rectangle.
+constexpr int ValueColumnTop = 21;
+constexpr int ValueSpacing = 18;
 
 void DrawCentred(const Gfx::TFont* font, Win32::IDirectDrawSurface7* target, int32_t x, int32_t y,
                  const AnsiString& text) {
@@ -144,7 +148,7 @@ void TUnitInfoControl::DrawNumbers(Win32::IDirectDrawSurface7* target, int32_t x
         const int values[] = {stats.Morale(), stats.Value(SIGHT), stats.Value(ATTACK),
                               stats.Value(COUNTERATTACK), stats.Value(DEFENCE)};
         for (int i = 0; i < 5; ++i)
-            number(x + 225, y + 11 + 19 * i, values[i]);
+            number(x + 225, y + ValueColumnTop + ValueSpacing * i, values[i]);
         number(x + 114, y + 71, stats.Level());
         return;
     }
