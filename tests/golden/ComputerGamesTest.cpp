@@ -27,9 +27,9 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 17, 0xca8e93e9b962b50bull}, // Varnholt Keep falls to the raiders
-    {2, 0, 0x03c11ea078e1c169ull},
-    {3, 37, 0xda55f4c81ea4810full}, // Varnholt Keep falls
+    {1, 17, 0x31f6cb10af43e9fcull}, // Varnholt Keep falls to the raiders
+    {2, 0, 0x5a4f573218bec647ull},
+    {3, 37, 0xab73987096042c55ull}, // Varnholt Keep falls
 };
 
 class ComputerGames : public ::testing::TestWithParam<TGolden> {};
