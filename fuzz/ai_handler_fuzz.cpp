@@ -1,9 +1,9 @@
 // Stored computer-player records of any bytes, loaded into a planner of a small world:
 // loading refuses what cannot hold; what loads stores itself byte for byte again,
 // carries out its queued script lines, and lets every unit of the world leave it.
-#include "fuzz/AIHandlerWorld.h"
 #include "platform/classlib/Exception.h"
 #include "platform/classlib/Streams.h"
+#include "tools/AIHandlerWorld.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ std::vector<uint8_t> Saved(const AIHandler::TAIHandler& handler) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzSupport::TAIHandlerWorld world;
+    static Tools::TAIHandlerWorld world;
     AIHandler::TAIHandler& blue = world.Handler(1);
     try {
         ClassLib::TMemoryStream stream(std::vector<uint8_t>(data, data + size));

@@ -2,12 +2,12 @@
 //   vrn_fuzz_seeds <fuzz/corpus folder>
 #include "engine/core/CryptoStream.h"
 #include "engine/sound/AudioList.h"
-#include "fuzz/AIHandlerWorld.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapGeometry.h"
 #include "platform/classlib/Exception.h"
 #include "platform/classlib/Files.h"
 #include "platform/net/DirectPlayWire.h"
+#include "tools/AIHandlerWorld.h"
 #include "tools/ArchiveWriter.h"
 #include "tools/AudioWriters.h"
 #include "tools/FontBuilder.h"
@@ -327,7 +327,7 @@ void SaveAIHandlerSeeds(const AnsiString& folder) {
         handler.SaveToStream(stream);
         return stream.Bytes();
     };
-    FuzzSupport::TAIHandlerWorld world;
+    Tools::TAIHandlerWorld world;
     TAIHandler& blue = world.Handler(1);
     Save(folder, "units.bin", stored(blue));
 

@@ -51,8 +51,7 @@ void ShowScreen(TWindow* window, bool visible) {
 } // namespace
 
 TGame::TGame(DXWin::TDXWindowSystem* windowSystem)
-    : FWindowSystem(windowSystem), FServices(std::make_unique<GameData::TScenario>()),
-      FPlaceholders(std::make_unique<TGameScreenPlaceholders>()) {
+    : FWindowSystem(windowSystem), FServices(std::make_unique<GameData::TScenario>()) {
     GameData::InstallMapSpells(*FServices);
     GameData::InstallQuestObjectives(*FServices);
     GameData::InstallConversations(*FServices);
@@ -149,7 +148,6 @@ void TGame::Deactivate() {
     if (!Active)
         return;
     Active = false;
-    // The town screen is never open while it is a placeholder: nothing to leave.
     StopSounds();
     HideMapScreen();
 }

@@ -45,7 +45,6 @@ class TButtonWindow;
 class TGroupInfoWindow;
 class TUnitDetailWindow;
 class TTalkDialog;
-class TGameScreenPlaceholders;
 enum class TGameScreen : uint8_t;
 
 // The pages of the main menu.
@@ -294,7 +293,6 @@ private:
 
     DXWin::TDXWindowSystem* FWindowSystem;
     std::unique_ptr<GameData::TScenario> FServices;
-    std::unique_ptr<TGameScreenPlaceholders> FPlaceholders;
     // Read by the loading screen's task, taken over on the main thread.
     std::unique_ptr<GameData::TScenario> FNextScenario;
     int32_t FNextLevel = 0;

@@ -6,6 +6,7 @@
 #include "tests/engine/graphics/FontTestSupport.h"
 #include "tests/support/DisplayFixtures.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -151,8 +152,7 @@ TEST(FontBuilder, UnusableFilesAndSizesAreReported) {
               "Font size 2 is outside 4 to 200.");
 }
 
-// Leaves font_output/text.bmp in the test's build folder: a line of text in dark blue on
-// cream, to be looked at.
+// A line of text in dark blue on cream, saved as a BMP in a temporary folder.
 TEST(FontBuilder, RenderedLineOfText) {
     Tools::TFontBuildOptions options;
     options.PixelSize = 18;
@@ -172,7 +172,7 @@ TEST(FontBuilder, RenderedLineOfText) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bitmap.ScanLine(y)[x] = static_cast<uint16_t>(pixels[size_t(y * width + x)]);
-    ClassLib::ForceDirectories("font_output");
-    bitmap.SaveToFile("font_output/text.bmp");
-    EXPECT_TRUE(ClassLib::FileExists("font_output/text.bmp"));
+    const TempDir folder;
+    bitmap.SaveToFile(folder.File("text.bmp"));
+    EXPECT_TRUE(ClassLib::FileExists(folder.File("text.bmp")));
 }

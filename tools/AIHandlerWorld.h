@@ -1,4 +1,4 @@
-// The small world of the computer player's fuzz target and its seeds: red (local)
+// The small world of the computer player's fuzz target and of its seed writer: red (local)
 // with a group of one unit at war with blue (computer) with a group of two, green
 // aside; every player planned by the computer player's handler. The same code makes
 // the same unit IDs, so stored seeds name units the target's world holds.
@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace FuzzSupport {
+namespace Tools {
 
 struct TAIHandlerWorld {
     TAIHandlerWorld() {
@@ -60,4 +60,4 @@ struct TAIHandlerWorld {
     std::unique_ptr<GameData::TScenario> Scenario;
 };
 
-} // namespace FuzzSupport
+} // namespace Tools
