@@ -1,6 +1,7 @@
 #include "platform/classlib/Files.h"
 
 #include "platform/classlib/Exception.h"
+#include "platform/classlib/FileWriteCalls.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -101,29 +102,46 @@ bool DeleteFile(const AnsiString& path) {
 }
 
 void WriteFileAtomically(const AnsiString& path, const void* data, size_t size) {
+    static const TFileWriteCalls posix{
+        [](int fd, const void* bytes, size_t count) -> long { return ::write(fd, bytes, count); },
+        ::fsync, ::close};
+    WriteFileAtomically(path, data, size, posix);
+}
+
+void WriteFileAtomically(const AnsiString& path, const void* data, size_t size,
+                         const TFileWriteCalls& calls) {
     const AnsiString target = NativePath(path);
     const AnsiString temporary = target + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw EFCreateError(Format("Cannot create file \"%s\". %s", path, std::strerror(errno)));
+    // The reason of the first call that failed: errno is taken at once, as any later call
+    // may change it, even one that succeeds.
+    int reason = 0;
+    const auto fail = [&reason](int error) {
+        if (reason == 0)
+            reason = error != 0 ? error : EIO;
+    };
     const auto* bytes = static_cast<const uint8_t*>(data);
     size_t written = 0;
-    bool failed = false;
     while (written < size) {
-        const ssize_t put = ::write(fd, bytes + written, size - written);
+        const long put = calls.Write(fd, bytes + written, size - written);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {
-            failed = true;
+            // A write that puts nothing without an error would loop forever.
+            fail(put < 0 ? errno : EIO);
             break;
         }
         written += static_cast<size_t>(put);
     }
-    const int savedErrno = errno;
-    failed = ::fsync(fd) != 0 || failed;
-    failed = ::close(fd) != 0 || failed;
-    if (failed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int reason = failed ? savedErrno : errno;
+    if (calls.Sync(fd) != 0)
+        fail(errno);
+    if (calls.Close(fd) != 0)
+        fail(errno);
+    if (reason == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        fail(errno);
+    if (reason != 0) {
         ::unlink(temporary.c_str());
         throw EWriteError(Format("Cannot write file \"%s\". %s", path, std::strerror(reason)));
     }
