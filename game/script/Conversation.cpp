@@ -47,13 +47,21 @@ void TConversation::SetLocalAlias(const AnsiString& name, int32_t index) {
     Aliases.push_back({name, index});
 }
 
-void TConversation::SetFace(uint32_t spriteID) {
-    // The talk dialog holds the sprite while it shows it, from the faces library where
-    // the units' portraits are; here the ID is checked.
+namespace {
+
+// The talk dialog holds the sprite while it shows it, from the faces library where the
+// units' portraits are; a face is checked wherever it comes from.
+uint32_t CheckedFace(uint32_t spriteID) {
     if (spriteID != 0 && Data2::LoadedGlobalData().CreatureLibrary.IndexOf(spriteID) < 0)
         throw ClassLib::Exception(
             ClassLib::Format("Sprite with given ID not found (%d).", static_cast<int>(spriteID)));
-    FaceID = spriteID;
+    return spriteID;
+}
+
+} // namespace
+
+void TConversation::SetFace(uint32_t spriteID) {
+    FaceID = CheckedFace(spriteID);
 }
 
 void TConversation::Clear() {
@@ -79,7 +87,7 @@ void TConversation::LoadFromStream(Data::TStream* stream) {
     Data::ReadStreamString(stream, Name);
     OwnerType = stream->ReadValue<int32_t>();
     OwnerID = stream->ReadValue<int32_t>();
-    FaceID = stream->ReadValue<uint32_t>();
+    FaceID = CheckedFace(stream->ReadValue<uint32_t>());
     Data::ReadStreamString(stream, OwnerName);
     ActivationTurn = stream->ReadValue<int32_t>();
     TargetPlayers = stream->ReadValue<uint16_t>();

@@ -21,7 +21,7 @@ std::unique_ptr<TConversation> SampleConversation(uint32_t id) {
     c->Name = "Greeting";
     c->OwnerType = ceLocation;
     c->OwnerID = 1001;
-    c->FaceID = 12;
+    c->FaceID = TestSupport::TTinyWorld::FountainSprite;
     c->OwnerName = "Ferryman";
     c->ActivationTurn = 3;
     c->TargetPlayers = 0x8005;
@@ -33,6 +33,15 @@ std::unique_ptr<TConversation> SampleConversation(uint32_t id) {
     return c;
 }
 
+// Global data whose faces library holds the sample's face.
+struct TFaces {
+    TFaces() {
+        Data.Global().CreatureLibrary.OpenDirectory(
+            std::make_unique<ClassLib::TMemoryStream>(TestSupport::TinySpriteLibrary()));
+    }
+    TestSupport::TTestGameData Data;
+};
+
 std::vector<uint8_t> Saved(const Data::TDataObject& object) {
     ClassLib::TMemoryStream stream;
     object.SaveToStream(&stream);
@@ -42,6 +51,7 @@ std::vector<uint8_t> Saved(const Data::TDataObject& object) {
 } // namespace
 
 TEST(ConversationStream, RoundTripsByteForByteWithItsBindingsAndPages) {
+    const TFaces faces;
     const std::unique_ptr<TConversation> original = SampleConversation(9);
     const std::vector<uint8_t> bytes = Saved(*original);
     EXPECT_EQ(bytes.size(), 4u + 12 + 4 + 4 + 4 + 12 + 4 + 2 + 128 + 1 + 4 + (13 + 12 + 13) + 4 +
@@ -58,7 +68,7 @@ TEST(ConversationStream, RoundTripsByteForByteWithItsBindingsAndPages) {
     EXPECT_EQ(loaded.Aliases[1].Index, 31);
     EXPECT_FALSE(loaded.Active);
     EXPECT_EQ(loaded.OwnerID, 1001);
-    EXPECT_EQ(loaded.FaceID, 12u);
+    EXPECT_EQ(loaded.FaceID, TestSupport::TTinyWorld::FountainSprite);
     EXPECT_EQ(Saved(loaded), bytes);
 
     loaded.Texts = {"<SET(seen,5)>"};
@@ -67,6 +77,7 @@ TEST(ConversationStream, RoundTripsByteForByteWithItsBindingsAndPages) {
 }
 
 TEST(ConversationStream, TruncatedOrOversizedRecordsAreRefused) {
+    const TFaces faces;
     const std::vector<uint8_t> bytes = Saved(*SampleConversation(9));
     for (size_t length = 0; length < bytes.size(); length += 7) {
         TConversation loaded;
@@ -82,6 +93,7 @@ TEST(ConversationStream, TruncatedOrOversizedRecordsAreRefused) {
 }
 
 TEST(ConversationStream, TheScenarioListLoadsRealConversationsOnlyWithTheLibrary) {
+    const TFaces faces;
     TScenario scenario;
     scenario.Conversations.Add(SampleConversation(20));
     scenario.Conversations.Add(SampleConversation(4));
@@ -131,9 +143,7 @@ TEST(ConversationObject, ClearKeepsOnlyWhatARunLeaves) {
 }
 
 TEST(ConversationObject, TheFaceIsASpriteOfTheFacesLibrary) {
-    TestSupport::TTestGameData data;
-    data.Global().CreatureLibrary.OpenDirectory(
-        std::make_unique<ClassLib::TMemoryStream>(TestSupport::TinySpriteLibrary()));
+    const TFaces faces;
     const std::unique_ptr<TConversation> c = SampleConversation(9);
     c->SetFace(TestSupport::TTinyWorld::FountainSprite);
     EXPECT_EQ(c->FaceID, TestSupport::TTinyWorld::FountainSprite);
@@ -142,6 +152,13 @@ TEST(ConversationObject, TheFaceIsASpriteOfTheFacesLibrary) {
         << "a refused face keeps the old one";
     c->SetFace(0);
     EXPECT_EQ(c->FaceID, 0u) << "no face";
+
+    // A stored face is checked as a set one is.
+    c->FaceID = 99;
+    const std::vector<uint8_t> unknown = Saved(*c);
+    TConversation loaded;
+    ClassLib::TMemoryStream in(unknown);
+    EXPECT_EQ(ErrorOf([&] { loaded.LoadFromStream(&in); }), "Sprite with given ID not found (99).");
 }
 
 TEST(TalkPages, AnswersAreSplitFromWhatIsSaid) {
