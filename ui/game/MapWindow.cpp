@@ -121,7 +121,9 @@ void TMapWindow::CenterViewOn(int32_t x, int32_t y, int32_t steps) {
 }
 
 bool TMapWindow::IsOnScreen(int32_t x, int32_t y) const {
-    return x >= ViewX() && x < ViewX() + ViewWidth && y >= ViewY() && y < ViewY() + ViewHeight;
+    // What lies under the side panels is not seen, so a group there is scrolled to.
+    return x >= ViewX() && x < ViewX() + ViewWidth - PanelWidth && y >= ViewY() &&
+           y < ViewY() + ViewHeight;
 }
 
 void TMapWindow::ShowMarker(int32_t screenX, int32_t screenY) {

@@ -85,6 +85,7 @@ public:
     void CenterOn(int32_t x, int32_t y, bool report, int32_t steps);
     // Scripts: pixel (x, y) to the middle of the whole view.
     void CenterViewOn(int32_t x, int32_t y, int32_t steps) override;
+    // Map pixel (x, y) lies in the view left of the side panels.
     bool IsOnScreen(int32_t x, int32_t y) const;
     void ShowMarker(int32_t screenX, int32_t screenY);
     void HideMarker();

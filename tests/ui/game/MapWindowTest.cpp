@@ -376,6 +376,28 @@ TEST_F(MapWindowTest, CentringReportsWhenTheScrollEnds) {
     EXPECT_EQ(Map->ViewY(), 500);
 }
 
+TEST_F(MapWindowTest, NextGroupScrollsToAGroupHiddenUnderTheSidePanels) {
+    TGroup* inView = World.AddGroup(Red, 12, 5);
+    AddUnit(*inView);
+    TGroup* underPanels = World.AddGroup(Red, 16, 5);
+    AddUnit(*underPanels);
+    Look();
+    Main::Game->Scenario = std::move(World.Scenario);
+    Main::Game->Active = true;
+    Map->SetView(0, 0);
+    EXPECT_TRUE(Map->IsOnScreen(800 - 230 - 1, 599));
+    EXPECT_FALSE(Map->IsOnScreen(800 - 230, 300));
+
+    Key(Win32::VK_NUMPAD8);
+    Main::Game->Update();
+    EXPECT_EQ(Player(Red).Selection, inView);
+    EXPECT_FALSE(Map->Centring()) << "a group in sight is selected where it is";
+    Key(Win32::VK_NUMPAD8);
+    Main::Game->Update();
+    EXPECT_EQ(Player(Red).Selection, underPanels);
+    EXPECT_TRUE(Map->Centring());
+}
+
 TEST_F(MapWindowTest, HeroKeysSelectTheHerosGroupInASingleGame) {
     TGroup* second = World.AddGroup(Red, 9, 9);
     AddUnit(*second, 506);
