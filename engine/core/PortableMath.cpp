@@ -15,6 +15,9 @@ constexpr double Ln2High = 0x1.62e42fefa3800p-1;
 constexpr double Ln2Low = 0x1.ef35793c76730p-45;
 constexpr double HalfPiHigh = 0x1.921fb54442d18p+0;
 constexpr double HalfPiLow = 0x1.1a62633145c07p-54;
+constexpr double PiHigh = 0x1.921fb54442d18p+1;
+constexpr double PiLow = 0x1.1a62633145c07p-53;
+constexpr double ThreeQuarterPi = 0x1.2d97c7f3321d2p+1;
 constexpr double Sqrt2 = 0x1.6a09e667f3bcdp+0;
 
 // 2 / (2k + 1) for k = 1..12: the series of 2 atanh(s) past its first term.
@@ -44,6 +47,29 @@ double SmallAsin(double y) {
     for (int n = AsinTermCount - 2; n >= 0; --n)
         sum = sum * z + AsinTerms[size_t(n)];
     return y + y * (z * sum);
+}
+
+// atan c for c = 0, 1/4, 1/2, 3/4, 1, each split into its nearest double and the rest.
+constexpr std::array<double, 5> AtanHigh = {0, 0x1.f5b75f92c80ddp-3, 0x1.dac670561bb4fp-2,
+                                            0x1.4978fa3269ee1p-1, 0x1.921fb54442d18p-1};
+constexpr std::array<double, 5> AtanLow = {0, 0x1.8ab6e3cf7afbdp-57, 0x1.a2b7f222f65e2p-56,
+                                           0x1.2419a87f2a458p-56, 0x1.1a62633145c07p-55};
+
+// (-1)^n / (2n + 1) for n = 1..10: atan s = s + s * sum(term_n * s^2n).
+constexpr std::array<double, 10> AtanTerms = {-1.0 / 3, 1.0 / 5,   -1.0 / 7, 1.0 / 9,   -1.0 / 11,
+                                              1.0 / 13, -1.0 / 15, 1.0 / 17, -1.0 / 19, 1.0 / 21};
+
+// atan t for t in [0, 1]: atan c + atan((t - c) / (1 + t c)) with c the nearest
+// quarter, so the series runs on |s| <= 1/8; t - c is exact there.
+double UnitAtan(double t) {
+    const int k = int(t * 4 + 0.5);
+    const double c = k * 0.25;
+    const double s = (t - c) / (1 + t * c);
+    const double z = s * s;
+    double sum = AtanTerms[AtanTerms.size() - 1];
+    for (int n = int(AtanTerms.size()) - 2; n >= 0; --n)
+        sum = sum * z + AtanTerms[size_t(n)];
+    return AtanHigh[size_t(k)] + (s + (s * (z * sum) + AtanLow[size_t(k)]));
 }
 
 } // namespace
@@ -92,6 +118,26 @@ double PortableAcos(double x) {
     if (x > 0)
         return 2 * SmallAsin(std::sqrt((1 - x) * 0.5));
     return 2 * (HalfPiHigh - (SmallAsin(std::sqrt((1 + x) * 0.5)) - HalfPiLow));
+}
+
+double PortableAtan2(double y, double x) {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    if (x != x || y != y)
+        return x + y;
+    const double a = std::fabs(y), b = std::fabs(x);
+    double angle; // in [0, pi]
+    if (a == 0)
+        angle = std::signbit(x) ? PiHigh : 0;
+    else if (b == 0 || (a == infinity && b != infinity))
+        angle = HalfPiHigh;
+    else if (a == infinity) // and b too
+        angle = std::signbit(x) ? ThreeQuarterPi : 0.5 * HalfPiHigh;
+    else {
+        // The smaller over the larger, so the quotient lies in [0, 1].
+        const double first = a <= b ? UnitAtan(a / b) : HalfPiHigh - (UnitAtan(b / a) - HalfPiLow);
+        angle = std::signbit(x) ? PiHigh - (first - PiLow) : first;
+    }
+    return std::signbit(y) ? -angle : angle;
 }
 
 } // namespace Base

@@ -1,8 +1,8 @@
-// Logarithm and arc cosine for the game rules. The C library's versions may round
+// Logarithm, arc cosine and arc tangent for the game rules. The C library's versions may round
 // differently from one machine to the next, and peers of a networked game must roll
 // the same numbers: these use only +, -, *, / and sqrt, which IEEE arithmetic rounds
 // the same way everywhere, so their results are the same bits on every machine.
-// Both stay within an ulp or so of the exact value.
+// They stay within an ulp or two of the exact value.
 #pragma once
 
 namespace Base {
@@ -12,5 +12,8 @@ double PortableLog(double x);
 
 // acos x in [0, pi]; NaN outside [-1, 1].
 double PortableAcos(double x);
+
+// atan2(y, x) in [-pi, pi], with the C library's answers for zeros, infinities and NaN.
+double PortableAtan2(double y, double x);
 
 } // namespace Base

@@ -1,3 +1,4 @@
+#include "engine/core/PortableMath.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/fog/Fog.h"
 #include "game/world/objects/MapGeometry.h"
@@ -63,8 +64,9 @@ bool TFog::PropagateSight(const TSpread& spread, int tx, int ty, int s, int s2) 
     const double distance =
         std::trunc(std::sqrt(100.0 * double(dx * dx + dy * dy)) * double(spread.DistanceScale));
     const int rise = (targetHeight - spread.CentreHeight) / 10 - spread.HeightOffset;
-    const int angle =
-        int(std::trunc(std::atan2(double(rise), distance) * 180.0 * (1.0 / std::numbers::pi)));
+    // Peers must see the same cells: the library's atan2 may round differently elsewhere.
+    const int angle = int(
+        std::trunc(Base::PortableAtan2(double(rise), distance) * 180.0 * (1.0 / std::numbers::pi)));
 
     Budget[size_t(t)] = int16_t(budget);
     // A negative distance scale could turn angles past 127 degrees: kept in the byte.
