@@ -194,9 +194,14 @@ TGlobalDataFixture::TGlobalDataFixture(const TGlobalDataSizes& sizes) : Sizes(si
     const int commonSprites = sizes.CommonSprites;
     std::ostringstream common;
     common << "; the common sprites, the first slot empty\n0 ";
-    for (int i = 1; i < Data2::CommonSpriteCount; ++i)
-        common << (i % commonSprites) + 1 << (i % 20 == 19 ? "\n" : " ");
-    common << "\n8 6 ; badge cell\n";
+    const auto slots = [&](int first, int end) {
+        for (int i = first; i < end; ++i)
+            common << (i % commonSprites) + 1 << (i % 20 == 19 ? "\n" : " ");
+    };
+    slots(1, Data2::CommonSpriteIDCount);
+    common << "\n8 6 ; badge cell\n; the town screen\n";
+    slots(Data2::CommonSpriteIDCount, Data2::CommonSpriteCount);
+    common << "\n";
     SetText("globals", "common.txt", common.str());
     SetText("globals", "pictures.txt", Numbers(57, [](int i) { return i % PictureSprites + 1; }));
     std::ostringstream constants;

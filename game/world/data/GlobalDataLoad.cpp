@@ -1,10 +1,12 @@
 // Reading the global data from the files "default.txt" names. Runs on the loading
 // screen's worker thread, so it makes no device surface (see PrepareSurfaces).
 #include "engine/core/TextReader.h"
+#include "game/world/data/CommonSpriteFile.h"
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/DataFiles.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
+#include "platform/classlib/Exception.h"
 
 namespace Data2 {
 
@@ -33,6 +35,16 @@ enum TDefaultFile {
     dfSkills = 16,
     dfFontDescriptions = 17,
 };
+
+// The next integer, or false when only blanks and comments are left.
+bool ReadTokenIntBeforeEnd(TTextReader& text, int& value) {
+    try {
+        value = ReadTokenInt(text);
+        return true;
+    } catch (const ClassLib::EReadError&) {
+        return false;
+    }
+}
 
 // Tokens of one record, for checking a record count against the file's size.
 constexpr int StatsTokens = GameData::UnitStatsWordCount + 4;
@@ -194,10 +206,20 @@ void TGlobalData::Load() {
     });
 
     ReadDataFile(GlobalsArchive, "globals", files[dfCommonSpriteIDs], [&](TTextReader& text) {
-        for (Gfx::TSprite*& sprite : CommonSprites)
-            sprite = ResolveSprite(CommonLibrary, static_cast<uint32_t>(ReadTokenInt(text)));
+        const auto resolve = [&](int id) {
+            return ResolveSprite(CommonLibrary, static_cast<uint32_t>(id));
+        };
+        for (int slot = 0; slot < CommonSpriteIDCount; ++slot)
+            CommonSprites[slot] = resolve(ReadTokenInt(text));
         BadgeCellWidth = ReadTokenInt(text);
         BadgeCellHeight = ReadTokenInt(text);
+        // The town screen's slots, in a file that has them; empty otherwise.
+        int id = 0;
+        if (!ReadTokenIntBeforeEnd(text, id))
+            return;
+        CommonSprites[CommonSpriteIDCount] = resolve(id);
+        for (int slot = CommonSpriteIDCount + 1; slot < CommonSpriteCount; ++slot)
+            CommonSprites[slot] = resolve(ReadTokenInt(text));
     });
 
     ReadDataFile(GlobalsArchive, "globals", files[dfPictureIDs], [&](TTextReader& text) {

@@ -104,10 +104,30 @@ TEST(GlobalData, ReadsEveryFileIntoItsPlace) {
         EXPECT_EQ(global.WeatherSounds[2].Volume, 60);
         EXPECT_EQ(global.MusicIDs[2], 3);
 
+        // The town screen's slots come after the badge size.
+        EXPECT_EQ(global.CommonSprites[1142], global.CommonLibrary.FindSprite(1142 % 4 + 1));
+        EXPECT_EQ(global.CommonSprites[1167], global.CommonLibrary.FindSprite(1167 % 4 + 1));
+
         // Loading made no device surface: that is the main thread's work afterwards.
         EXPECT_FALSE(global.CommonSprites[1]->HasSurfaces());
         EXPECT_FALSE(global.UIFonts[2]->SurfaceBuilt());
     }
+}
+
+// A common sprite file that ends with the badge size, as every reader of the global data
+// expects it, loads with the town screen's slots empty.
+TEST(GlobalData, ACommonSpriteFileWithoutTheTownScreensSlotsLoads) {
+    TGlobalDataFixture fixture;
+    std::string text = fixture.Text("globals", "common.txt");
+    text.resize(text.find("; the town screen"));
+    fixture.SetText("globals", "common.txt", text + "; nothing more");
+    TInstalledData data(std::move(fixture));
+    CreateGlobalData();
+    EXPECT_EQ(GlobalData->BadgeCellWidth, 8);
+    EXPECT_EQ(GlobalData->BadgeCellHeight, 6);
+    EXPECT_NE(GlobalData->CommonSprites[1141], nullptr);
+    for (int slot = 1142; slot < CommonSpriteCount; ++slot)
+        EXPECT_EQ(GlobalData->CommonSprites[slot], nullptr) << slot;
 }
 
 } // namespace
@@ -179,6 +199,12 @@ const TBadData BadData[] = {
     {"a common sprite the library lacks",
      [](TGlobalDataFixture& f) { Replace(f, "common.txt", "\n0 2 ", "\n0 99 "); },
      "globals/common.txt: Sprite with given ID not found (99)."},
+    {"the town screen's slots cut short",
+     [](TGlobalDataFixture& f) {
+         std::string text = f.Text("globals", "common.txt");
+         f.SetText("globals", "common.txt", text.substr(0, text.size() - 8));
+     },
+     "globals/common.txt: Stream read error"},
     {"a unit sound the effects lack",
      [](TGlobalDataFixture& f) { Replace(f, "units.txt", "\n1 0 1 0 0\n", "\n77 0 1 0 0\n"); },
      "globals/units.txt: Audio stream with given ID not found (77)."},

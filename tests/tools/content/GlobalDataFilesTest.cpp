@@ -7,6 +7,7 @@
 #include "tests/engine/sound/AudioTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tools/ArchiveWriter.h"
+#include "tools/content/ContentIds.h"
 #include "tools/content/SoundContent.h"
 
 #include <gtest/gtest.h>
@@ -79,13 +80,16 @@ TEST(GlobalDataFiles, SpriteAndPictureListsFollowTheIDScheme) {
     // Each slot holds its own number as the ID, or 0 for an empty slot. Interface and
     // common slots count from 0 (interface slot 0 shows the pointer of slot 1), picture
     // slots from 1.
+    // The common file holds 1142 IDs and the badge cell size where every reader of the
+    // global data looks for them, then the town screen's 26 slots.
     const struct {
         const char* name;
         int first, count, slotZeroID;
-    } lists[] = {{"interface-sprites.txt", 0, 27, 1},
-                 {"common-sprites.txt", 0, Data2::CommonSpriteCount, 0},
-                 {"pictures.txt", 1, 57, 0}};
-    for (const auto& [name, first, count, slotZeroID] : lists) {
+        int thenFirst, thenCount;
+    } lists[] = {{"interface-sprites.txt", 0, 27, 1, 0, 0},
+                 {"common-sprites.txt", 0, 1142, 0, 1142, 26},
+                 {"pictures.txt", 1, 57, 0, 0, 0}};
+    for (const auto& [name, first, count, slotZeroID, thenFirst, thenCount] : lists) {
         TDataFile file(name);
         for (int slot = first; slot < first + count; ++slot) {
             const int id = file.Int();
@@ -93,8 +97,12 @@ TEST(GlobalDataFiles, SpriteAndPictureListsFollowTheIDScheme) {
             EXPECT_TRUE(id == 0 || id == expected) << name << " slot " << slot << ": " << id;
         }
         if (std::string(name) == "common-sprites.txt") {
-            EXPECT_GT(file.Int(), 0); // badge cell width
-            EXPECT_GT(file.Int(), 0); // and height
+            EXPECT_EQ(file.Int(), Content::CommonSlot::BadgeCellWidth);
+            EXPECT_EQ(file.Int(), Content::CommonSlot::BadgeCellHeight);
+        }
+        for (int slot = thenFirst; slot < thenFirst + thenCount; ++slot) {
+            const int id = file.Int();
+            EXPECT_TRUE(id == 0 || id == slot) << name << " slot " << slot << ": " << id;
         }
         EXPECT_TRUE(file.AtEnd()) << name;
     }
