@@ -145,6 +145,7 @@ bool TGame::LoadGame(const AnsiString& name) {
         if (header->HasTransfer)
             transfer.LoadFromStream(&stream);
         loaded = GameData::LoadScenario(stream, FServices.get());
+        transfer.RestoreTransferredFlags(*loaded);
         randomStates = ReadRandomStates(stream);
         loaded->AfterLoadGame();
         RefreshFromLevelFile(*loaded, *level);

@@ -40,9 +40,14 @@ void TTransfer::LoadFromStream(Data::TStream* stream) {
     Transferred.LoadFromStream(stream);
     Data::ReadTag(*stream, "list");
     const int32_t count = Data::ReadCount(*stream, sizeof(TTransferFlags));
-    Data::CheckData(count == Available.Count() + Transferred.Count());
+    // Records for Available alone, or, as saves of the earlier layout have them, for
+    // Available and then Transferred.
+    Data::CheckData(count == Available.Count() || count == Available.Count() + Transferred.Count());
+    int32_t read = 0;
     for (auto* list : {&Available, &Transferred})
         for (TUnit* unit : *list) {
+            if (read++ == count)
+                return;
             TTransferFlags flags{};
             stream->ReadBuffer(&flags, sizeof(flags));
             Data::CheckData(flags.Required <= 1 && flags.FromScenario <= 1);
@@ -56,12 +61,11 @@ void TTransfer::SaveToStream(Data::TStream* stream) const {
     Available.SaveToStream(stream);
     Transferred.SaveToStream(stream);
     Data::WriteTag(*stream, "list");
-    stream->WriteValue(static_cast<int32_t>(Available.Count() + Transferred.Count()));
-    for (const auto* list : {&Available, &Transferred})
-        for (const TUnit* unit : *list) {
-            const TTransferFlags flags{unit->Required, unit->FromScenario};
-            stream->WriteBuffer(&flags, sizeof(flags));
-        }
+    stream->WriteValue(static_cast<int32_t>(Available.Count()));
+    for (const TUnit* unit : Available) {
+        const TTransferFlags flags{unit->Required, unit->FromScenario};
+        stream->WriteBuffer(&flags, sizeof(flags));
+    }
 }
 
 void TTransfer::Clear() {
@@ -117,6 +121,15 @@ void TTransfer::PreselectRequiredUnits(const TScenario& scenario) {
             continue;
         MoveUnit(Available, Transferred, unit, true);
         unit->Required = 1;
+    }
+}
+
+void TTransfer::RestoreTransferredFlags(const TScenario& scenario) {
+    for (TUnit* unit : Transferred) {
+        if (scenario.RequiredUnitIDs.IndexOf(unit->ID) >= 0)
+            unit->Required = 1;
+        if (scenario.WaitingUnitIDs.IndexOf(unit->ID) >= 0)
+            unit->FromScenario = 1;
     }
 }
 

@@ -22,9 +22,9 @@ static_assert(sizeof(TTransferFlags) == 2);
 class TTransfer : public Data::TDataObject {
 public:
     // After the identifier: Available, Transferred, then a "list" chunk of one
-    // TTransferFlags per unit of Available and then of Transferred, so that a
-    // required unit stays required after a saved game is loaded. A flag above 1 or a
-    // record count other than the units' is "Invalid data.".
+    // TTransferFlags per unit of Available. Loading also takes the earlier layout with
+    // records for the units of Transferred after them (docs/formats.md). A flag above 1
+    // or a record count that fits neither is "Invalid data.".
     void LoadFromStream(Data::TStream* stream) override;
     void SaveToStream(Data::TStream* stream) const override;
     void Clear() override;
@@ -38,6 +38,9 @@ public:
     void TakeWaitingUnits(TScenario& scenario);
     // Units the scenario requires go to the front of Transferred, marked required.
     void PreselectRequiredUnits(const TScenario& scenario);
+    // The flags of Transferred's units, which the stored form does not hold, from the
+    // scenario they go to: required by its required list, handed over by its waiting list.
+    void RestoreTransferredFlags(const TScenario& scenario);
     // The chosen units join the player's army on its start area, each on a cell of its
     // own (the nearest free one when the area is full); the others are left behind.
     void PlaceTransferredUnits(TScenario& scenario, int playerIndex);

@@ -1,5 +1,5 @@
 // Units carried between levels: only the living, refreshed; the scenario's waiting
-// and required units; the stored form with both flags of every unit.
+// and required units; the stored form, read as the format has it.
 #include "game/world/scenario/Transfer.h"
 #include "tests/game/world/CityGroupFixture.h"
 #include "tests/support/StateDigest.h"
@@ -74,35 +74,104 @@ TEST_F(TransferTest, WaitingAndRequiredUnitsAreMarked) {
     EXPECT_EQ(Transfer.Available.Count(), 2);
 }
 
-TEST_F(TransferTest, TheStoredFormKeepsBothFlagsOfEveryUnit) {
+// A reader of the stored form written from the format alone: the identifier, the two
+// unit lists, then one flags record per unit of Available. Gives the flags records and
+// fails the test unless the bytes end right after them.
+struct TStoredTransfer {
+    std::vector<uint32_t> Available, Transferred;
+    std::vector<std::pair<uint8_t, uint8_t>> Flags;
+};
+
+TStoredTransfer ReadAsTheFormatSays(const std::vector<uint8_t>& bytes) {
+    TStoredTransfer stored;
+    size_t at = 0;
+    const auto u32 = [&] {
+        EXPECT_LE(at + 4, bytes.size());
+        uint32_t value = 0;
+        for (int i = 0; i < 4 && at < bytes.size(); ++i)
+            value |= uint32_t(bytes[at++]) << (8 * i);
+        return value;
+    };
+    const auto tag = [&] {
+        EXPECT_EQ(std::string(bytes.begin() + long(at), bytes.begin() + long(at) + 4), "list");
+        at += 4;
+    };
+    u32(); // the transfer's identifier
+    for (std::vector<uint32_t>* list : {&stored.Available, &stored.Transferred}) {
+        u32(); // the list's identifier
+        tag();
+        const uint32_t count = u32();
+        for (uint32_t i = 0; i < count; ++i) {
+            list->push_back(u32());
+            at += 4 + 128 + 8 + 1;     // prototype, own statistics, creature type, hero flag
+            at += u32();               // name
+            at += 148 * size_t(u32()); // after-effects
+            at += 1;                   // marker
+        }
+    }
+    tag();
+    const uint32_t count = u32();
+    EXPECT_EQ(count, stored.Available.size());
+    for (uint32_t i = 0; i < count && at + 2 <= bytes.size(); ++i, at += 2)
+        stored.Flags.emplace_back(bytes[at], bytes[at + 1]);
+    EXPECT_EQ(at, bytes.size());
+    return stored;
+}
+
+TEST_F(TransferTest, TheStoredFormIsTheFormatsAndRequiredUnitsStayRequired) {
     Scenario().WaitingUnitIDs.Add(Loose->ID);
     Scenario().RequiredUnitIDs.Add(Loose->ID);
+    Group->AddUnit(Make(SoldierID), true, false);
     Transfer.TakePlayerUnits(Scenario(), Red);
     Transfer.TakeWaitingUnits(Scenario());
     Transfer.PreselectRequiredUnits(Scenario());
     Transfer.MoveToTransferred(Transfer.Available[0]);
+    Transfer.Available[0]->FromScenario = 1;
+    ASSERT_EQ(Transfer.Available.Count(), 1);
+    ASSERT_EQ(Transfer.Transferred.Count(), 2);
+    const uint32_t looseID = Loose->ID;
 
     ClassLib::TMemoryStream stream;
     Transfer.SaveToStream(&stream);
+    const TStoredTransfer stored = ReadAsTheFormatSays(stream.Bytes());
+    EXPECT_EQ(stored.Available, std::vector<uint32_t>{Transfer.Available[0]->ID});
+    EXPECT_EQ(stored.Transferred, (std::vector<uint32_t>{looseID, Transfer.Transferred[1]->ID}));
+    EXPECT_EQ(stored.Flags, (std::vector<std::pair<uint8_t, uint8_t>>{{0, 1}}));
+
+    // Loaded, the chosen units take their flags from the scenario they go to.
     TTransfer loaded;
     ClassLib::TMemoryStream input(stream.Bytes());
     loaded.LoadFromStream(&input);
     ASSERT_EQ(loaded.Transferred.Count(), 2);
+    EXPECT_EQ(loaded.Available[0]->FromScenario, 1);
+    loaded.RestoreTransferredFlags(Scenario());
     EXPECT_EQ(loaded.Transferred[0]->Required, 1);
     EXPECT_EQ(loaded.Transferred[0]->FromScenario, 1);
-    EXPECT_EQ(loaded.Available.Count(), Transfer.Available.Count());
+    EXPECT_EQ(loaded.Transferred[1]->Required, 0);
+    EXPECT_EQ(loaded.Transferred[1]->FromScenario, 0);
     ClassLib::TMemoryStream again;
     loaded.SaveToStream(&again);
     EXPECT_EQ(again.Bytes(), stream.Bytes());
 
-    // The flags end the record: a flag above 1 and a short count are refused.
+    // The earlier layout, with records for Transferred after Available's, still loads.
+    std::vector<uint8_t> earlier = stream.Bytes();
+    earlier[earlier.size() - 2 - 4] = 3;
+    earlier.insert(earlier.end(), {1, 1, 0, 0});
+    ClassLib::TMemoryStream earlierInput(earlier);
+    TTransfer fromEarlier;
+    fromEarlier.LoadFromStream(&earlierInput);
+    EXPECT_EQ(fromEarlier.Transferred[0]->Required, 1);
+    EXPECT_EQ(fromEarlier.Transferred[0]->FromScenario, 1);
+    EXPECT_EQ(fromEarlier.Available[0]->FromScenario, 1);
+
+    // A flag above 1 and a count that fits neither layout are refused.
     std::vector<uint8_t> bytes = stream.Bytes();
     bytes[bytes.size() - 1] = 2;
     ClassLib::TMemoryStream badFlag(bytes);
     EXPECT_EQ(ErrorOf([&] { TTransfer().LoadFromStream(&badFlag); }), "Invalid data.");
     bytes = stream.Bytes();
-    const size_t countOffset = bytes.size() - 2 * size_t(3) - 4;
-    bytes[countOffset] = 2;
+    bytes[bytes.size() - 2 - 4] = 2;
+    bytes.insert(bytes.end(), {0, 0});
     ClassLib::TMemoryStream badCount(bytes);
     EXPECT_EQ(ErrorOf([&] { TTransfer().LoadFromStream(&badCount); }), "Invalid data.");
 }
