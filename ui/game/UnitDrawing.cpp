@@ -23,6 +23,8 @@ constexpr int CaptionY = 60;
 constexpr int NameTop = 5;
 constexpr int NameBottom = 35;
 constexpr int32_t BarFrameMilliseconds = 100;
+constexpr int BarNumberFont = 2; // the bars' labels' font
+constexpr int BarWidth = 8;      // of the bar frame, which the numbers are centred on
 
 void Draw(Gfx::TSprite* sprite, Win32::IDirectDrawSurface7* target, int frame, int x, int y,
           const Win32::RECT* clip = nullptr) {
@@ -75,6 +77,17 @@ AnsiString ValueBarNumber(int32_t number, int32_t maximum) {
 
 void DrawValueBar(Win32::IDirectDrawSurface7* target, Gfx::TSprite* bar, int32_t x, int32_t minimum,
                   int32_t value, int32_t maximum, int32_t y) {
+    // The value over the maximum, stacked above the bar: beside it the next bar stands.
+    if (const Gfx::TFont* font = InterfaceFont(BarNumberFont)) {
+        const int32_t height = font->CellHeight();
+        const auto number = [&](int32_t n, int32_t top) {
+            const AnsiString text = ValueBarNumber(n, maximum);
+            font->DrawString(target, x + BarWidth / 2 - font->TextWidth(text) / 2, top, nullptr, 0,
+                             text);
+        };
+        number(value, y - 2 * height);
+        number(maximum, y - height);
+    }
     Draw(CommonSprite(gsValueBarFrame), target, 0, x, y);
     if (!bar || bar->DrawableFrameCount() == 0)
         return;

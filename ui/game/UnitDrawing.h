@@ -43,8 +43,9 @@ int32_t ValueBarFill(int32_t minimum, int32_t value, int32_t maximum);
 // A bar's number as printed: thousands as "%dK" when the maximum is 1000 or more.
 ClassLib::AnsiString ValueBarNumber(int32_t number, int32_t maximum);
 
-// The frame, then the bar sprite (animated by the application's clock) filled from the
-// bottom, its top at y.
+// The value over the maximum in the small interface font, stacked above the bar (see
+// ValueBarNumber); the frame, then the bar sprite (animated by the application's clock)
+// filled from the bottom, its top at y.
 void DrawValueBar(Win32::IDirectDrawSurface7* target, Gfx::TSprite* bar, int32_t x, int32_t minimum,
                   int32_t value, int32_t maximum, int32_t y);
 

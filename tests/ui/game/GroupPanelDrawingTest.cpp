@@ -8,7 +8,9 @@
 #include "tests/ui/widgets/GameWidgetFixture.h"
 #include "tools/SpriteWriter.h"
 #include "ui/game/GroupInfoWindow.h"
+#include "ui/game/UnitDrawing.h"
 #include "ui/game/UnitInfoControl.h"
+#include "ui/widgets/WidgetArt.h"
 
 #include <memory>
 #include <string>
@@ -155,6 +157,50 @@ TEST_F(GroupPanelDrawing, AFullGroupShowsThreePanels) {
     EXPECT_EQ(At(Left + 15, Top + 208 + 50), Packed(Lit));
     EXPECT_GT(Count(RedFrame, 15, 208 + 11, 95, 208 + 91), 0)
         << "the owner frame under the lit one";
+}
+
+// Above its bar, the value and under it the maximum, centred on the bar; thousands as K
+// once the maximum reaches a thousand.
+TEST_F(GroupPanelDrawing, ABarShowsItsValueOverItsMaximum) {
+    const Gfx::TFont& font = *Data2::GlobalData->UIFonts[2];
+    const int height = font.CellHeight();
+    const auto inkIn = [this](int left, int top, int right, int bottom) {
+        int ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                ink += At(x, y) != Paper ? 1 : 0;
+        return ink;
+    };
+    const auto inkOf = [&](const char* text) {
+        DrawOnPaper([&](Win32::IDirectDrawSurface7* back) {
+            font.DrawString(back, 0, 0, nullptr, 0, text);
+        });
+        return inkIn(0, 0, 100, height);
+    };
+    constexpr int X = 300, Y = 200;
+    const struct {
+        int32_t Minimum, Value, Maximum;
+        const char *Upper, *Lower;
+    } cases[] = {
+        {-1, 1200, 2500, "1K", "2K"},
+        {-1, 17, 30, "17", "30"},
+        {100, 150, 250, "150", "250"}, // experience: the points, those of the next level
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Upper);
+        const int upper = inkOf(c.Upper), lower = inkOf(c.Lower);
+        ASSERT_GT(upper, 0);
+        DrawOnPaper([&](Win32::IDirectDrawSurface7* back) {
+            DrawValueBar(back, CommonSprite(1104), X, c.Minimum, c.Value, c.Maximum, Y);
+        });
+        EXPECT_EQ(inkIn(X - 40, Y - 2 * height, X + 48, Y - height), upper);
+        EXPECT_EQ(inkIn(X - 40, Y - height, X + 48, Y), lower);
+        EXPECT_EQ(inkIn(0, 0, 800, Y - 2 * height), 0) << "nothing higher";
+        // Centred on the bar: as much ink left of its middle as right, give or take a
+        // glyph's lean.
+        EXPECT_NEAR(inkIn(X - 40, Y - 2 * height, X + 4, Y),
+                    inkIn(X + 4, Y - 2 * height, X + 48, Y), (upper + lower) / 4);
+    }
 }
 
 TEST_F(GroupPanelDrawing, TheSpellBookLightsUpExactlyWhereItIsDrawn) {
