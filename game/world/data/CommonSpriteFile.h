@@ -12,4 +12,8 @@ constexpr int CommonSpriteIDCount = 1142;
 // Slots 1142 to the last, after the badge cell size; a file may leave them out.
 constexpr int TownSpriteIDCount = CommonSpriteCount - CommonSpriteIDCount;
 
+// The group markers by owner index 0 to 4: drawn on the map, and scaled under the fighters.
+constexpr int FirstOwnerMarkerSlot = 5;
+constexpr int OwnerMarkerCount = 5;
+
 } // namespace Data2

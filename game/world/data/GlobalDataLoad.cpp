@@ -258,6 +258,11 @@ void TGlobalData::PrepareSurfaces() {
     for (const Gfx::TSpriteEntry& entry : CommonLibrary.Directory())
         if (entry.Sprite && entry.Sprite->BlendMode() != 0)
             entry.Sprite->PrepareSurfaces(true);
+    // A transformed draw takes device surfaces, and the fight draws the group markers
+    // scaled under its fighters; they keep their pixels for the map's plain draws.
+    for (int slot = FirstOwnerMarkerSlot; slot < FirstOwnerMarkerSlot + OwnerMarkerCount; ++slot)
+        if (Gfx::TSprite* marker = CommonSprites[slot]; marker && !marker->HasSurfaces())
+            marker->PrepareSurfaces(false);
     for (const TSpellPrototype& spell : SpellPrototypes)
         if (Gfx::TSprite* icon = SpellLibrary.FindSprite(static_cast<uint32_t>(spell.IconID)))
             icon->PrepareSurfaces(true);

@@ -5,7 +5,7 @@
 #include "engine/graphics/GfxPixels.h"
 #include "engine/graphics/GfxRects.h"
 #include "engine/graphics/SpriteDrawing.h"
-#include "game/world/data/GlobalData.h"
+#include "game/world/data/CommonSpriteFile.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/CentredText.h"
 #include "game/world/objects/MapGeometry.h"
@@ -23,7 +23,6 @@ namespace GameData {
 namespace {
 
 constexpr int FirstCornerSprite = 1; // top-left, top-right, bottom-left, bottom-right
-constexpr int FirstMarkerSprite = 5; // by owner index 0 to 4
 constexpr int FirstPitchedCampSprite = 1034;
 constexpr int FirstSettingUpCampSprite = 1039;
 constexpr int BadgeSheetSprite = 1111;
@@ -97,7 +96,7 @@ RECT TGroup::GetBounds() const {
 }
 
 Gfx::TSprite* TGroup::GetMarkerSprite() const {
-    return CommonSprite(FirstMarkerSprite + (OwnerIndex < MaxPlayers ? OwnerIndex : 0));
+    return CommonSprite(Data2::FirstOwnerMarkerSlot + (OwnerIndex < MaxPlayers ? OwnerIndex : 0));
 }
 
 RECT TGroup::GetMarkerBounds() const {

@@ -268,6 +268,42 @@ TEST_F(FightDrawing, AFighterWithoutASpriteStillShowsItsBadge) {
     EXPECT_EQ(At(606 + 15 + 90, 134 + 16), Packed(0xFF400000));
 }
 
+// The owner's marker as the global data prepares it (a keyed sprite, not blended) is
+// drawn scaled under the selected fighter.
+TEST_F(FightDrawing, TheSelectedFighterStandsOnItsOwnersMarker) {
+    constexpr uint32_t MarkerColour = 0xFFFFE000;
+    Tools::TSpriteOptions options;
+    options.Kind = 2;
+    options.HotSpotX = options.HotSpotY = 12;
+    const auto ring = SpriteTests::Picture(24, 24, [](int x, int y) {
+        return x < 3 || y < 3 || x >= 21 || y >= 21 ? MarkerColour : 0u;
+    });
+    Data2::GlobalData->CommonSprites[5] =
+        Sprites.emplace_back(SpriteTests::LoadSprite(Tools::EncodeSprite({ring}, options))).get();
+    Data2::GlobalData->PrepareSurfaces();
+    AddFighter(*Attackers);
+    AddFighter(*Defenders);
+    StartFight();
+    Place(0, 100, 100);
+    Place(3, 300, 100);
+
+    DrawFrame();
+    const std::vector<uint16_t> unselected = Pixels;
+    Dialog->SelectedSlot = 0;
+    DrawFrame();
+    SaveFrame("fight-selected");
+    int changed = 0, marker = 0;
+    for (size_t i = 0; i < Pixels.size(); ++i)
+        changed += Pixels[i] != unselected[i] ? 1 : 0;
+    // 1.6 times as wide and twice as high, about the fighter's place; the fighter,
+    // its top-left corner there, covers the lower right quarter.
+    for (int y = Top + 100 - 24; y < Top + 100 + 24; ++y)
+        for (int x = Left + 100 - 20; x < Left + 100 + 20; ++x)
+            marker += At(x, y) == Packed(MarkerColour) ? 1 : 0;
+    EXPECT_GT(marker, 0);
+    EXPECT_EQ(changed, marker) << "nothing else changes";
+}
+
 TEST_F(FightDrawing, PanelsStandAtTheEdgesAndButtonsAtTheBottom) {
     for (int slot = 0; slot < 6; ++slot) {
         SCOPED_TRACE(slot);
