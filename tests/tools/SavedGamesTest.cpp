@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,8 @@ TEST_F(SavedGamesTest, AThirdLevelStartWithItsTransferLoadsBackAsItWasSaved) {
     Game.Transfer.Transferred[0]->Required = 1;
     const std::vector<uint8_t> transfer = TransferBytes(Game.Transfer);
     TScenario& third = Level(3);
+    // The third level requires the unit chosen.
+    third.RequiredUnitIDs.Add(Game.Transfer.Transferred[0]->ID);
     third.Players[CampaignPlayer]->Gold = 4321;
     third.Turn = 1;
     std::fill(Game.Thumbnail.begin(), Game.Thumbnail.end(), uint8_t(0x5A));
@@ -152,6 +155,17 @@ TEST_F(SavedGamesTest, AThirdLevelStartWithItsTransferLoadsBackAsItWasSaved) {
     EXPECT_EQ(header.HasTransfer, 1);
     EXPECT_EQ(header.Thumbnail[0], 0x12);
     EXPECT_EQ(header.Thumbnail[Main::ThumbnailBytes - 1], 0x5A);
+    // As the format has it: the header, the transfer block with flags for the available
+    // units alone, then the scenario, its identifier first.
+    const std::vector<uint8_t> plain = PlainSave("auto03.sav");
+    const size_t flags = transfer.size() - 2 * size_t(Game.Transfer.Available.Count()) - 8;
+    EXPECT_EQ(std::memcmp(&transfer[flags], "list", 4), 0);
+    EXPECT_EQ(transfer[flags + 4], Game.Transfer.Available.Count());
+    const size_t scenario = sizeof(Main::TSaveHeader) + transfer.size();
+    ASSERT_GT(plain.size(), scenario + 8);
+    EXPECT_TRUE(std::equal(transfer.begin(), transfer.end(),
+                           plain.begin() + long(sizeof(Main::TSaveHeader))));
+    EXPECT_EQ(std::memcmp(&plain[scenario + 4], "SCEN", 4), 0);
 
     // Another game loads it: the level and the units carried over are the save's, and
     // the level waits for its start.
