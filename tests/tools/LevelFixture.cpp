@@ -4,6 +4,8 @@
 #include "game/world/data/DataArchives.h"
 #include "platform/classlib/Streams.h"
 #include "tools/ArchiveWriter.h"
+#include "tools/ConversationSource.h"
+#include "tools/SpriteWriter.h"
 #include "tools/levels/LevelServices.h"
 
 #include <filesystem>
@@ -50,9 +52,30 @@ TLevelSet::TLevelSet() {
         stats.PricePerLevel() = 20;
     }
     Data.SetConstant(Data2::gcCityDefenderMorale, 30);
+    OpenFaces();
     std::filesystem::create_directories(Folder.Path() + "scenario");
     Data::DataPath = Folder.Path();
     Data2::ScenarioArchive = std::make_unique<Data::TArchive>("scenario", Data::arFolder);
+}
+
+// The faces library holds every portrait the levels' conversations show, as loading a
+// conversation checks its face there.
+void TLevelSet::OpenFaces() {
+    std::set<uint32_t> faces;
+    for (const Tools::TLevelDescription& level : Descriptions)
+        for (const auto& script : level.Scripts)
+            for (const auto& conversation : Tools::ReadConversationSource(script.Text, script.File))
+                if (conversation->FaceID != 0)
+                    faces.insert(conversation->FaceID);
+    std::vector<Tools::TBytes> records;
+    for (const uint32_t id : faces) {
+        Tools::TSpriteOptions options;
+        options.ID = id;
+        records.push_back(
+            Tools::EncodeSprite({{2, 2, std::vector<uint32_t>(4, 0xFF808080)}}, options));
+    }
+    Data.Global().CreatureLibrary.OpenDirectory(
+        std::make_unique<ClassLib::TMemoryStream>(Tools::EncodeSpriteLibrary(1, records)));
 }
 
 void TLevelSet::Build(int level) {

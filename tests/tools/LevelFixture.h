@@ -37,6 +37,7 @@ public:
 
 private:
     TLevelSet();
+    void OpenFaces();
     void Build(int level);
 
     std::map<int, std::map<std::string, Tools::TBytes>> FBuilt;
