@@ -3,6 +3,7 @@
 #include "engine/core/Archive.h"
 #include "engine/graphics/GfxFont.h"
 #include "engine/sound/AudioList.h"
+#include "game/world/data/CommonSpriteFile.h"
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
