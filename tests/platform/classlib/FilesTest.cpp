@@ -1,4 +1,5 @@
 #include "platform/classlib/Files.h"
+#include "platform/classlib/Exception.h"
 #include "platform/classlib/FileWriteCalls.h"
 #include "tests/support/TempDir.h"
 
