@@ -3,9 +3,9 @@
 #include "engine/core/Archive.h"
 #include "game/world/data/DataArchives.h"
 #include "platform/classlib/Streams.h"
+#include "tests/support/FaceLibrary.h"
 #include "tools/ArchiveWriter.h"
 #include "tools/ConversationSource.h"
-#include "tools/SpriteWriter.h"
 #include "tools/levels/LevelServices.h"
 
 #include <filesystem>
@@ -67,15 +67,8 @@ void TLevelSet::OpenFaces() {
             for (const auto& conversation : Tools::ReadConversationSource(script.Text, script.File))
                 if (conversation->FaceID != 0)
                     faces.insert(conversation->FaceID);
-    std::vector<Tools::TBytes> records;
-    for (const uint32_t id : faces) {
-        Tools::TSpriteOptions options;
-        options.ID = id;
-        records.push_back(
-            Tools::EncodeSprite({{2, 2, std::vector<uint32_t>(4, 0xFF808080)}}, options));
-    }
     Data.Global().CreatureLibrary.OpenDirectory(
-        std::make_unique<ClassLib::TMemoryStream>(Tools::EncodeSpriteLibrary(1, records)));
+        std::make_unique<ClassLib::TMemoryStream>(TestSupport::FaceLibrary(faces)));
 }
 
 void TLevelSet::Build(int level) {

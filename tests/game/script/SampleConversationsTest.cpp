@@ -7,6 +7,7 @@
 #include "game/script/TalkSession.h"
 #include "game/world/objects/MapGeometry.h"
 #include "platform/classlib/Streams.h"
+#include "tests/support/FaceLibrary.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 #include "tools/ConversationSource.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using namespace GameData;
@@ -54,13 +56,17 @@ protected:
         quest->SetScenario(&scenario);
         quest->Check.Script = SourceFile("level1-quest.txt");
         scenario.Quests.Add(std::move(quest));
+        std::set<uint32_t> faces;
         for (std::unique_ptr<TConversation>& c :
              Tools::ReadConversationSource(SourceFile("level1-conversations.txt"))) {
+            faces.insert(c->FaceID);
             c->SetScenario(&scenario);
             if (c->ID == AtTheGate)
                 c->OwnerID = int32_t(city->ID); // as the level builder wires it
             scenario.Conversations.Add(std::move(c));
         }
+        data.Global().CreatureLibrary.OpenDirectory(
+            std::make_unique<ClassLib::TMemoryStream>(TestSupport::FaceLibrary(faces)));
         scenario.Turn = 1;
         scenario.CurrentPlayerIndex = Side;
         for (int i = 0; i < scenario.PlayerCount(); ++i)

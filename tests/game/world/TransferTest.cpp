@@ -121,7 +121,6 @@ TStoredTransfer ReadAsTheFormatSays(const std::vector<uint8_t>& bytes) {
 TEST_F(TransferTest, TheStoredFormIsTheFormatsAndRequiredUnitsStayRequired) {
     Scenario().WaitingUnitIDs.Add(Loose->ID);
     Scenario().RequiredUnitIDs.Add(Loose->ID);
-    Group->AddUnit(Make(SoldierID), true, false);
     Transfer.TakePlayerUnits(Scenario(), Red);
     Transfer.TakeWaitingUnits(Scenario());
     Transfer.PreselectRequiredUnits(Scenario());
