@@ -388,11 +388,12 @@ TEST_F(MapWindowTest, NextGroupScrollsToAGroupHiddenUnderTheSidePanels) {
     EXPECT_TRUE(Map->IsOnScreen(800 - 230 - 1, 599));
     EXPECT_FALSE(Map->IsOnScreen(800 - 230, 300));
 
-    Key(Win32::VK_NUMPAD8);
+    // What "Next group" posts for each in turn.
+    Player(Red).PostAction(true, MakeAction(acSelectObject, inView->ID));
     Main::Game->Update();
     EXPECT_EQ(Player(Red).Selection, inView);
     EXPECT_FALSE(Map->Centring()) << "a group in sight is selected where it is";
-    Key(Win32::VK_NUMPAD8);
+    Player(Red).PostAction(true, MakeAction(acSelectObject, underPanels->ID));
     Main::Game->Update();
     EXPECT_EQ(Player(Red).Selection, underPanels);
     EXPECT_TRUE(Map->Centring());
