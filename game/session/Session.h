@@ -27,7 +27,7 @@ public:
     GameData::TScenario& Scenario() const { return FScenario; }
     TSessionScreens& Screens() const { return *FScreens; }
 
-    // Installed by the owner; fights and town visits are refused without them.
+    // Installed by the owner; fights are refused without one, town visits run without it.
     TFightScreen* Fights = nullptr;
     TTownScreen* Towns = nullptr;
 

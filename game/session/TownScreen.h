@@ -1,14 +1,12 @@
-// What the session asks of the town window, which a screens library above it builds:
-// the town actions' handlers. They run for every player alike, so that all machines
-// change the town the same way; only a visit by the player who sits at this machine
-// shows the screen.
+// What the town rules tell the town screen, which a library above this one builds. The
+// rules change the town for every player alike; the screen shows a change only when the
+// player who sits at this machine made it.
 #pragma once
 
 #include <cstdint>
 
 namespace GameData {
 class TCity;
-class TGroup;
 class TScenario;
 } // namespace GameData
 
@@ -18,23 +16,26 @@ class TTownScreen {
 public:
     virtual ~TTownScreen() = default;
 
+    // The game's scenario changed: a town of the one before is no longer open.
     virtual void SetScenario(GameData::TScenario* scenario) = 0;
-    // acEnterCity: the group becomes the town's gate group; with none, the player on turn
-    // opens the town with its gate group as it stands.
-    virtual void EnterCity(GameData::TCity* town, GameData::TGroup* group) = 0;
-    // acLeaveCity: the gate group sets out; the window forgets the town.
-    virtual void LeaveCity() = 0;
-    // acMoveCityUnit, acVisitMerchant and acMerchantPurchase with the action's first
-    // parameters. False, changing nothing, when the town or the rules refuse.
-    virtual bool ApplyMoveUnit(int32_t from, int32_t unitID, int32_t to, int32_t row) = 0;
-    virtual bool VisitMerchant(int32_t building) = 0;
-    virtual bool ApplyPurchase(int32_t kind, int32_t unitID, int32_t player, int32_t item) = 0;
+    // The town's gate group stands in it now (a group entered, or the player on turn
+    // opened it from the map).
+    virtual void TownEntered(GameData::TCity& town) = 0;
+    // The gate group has set out; the screen forgets the town.
+    virtual void TownLeft() = 0;
+    // A unit changed places in the town.
+    virtual void TownUnitsMoved() = 0;
+    // A building of the town (0 inn, 1 mage, 2 battlemaster, 3 herbalist, 4 and 5 the
+    // houses) was visited.
+    virtual void MerchantVisited(int32_t building) = 0;
+    // A purchase of that kind was made.
+    virtual void PurchaseMade(uint32_t kind) = 0;
+    // After conversations: a script may have changed the town's buildings or its units.
+    virtual void ArrangeBuildingButtons() = 0;
     // The town whose gate group stands in it now; null between visits.
     virtual GameData::TCity* Town() const = 0;
     // Draws the town's picture again after the surfaces were restored or re-created.
     virtual void PaintBackdrop() = 0;
-    // After a report: a script may have changed which buildings the town has.
-    virtual void ArrangeBuildingButtons() = 0;
 };
 
 } // namespace GameSession

@@ -2,6 +2,7 @@
 // action per update tick, from the player on turn, checked against the shared state
 // first (a refusal changes nothing, on every machine alike).
 #include "game/session/Session.h"
+#include "game/session/town/TownRules.h"
 #include "game/world/cities/City.h"
 #include "game/world/cities/Location.h"
 #include "game/world/groups/Group.h"
@@ -293,63 +294,15 @@ void TGame::ExecuteMarkSplit(TPlayer& player, uint32_t marks) {
 }
 
 void TGame::ExecuteEnterCity(TPlayer& player, uint32_t cityID) {
-    TScenario& scenario = *Scenario;
-    TCity* city = scenario.FindCityByID(cityID);
-    // Null when the town opens from the map without a group.
-    TGroup* group = player.GetSelectedGroup();
-    if (city->HasScriptedEntry() && group) {
-        scenario.TriggerConversations(scenario.IndexOfPlayer(&player), ceLocation,
-                                      int32_t(city->ID));
-        group->PayEntryCost(*city);
-        player.PostReport(arDone);
-        return;
-    }
-    // Entering a town opens the town window; nothing of the entry happens without it.
-    if (!TownWindow) {
-        RefuseForMissingScreen(player, TGameScreen::TownWindow);
-        return;
-    }
-    if (group)
-        group->ReportEnteredCity(*city);
-    TownWindow->EnterCity(city, group);
-    if (MapWindow())
+    GameSession::ExecuteTownAction(*Scenario, player, MakeAction(acEnterCity, cityID),
+                                   TownWindow.get());
+    // The marker goes with the map when the town opens; a town that only talks keeps it.
+    if (MapWindow() && Scenario && Scenario->InCity)
         MapWindow()->HideMarker();
-    scenario.TriggerConversations(scenario.IndexOfPlayer(&player), ceLocation, int32_t(city->ID));
-    player.PostReport(arDone);
 }
 
 void TGame::ExecuteTownAction(TPlayer& player, const TPlayerAction& action) {
-    if (!TownWindow) {
-        RefuseForMissingScreen(player, TGameScreen::TownWindow);
-        return;
-    }
-    const auto param = [&action](int index) { return int32_t(action.P[index]); };
-    switch (action.Code) {
-    case acLeaveCity:
-        TownWindow->LeaveCity();
-        player.PostReport(arDone);
-        break;
-    case acMoveCityUnit:
-        if (TownWindow->ApplyMoveUnit(param(0), param(1), param(2), param(3)))
-            player.SetActionResult(arDone);
-        else
-            Refuse(player);
-        break;
-    case acVisitMerchant:
-        if (TownWindow->VisitMerchant(param(0)))
-            player.PostReport(arDone);
-        else
-            Refuse(player);
-        break;
-    case acMerchantPurchase:
-        if (TownWindow->ApplyPurchase(param(0), param(1), param(2), param(3)))
-            player.SetActionResult(arDone);
-        else
-            Refuse(player);
-        break;
-    default:
-        break;
-    }
+    GameSession::ExecuteTownAction(*Scenario, player, action, TownWindow.get());
 }
 
 void TGame::ExecuteEnterBuilding(TPlayer& player, uint32_t buildingID) {

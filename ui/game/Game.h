@@ -245,8 +245,8 @@ public:
     // Told of every action the game is about to execute, once it passed the checks
     // (tools that save or measure the game at a given action).
     std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionDue;
-    // The town window the program installs; towns without a scripted entry are refused
-    // without one.
+    // The town window the program installs; the town's rules run without one, and it shows
+    // them to the player who sits here.
     std::unique_ptr<GameSession::TTownScreen> TownWindow;
     // The page of the conversation playing, while it waits for its answer; the window
     // system owns it.
@@ -268,7 +268,7 @@ private:
     void ExecuteMarkSplit(GameData::TPlayer& player, uint32_t marks);
     void ExecuteEnterCity(GameData::TPlayer& player, uint32_t cityID);
     void ExecuteEnterBuilding(GameData::TPlayer& player, uint32_t buildingID);
-    // Actions 13, 14, 16 and 17, carried out by the town window.
+    // Actions 13, 14, 16 and 17, carried out by the town's rules.
     void ExecuteTownAction(GameData::TPlayer& player, const GameData::TPlayerAction& action);
     void ShowActionResult(const GameData::TPlayer& player, int32_t result);
     void ScrollMessages();

@@ -116,7 +116,7 @@ void TCityWindow::DrawCell(int panel, int row, int column, const Win32::RECT& re
             DrawAt(CommonSprite(gsLitFrame), target, rect.left, rect.top, rect);
         return;
     }
-    const bool selected = panel == cpnGateGroup && unit == SelectedUnit;
+    const bool selected = panel == cpnGateGroup && unit == SelectedUnit();
     uint32_t flags = ufPortrait;
     if (!(Dragging && unit == PressedUnit))
         flags |= ufAvailable;

@@ -3,6 +3,7 @@
 #include "ui/screens/CityWindow.h"
 
 #include "game/world/cities/City.h"
+#include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "ui/game/Game.h"
@@ -137,39 +138,30 @@ void TCityWindow::MouseUp(int button, DXWin::TShiftState shift, int x, int y) {
 void TCityWindow::Drop(int x, int y) {
     const TUnit& unit = *PressedUnit;
     const int from = PressPanel;
-    const TGroup& gate = *FCity->GateGroup;
     int row = -1, column = -1;
-    bool posted = false;
-    switch (PanelAt(x, y, row, column)) {
-    case cpnGateGroup:
-        if ((from == cpnOtherUnits || from == cpnDefenders) && gate.CanAddUnit(unit) == gjAllowed) {
-            const bool wasEmpty = gate.UnitCount() == 0;
-            PostMove(from, unit, cpnGateGroup, -1);
-            if (wasEmpty)
-                SelectedUnit = PressedUnit;
-        }
-        break;
-    case cpnDefenders:
-        if (!OwnsTown() || from == cpnCivilians)
-            break;
-        if (from == cpnDefenders && FCity->FindDefenderRow(unit) == row)
-            break;
-        if (FCity->CanAddDefender(row, unit) == djAllowed) {
-            PostMove(from, unit, cpnDefenders, row);
-            posted = true;
-        }
-        break;
-    case cpnOtherUnits:
-        if (from == cpnGateGroup || from == cpnDefenders) {
-            PostMove(from, unit, cpnOtherUnits, -1);
-            posted = true;
-        }
-        break;
-    default:
-        break;
-    }
-    if (posted && from == cpnGateGroup)
+    const int to = PanelAt(x, y, row, column);
+    // Civilians take no drop; a drop where the unit stands moves nothing, though a
+    // defender may change rows.
+    if (to == cpnNone || to == cpnCivilians || (to == from && to != cpnDefenders) ||
+        (to == cpnDefenders && from == cpnDefenders && FCity->FindDefenderRow(unit) == row))
+        return;
+    const int32_t targetRow = to == cpnDefenders ? row : -1;
+    if (!MayMove(from, unit, to, targetRow))
+        return;
+    const bool wasEmpty = FCity->GateGroup->UnitCount() == 0;
+    PostMove(from, unit, to, targetRow);
+    if (to == cpnGateGroup) {
+        if (wasEmpty)
+            SetSelection(&unit);
+    } else if (from == cpnGateGroup) {
         SelectOtherGateUnit(&unit);
+    }
+}
+
+bool TCityWindow::MayMove(int32_t from, const TUnit& unit, int32_t to, int32_t row) const {
+    return FScenario && FScenario->CurrentPlayer &&
+           IsValidCityMove(*FScenario, *FScenario->CurrentPlayer, uint32_t(from), unit.ID,
+                           uint32_t(to), row);
 }
 
 void TCityWindow::DblClick(int button, DXWin::TShiftState shift, int x, int y) {
@@ -187,14 +179,15 @@ void TCityWindow::DblClick(int button, DXWin::TShiftState shift, int x, int y) {
         return;
     const TGroup& gate = *FCity->GateGroup;
     if (panel == cpnGateGroup && OpenMerchant == omNone) {
+        if (!MayMove(cpnGateGroup, *unit, cpnOtherUnits, -1))
+            return;
         PostMove(cpnGateGroup, *unit, cpnOtherUnits, -1);
         SelectOtherGateUnit(unit);
-    } else if (panel == cpnOtherUnits && MayPress(panel, *unit) &&
-               gate.CanAddUnit(*unit) == gjAllowed) {
+    } else if (panel == cpnOtherUnits && MayMove(cpnOtherUnits, *unit, cpnGateGroup, -1)) {
         const bool wasEmpty = gate.UnitCount() == 0;
         PostMove(cpnOtherUnits, *unit, cpnGateGroup, -1);
         if (wasEmpty)
-            SelectedUnit = unit;
+            SetSelection(unit);
     }
 }
 
@@ -219,8 +212,8 @@ void TCityWindow::BuildingPressed(int building) {
     if (!FCity || !player)
         return;
     if (FCity->GateGroup->UnitCount() == 0)
-        SelectedUnit = nullptr;
-    if (SelectedUnit)
+        SetSelection(nullptr);
+    if (SelectedUnit())
         player->PostAction(true, MakeAction(acVisitMerchant, uint32_t(building)));
     else
         FGame.ShowMessage("Unit must be selected to enter");

@@ -15,7 +15,7 @@
 #include "ui/screens/CityArt.h"
 #include "ui/screens/CityWindow.h"
 
-#include "game/world/players/ActionValidation.h"
+#include "game/session/town/TownRules.h"
 #include "ui/screens/FaceControl.h"
 #include "ui/widgets/MenuButtons.h"
 #include "ui/widgets/SpriteScrollBar.h"
@@ -42,26 +42,6 @@ constexpr int ScrollBarWidth = 15;
 constexpr int ButtonFont = 1, PriceFont = 0;
 constexpr uint32_t ChosenOutline = 0xC0C0C0;
 constexpr int HumanKind = 1;
-
-// The merchant of a building 0..5 (inn, mage, battlemaster, herbalist, two houses).
-const GameData::TMerchant* MerchantOf(const TCity& town, int32_t building) {
-    switch (building) {
-    case 0:
-        return &town.Innkeeper;
-    case 1:
-        return &town.Mage;
-    case 2:
-        return &town.BattleMaster;
-    case 3:
-        return &town.Herbalist;
-    case 4:
-        return &town.Custom1;
-    case 5:
-        return &town.Custom2;
-    default:
-        return nullptr;
-    }
-}
 
 TMenuButton* MakeButton(TCityWindow* window, int x, int y) {
     auto* button = new TMenuButton(window, window);
@@ -190,9 +170,7 @@ void TCityWindow::CreateMerchantControls() {
 }
 
 GameData::TCity* TCityWindow::EnteredTown() const {
-    return FScenario && FScenario->CurrentPlayer
-               ? GameData::FindEnteredCity(*FScenario, *FScenario->CurrentPlayer)
-               : nullptr;
+    return FScenario ? GameSession::VisitedTown(*FScenario) : nullptr;
 }
 
 void TCityWindow::TakeBuildingPictures(const GameData::TMerchant& merchant, bool portrait) {
@@ -216,45 +194,45 @@ void TCityWindow::ReleaseBuildingPictures() {
 }
 
 bool TCityWindow::VisitMerchant(int32_t building) {
-    TCity* town = EnteredTown();
-    const GameData::TMerchant* merchant = town ? MerchantOf(*town, building) : nullptr;
-    if (!merchant || !merchant->Enabled)
-        return false;
-    if (building == OpenMerchant)
-        return true;
+    return FScenario && GameSession::VisitMerchant(*FScenario, building, this);
+}
+
+void TCityWindow::MerchantVisited(int32_t building) {
+    const TCity* town = EnteredTown();
+    const GameData::TMerchant* merchant = town ? GameSession::MerchantOf(*town, building) : nullptr;
+    // An open merchant stays as it is shown.
+    if (!merchant || building == OpenMerchant)
+        return;
     const bool opensPanel = building <= omHerbalist;
     if (opensPanel)
         OpenMerchant = building;
-    if (LocalPlayer()) {
-        // A house shows its picture beside the open merchant's portrait.
-        TakeBuildingPictures(*merchant, opensPanel);
-        switch (building) {
-        case omInn:
-            HireCandidate = 0;
-            HireScrollBar->SetPositionValue(0);
-            HireScrollBar->UpdatePosition(false);
-            RefreshInnPanel();
-            break;
-        case omMage:
-        case omBattleMaster:
-        case omHerbalist: {
-            TSpellListBox* list = building == omMage           ? SpellList
-                                  : building == omBattleMaster ? SkillList
-                                                               : AbilityList;
-            list->SetTopRow(0);
-            list->SetSelection(0);
-            RefreshMerchantPanel();
-            break;
-        }
-        default:
-            break;
-        }
-        UpdatePanels();
-        PaintBackdrop();
+    if (!LocalPlayer())
+        return;
+    // A house shows its picture beside the open merchant's portrait.
+    TakeBuildingPictures(*merchant, opensPanel);
+    switch (building) {
+    case omInn:
+        HireCandidate = 0;
+        HireScrollBar->SetPositionValue(0);
+        HireScrollBar->UpdatePosition(false);
+        RefreshInnPanel();
+        break;
+    case omMage:
+    case omBattleMaster:
+    case omHerbalist: {
+        TSpellListBox* list = building == omMage           ? SpellList
+                              : building == omBattleMaster ? SkillList
+                                                           : AbilityList;
+        list->SetTopRow(0);
+        list->SetSelection(0);
+        RefreshMerchantPanel();
+        break;
     }
-    FScenario->TriggerConversations(FScenario->CurrentPlayerIndex, GameData::ceBuilding,
-                                    int32_t(merchant->ID));
-    return true;
+    default:
+        break;
+    }
+    UpdatePanels();
+    PaintBackdrop();
 }
 
 void TCityWindow::CloseMerchant() {
@@ -266,72 +244,34 @@ void TCityWindow::CloseMerchant() {
 }
 
 bool TCityWindow::ApplyPurchase(int32_t kind, int32_t unitID, int32_t player, int32_t item) {
-    TCity* town = EnteredTown();
-    // The buyer is the player on turn: an action naming another is refused, not
-    // charged to whoever it names.
-    if (!town || player != FScenario->CurrentPlayerIndex)
-        return false;
-    const auto unit = uint32_t(unitID);
-    const auto id = uint32_t(item);
-    const char* message = nullptr;
-    bool done = false;
+    return FScenario && GameSession::MakePurchase(*FScenario, uint32_t(kind), uint32_t(unitID),
+                                                  uint32_t(player), uint32_t(item), this);
+}
+
+void TCityWindow::PurchaseMade(uint32_t kind) {
+    const TCity* town = EnteredTown();
+    if (!town || !LocalPlayer())
+        return;
     switch (kind) {
     case GameData::pkHireUnit:
-        done = town->HireUnit(unit, player);
-        message = "Unit hired";
+    case GameData::pkBuyDrink:
+        if (HireCandidate >= town->Civilians.Count())
+            HireCandidate = std::max(0, town->Civilians.Count() - 1);
+        RefreshInnPanel();
         break;
     case GameData::pkRestoreMana:
-        done = town->RestoreMana(unit, player);
-        message = "Mana restored";
-        break;
     case GameData::pkBuySpell:
-        done = town->BuySpell(id, unit, player);
-        message = "Spell bought";
+        RefreshMagePanel();
         break;
     case GameData::pkTrainSkill:
-        done = town->TrainSkill(id, unit, false, player);
-        message = "Skill trained";
-        break;
-    case GameData::pkHealWounds:
-        done = town->HealUnit(unit, player);
-        message = "Unit healed";
-        break;
-    case GameData::pkObtainAbility:
-        done = town->TrainSkill(id, unit, true, player);
-        message = "Ability obtained";
-        break;
-    case GameData::pkBuyDrink:
-        done = town->BuyDrink(unit, player);
-        message = "Drink bought";
+        RefreshBattleMasterPanel();
         break;
     default:
+        RefreshHerbalistPanel();
         break;
     }
-    if (!done)
-        return false;
-    if (LocalPlayer()) {
-        switch (kind) {
-        case GameData::pkHireUnit:
-        case GameData::pkBuyDrink:
-            if (HireCandidate >= town->Civilians.Count())
-                HireCandidate = std::max(0, town->Civilians.Count() - 1);
-            RefreshInnPanel();
-            break;
-        case GameData::pkRestoreMana:
-        case GameData::pkBuySpell:
-            RefreshMagePanel();
-            break;
-        case GameData::pkTrainSkill:
-            RefreshBattleMasterPanel();
-            break;
-        default:
-            RefreshHerbalistPanel();
-            break;
-        }
-        FGame.ShowMessage(message);
-        UpdatePanels();
-    }
-    return true;
+    FGame.ShowMessage(GameSession::PurchaseDoneMessage(kind));
+    UpdatePanels();
 }
 
 void TCityWindow::UpdatePanels() {
@@ -389,10 +329,12 @@ void TCityWindow::RefreshInnPanel() {
     const TCity* town = EnteredTown();
     if (!town)
         return;
-    const TUnit* unit = SelectedUnit;
-    const bool human = unit && unit->Prototype && unit->Prototype->CreatureType == HumanKind;
+    const TUnit* unit = SelectedUnit();
+    int64_t price = 0;
+    const bool human = unit && unit->Prototype && unit->Prototype->CreatureType == HumanKind &&
+                       Offers(GameData::pkBuyDrink, *unit, price);
     PriceLabel->SetHint("Price for one beer");
-    SetButtonText(PriceLabel, human ? ClassLib::IntToStr(town->Innkeeper.BeerPrice) : "0");
+    SetButtonText(PriceLabel, human ? ClassLib::IntToStr(price) : "0");
     MerchantButton->SetHint("Buy drink to selected unit");
     SetButtonText(MerchantButton, "Buy drink");
     MerchantButton->SetEnabled(human);
@@ -413,13 +355,13 @@ void TCityWindow::RefreshMagePanel() {
     const TCity* town = EnteredTown();
     if (!town)
         return;
-    const TUnit* unit = SelectedUnit;
-    const bool refill =
-        unit && unit->Effective.AtLevel(GameData::MANA) > 0 && Missing(*unit, GameData::MANA) > 0;
+    const TUnit* unit = SelectedUnit();
+    int64_t price = 0;
+    const bool refill = unit && unit->Effective.AtLevel(GameData::MANA) > 0 &&
+                        Missing(*unit, GameData::MANA) > 0 &&
+                        Offers(GameData::pkRestoreMana, *unit, price);
     PriceLabel->SetHint("Price for restoring mana");
-    SetButtonText(PriceLabel, refill ? ClassLib::IntToStr(int64_t(Missing(*unit, GameData::MANA)) *
-                                                          town->Mage.ManaPrice)
-                                     : "0");
+    SetButtonText(PriceLabel, refill ? ClassLib::IntToStr(price) : "0");
     MerchantButton->SetHint("Restore mana of selected unit");
     SetButtonText(MerchantButton, "BUY MANA");
     MerchantButton->SetEnabled(refill);
@@ -450,7 +392,7 @@ void TCityWindow::RefreshBattleMasterPanel() {
     DropOffers(SkillOffers, [](int index) {
         return GameData::TBattleMasterMerchant::GetSkillPrototype(index) != nullptr;
     });
-    SkillList->SetOffers(this, &SkillOffers, SelectedUnit, ShownGold());
+    SkillList->SetOffers(this, &SkillOffers, SelectedUnit(), ShownGold());
     BuyButton->SetHint("Train selected skill");
     SetButtonText(BuyButton, "BUY");
     BuyButton->SetEnabled(SkillOffers.Count > 0);
@@ -460,13 +402,12 @@ void TCityWindow::RefreshHerbalistPanel() {
     const TCity* town = EnteredTown();
     if (!town)
         return;
-    const TUnit* unit = SelectedUnit;
-    const bool heal = unit && Missing(*unit, GameData::HITPOINTS) > 0;
+    const TUnit* unit = SelectedUnit();
+    int64_t price = 0;
+    const bool heal = unit && Missing(*unit, GameData::HITPOINTS) > 0 &&
+                      Offers(GameData::pkHealWounds, *unit, price);
     PriceLabel->SetHint("Price for healing wounds");
-    SetButtonText(PriceLabel,
-                  heal ? ClassLib::IntToStr(int64_t(Missing(*unit, GameData::HITPOINTS)) *
-                                            town->Herbalist.HealPrice)
-                       : "0");
+    SetButtonText(PriceLabel, heal ? ClassLib::IntToStr(price) : "0");
     MerchantButton->SetHint("Heal wounds of selected unit");
     SetButtonText(MerchantButton, "HEAL");
     MerchantButton->SetEnabled(heal);

@@ -2,9 +2,9 @@
 #include "ui/screens/CityWindow.h"
 
 #include "engine/graphics/SpriteDrawing.h"
+#include "game/session/town/TownRules.h"
 #include "game/world/cities/City.h"
 #include "game/world/data/GlobalData.h"
-#include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
@@ -159,7 +159,7 @@ void TCityWindow::SetScenario(TScenario* scenario) {
     if (Visible())
         Hide();
     ClearPress();
-    SelectedUnit = nullptr;
+    FSelectedID = 0;
     OpenMerchant = omNone;
     FCity = nullptr;
     FScenario = scenario;
@@ -175,21 +175,20 @@ TPlayer* TCityWindow::LocalPlayer() const {
 }
 
 void TCityWindow::EnterCity(TCity* town, TGroup* group) {
-    if (!town)
-        return;
-    FCity = town;
-    if (group)
-        town->EnterGroup(*group);
-    else
-        town->OpenWithoutGroup();
+    if (town)
+        GameSession::EnterTown(*town, group, this);
+}
+
+void TCityWindow::TownEntered(TCity& town) {
+    FCity = &town;
     if (!LocalPlayer())
         return;
 
     FGame.MusicResumePending = false;
-    PlayMusic(town->MusicID, GameSettings.MusicVolume, false, 0);
+    PlayMusic(town.MusicID, GameSettings.MusicVolume, false, 0);
 
-    const TGroup& gate = *town->GateGroup;
-    SelectedUnit = gate.UnitCount() > 0 ? gate.UnitAt(0) : nullptr;
+    const TGroup& gate = *town.GateGroup;
+    SetSelection(gate.UnitCount() > 0 ? gate.UnitAt(0) : nullptr);
     ClearPress();
     Expanded = {};
     for (TSpriteScrollBar* bar : PanelScrollBars) {
@@ -210,9 +209,13 @@ void TCityWindow::EnterCity(TCity* town, TGroup* group) {
 }
 
 void TCityWindow::LeaveCity() {
+    if (FScenario)
+        GameSession::LeaveTown(*FScenario, this);
+}
+
+void TCityWindow::TownLeft() {
     if (!FCity)
         return;
-    FCity->PrepareLeave();
     if (Visible()) {
         FGame.MusicResumePending = false;
         Close();
@@ -223,30 +226,21 @@ void TCityWindow::LeaveCity() {
         ReleaseSprites();
     }
     ClearPress();
-    SelectedUnit = nullptr;
+    FSelectedID = 0;
     OpenMerchant = omNone;
     FCity = nullptr;
 }
 
 bool TCityWindow::ApplyMoveUnit(int32_t from, int32_t unitID, int32_t to, int32_t row) {
-    // The executor has checked the action already; a direct call is held to the same
-    // rules, so that no path moves another player's units.
-    if (!FCity || !FScenario || !FScenario->CurrentPlayer ||
-        FindEnteredCity(*FScenario, *FScenario->CurrentPlayer) != FCity ||
-        !IsValidCityMove(*FScenario, *FScenario->CurrentPlayer, uint32_t(from), uint32_t(unitID),
-                         uint32_t(to), row))
-        return false;
-    if (!FCity->MoveUnit(uint32_t(from), uint32_t(unitID), uint32_t(to), row))
-        return false;
-    if (LocalPlayer() && Visible()) {
-        // The selection stays a gate-group unit.
-        const TGroup& gate = *FCity->GateGroup;
-        if (!SelectedUnit || gate.FindUnitByID(SelectedUnit->ID) != SelectedUnit)
-            SelectedUnit = gate.UnitCount() > 0 ? gate.UnitAt(0) : nullptr;
-        LayOutPanels();
-        RefreshMerchantPanel();
-    }
-    return true;
+    return FScenario && GameSession::MoveTownUnit(*FScenario, from, unitID, to, row, this);
+}
+
+void TCityWindow::TownUnitsMoved() {
+    if (!LocalPlayer() || !Visible())
+        return;
+    KeepSelectionAtGate();
+    LayOutPanels();
+    RefreshMerchantPanel();
 }
 
 void TCityWindow::PaintBackdrop() {
@@ -260,15 +254,15 @@ void TCityWindow::PaintBackdrop() {
 }
 
 const TMerchant* TCityWindow::Building(int building) const {
-    if (!FCity || building < 0 || building >= CityBuildingCount)
-        return nullptr;
-    const TMerchant* merchants[CityBuildingCount] = {&FCity->Innkeeper,    &FCity->Mage,
-                                                     &FCity->BattleMaster, &FCity->Herbalist,
-                                                     &FCity->Custom1,      &FCity->Custom2};
-    return merchants[building];
+    return FCity ? GameSession::MerchantOf(*FCity, building) : nullptr;
 }
 
 void TCityWindow::ArrangeBuildingButtons() {
+    // After conversations: a script may have taken the selected unit away.
+    if (FCity && LocalPlayer() && Visible()) {
+        KeepSelectionAtGate();
+        RefreshMerchantPanel();
+    }
     int count = 0;
     for (int i = 0; i < CityBuildingCount; ++i)
         if (const TMerchant* merchant = Building(i); merchant && merchant->Enabled)
@@ -353,8 +347,25 @@ void TCityWindow::LayOutPanels() {
 }
 
 void TCityWindow::SelectUnit(TUnit* unit) {
-    SelectedUnit = unit;
+    SetSelection(unit);
     RefreshMerchantPanel();
+}
+
+void TCityWindow::SetSelection(const TUnit* unit) {
+    FSelectedID = unit ? unit->ID : 0;
+}
+
+TUnit* TCityWindow::SelectedUnit() const {
+    if (!FCity || FSelectedID == 0)
+        return nullptr;
+    return FCity->GateGroup->FindUnitByID(FSelectedID);
+}
+
+void TCityWindow::KeepSelectionAtGate() {
+    if (!FCity || SelectedUnit())
+        return;
+    const TGroup& gate = *FCity->GateGroup;
+    SetSelection(gate.UnitCount() > 0 ? gate.UnitAt(0) : nullptr);
 }
 
 TUnit* TCityWindow::UnitAt(int panel, int row, int column) const {
@@ -379,13 +390,13 @@ TUnit* TCityWindow::UnitAt(int panel, int row, int column) const {
 }
 
 void TCityWindow::SelectOtherGateUnit(const TUnit* leaving) {
-    if (!FCity || leaving != SelectedUnit)
+    if (!FCity || leaving != SelectedUnit())
         return;
     const TGroup& gate = *FCity->GateGroup;
     if (gate.UnitCount() > 1)
-        SelectedUnit = gate.UnitAt(gate.UnitAt(0) == leaving ? 1 : 0);
+        SetSelection(gate.UnitAt(gate.UnitAt(0) == leaving ? 1 : 0));
     else
-        SelectedUnit = nullptr;
+        SetSelection(nullptr);
 }
 
 void TCityWindow::ClearPress() {

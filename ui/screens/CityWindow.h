@@ -66,14 +66,22 @@ public:
     TCityWindow(DXWin::TDXWindowSystem* windowSystem, TGame& game);
     ~TCityWindow() override;
 
-    // TTownScreen: the action handlers (CityWindow.cpp; VisitMerchant and ApplyPurchase
-    // in CityMerchants.cpp).
+    // The town actions' handlers: they carry out the town's rules, which tell this
+    // window what changed (CityWindow.cpp; VisitMerchant and ApplyPurchase in
+    // CityMerchants.cpp). False, changing nothing, when the rules refuse.
+    void EnterCity(GameData::TCity* town, GameData::TGroup* group);
+    void LeaveCity();
+    bool ApplyMoveUnit(int32_t from, int32_t unitID, int32_t to, int32_t row);
+    bool VisitMerchant(int32_t building);
+    bool ApplyPurchase(int32_t kind, int32_t unitID, int32_t player, int32_t item);
+
+    // TTownScreen: what the rules tell the screen.
     void SetScenario(GameData::TScenario* scenario) override;
-    void EnterCity(GameData::TCity* town, GameData::TGroup* group) override;
-    void LeaveCity() override;
-    bool ApplyMoveUnit(int32_t from, int32_t unitID, int32_t to, int32_t row) override;
-    bool VisitMerchant(int32_t building) override;
-    bool ApplyPurchase(int32_t kind, int32_t unitID, int32_t player, int32_t item) override;
+    void TownEntered(GameData::TCity& town) override;
+    void TownLeft() override;
+    void TownUnitsMoved() override;
+    void MerchantVisited(int32_t building) override;
+    void PurchaseMade(uint32_t kind) override;
     GameData::TCity* Town() const override { return FCity; }
     void PaintBackdrop() override;
 
@@ -81,6 +89,9 @@ public:
     void ArrangeBuildingButtons() override;
     void LayOutPanels();
     void SelectUnit(GameData::TUnit* unit);
+    // The unit that buildings and purchases act on: a gate-group unit, or null. A unit
+    // that left the gate group, or the game, is selected no longer.
+    GameData::TUnit* SelectedUnit() const;
     // The player on turn when it sits at this machine; null otherwise.
     GameData::TPlayer* LocalPlayer() const;
     // The unit shown in a cell of a panel; null for an empty cell.
@@ -118,8 +129,8 @@ public:
     // The offer table of a merchant's 64 prices.
     static void BuildOffers(const std::array<uint32_t, 64>& prices, TOfferTable& offers);
 
-    // Purchase checks, one per button (CityPurchaseChecks.cpp): a failing check says why
-    // on the message line and posts nothing.
+    // Purchase checks, one per button (CityPurchaseChecks.cpp): the town's own checks; a
+    // failing one says why on the message line and posts nothing.
     void TryHire();
     void TryBuyDrink();
     void TryRestoreMana();
@@ -142,7 +153,6 @@ public:
     int32_t PressPanel = cpnNone;
     // The mouse's last window position, for hovered cells and the dragged unit.
     int32_t MouseX = -1, MouseY = -1;
-    GameData::TUnit* SelectedUnit = nullptr;
     int32_t OpenMerchant = omNone;
     int32_t HireCandidate = 0;
     TOfferTable SpellOffers, SkillOffers, AbilityOffers;
@@ -180,7 +190,7 @@ public:
 private:
     // The merchant view's controls and lists (CityMerchants.cpp), made by the constructor.
     void CreateMerchantControls();
-    // The merchant of a building 0..5.
+    // The merchant of a building 0..5 of the shown town.
     const GameData::TMerchant* Building(int building) const;
     // After a drag or double click takes the selected unit out of the gate group.
     void SelectOtherGateUnit(const GameData::TUnit* leaving);
@@ -196,6 +206,8 @@ private:
     // The drop of the dragged unit onto the cell under (x, y), as an action posted.
     void Drop(int x, int y);
     void PostMove(int32_t from, const GameData::TUnit& unit, int32_t to, int32_t row);
+    // Whether the town's rules let the player on turn make the move.
+    bool MayMove(int32_t from, const GameData::TUnit& unit, int32_t to, int32_t row) const;
     // Whether the player on turn may press the unit of that panel.
     bool MayPress(int panel, const GameData::TUnit& unit) const;
     bool OwnsTown() const;
@@ -218,10 +230,22 @@ private:
     void ReleaseBuildingPictures();
     // The offer on the list's selected row; null when there is none.
     static const TOfferTable::TOffer* ChosenOffer(const TSpellListBox& list);
-    void PostPurchase(uint32_t kind, const GameData::TUnit& unit, uint32_t item) const;
+    // Whether the town sells the purchase for the unit to the player on turn, gold aside,
+    // and at what price.
+    bool Offers(uint32_t kind, const GameData::TUnit& unit, int64_t& price) const;
+    // Posts the purchase when the town's checks pass, else tells why.
+    void OfferPurchase(uint32_t kind, const GameData::TUnit& unit, uint32_t item);
+    // Keeps the selection on the gate group after its units changed: its first unit
+    // when the selected one is gone.
+    void KeepSelectionAtGate();
+    // Sets the selection without refreshing the panels.
+    void SetSelection(const GameData::TUnit* unit);
 
     TGame& FGame;
     GameData::TScenario* FScenario = nullptr;
+    // The selected unit by its identifier, so that a unit a conversation or a fight
+    // takes away is never reached through a stale pointer; 0 for none.
+    uint32_t FSelectedID = 0;
     GameData::TCity* FCity = nullptr;
 };
 

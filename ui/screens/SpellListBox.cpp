@@ -6,7 +6,7 @@
 #include "engine/graphics/GfxRects.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteDrawing.h"
-#include "game/world/cities/Merchants.h"
+#include "game/world/cities/City.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/units/Unit.h"
 #include "ui/screens/CityArt.h"
@@ -54,15 +54,15 @@ ClassLib::AnsiString FitDescription(const Gfx::TFont& font, const ClassLib::Ansi
     return fitted;
 }
 
-uint32_t SpellStandingColour(const GameData::TUnit* unit, TLearnRefusal refusal) {
+uint32_t SpellStandingColour(const GameData::TUnit* unit, GameData::TPurchaseRefusal refusal) {
     if (!unit)
         return ssCanBuy;
     switch (refusal) {
-    case lrNone:
+    case GameData::prNone:
         return ssCanBuy;
-    case lrKnown:
+    case GameData::prKnown:
         return ssKnown;
-    case lrNotLearnable:
+    case GameData::prNotLearnable:
         return ssCannotLearn;
     default:
         return ssNotYet;
@@ -135,8 +135,8 @@ void TSpellListBox::DrawSkillRow(Win32::IDirectDrawSurface7* target, const Win32
     if (!skill || !font)
         return;
     const int id = entry + 1;
-    const uint32_t colour =
-        SpellStandingColour(Unit, Unit ? SkillRefusal(*Unit, id, price, Gold) : lrNone);
+    const uint32_t colour = SpellStandingColour(
+        Unit, Unit ? GameData::LearnRefusal(*Unit, false, id, price, Gold) : GameData::prNone);
     const int x = rect.left + DescriptionInset, y = rect.top + Margin;
     ClassLib::AnsiString name = skill->Name;
     if (skill->MinLevel > 0 || skill->APCost > 0)
@@ -151,8 +151,8 @@ void TSpellListBox::DrawSpellRow(Win32::IDirectDrawSurface7* target, const Win32
                                  int entry, int32_t price) const {
     const int middle = rect.left + (rect.right - rect.left) / 2;
     const int id = entry + 1;
-    const uint32_t colour =
-        SpellStandingColour(Unit, Unit ? SpellRefusal(*Unit, id, price, Gold) : lrNone);
+    const uint32_t colour = SpellStandingColour(
+        Unit, Unit ? GameData::LearnRefusal(*Unit, true, id, price, Gold) : GameData::prNone);
     const Data2::TSpellPrototype* spells[] = {
         GameData::TMageMerchant::GetSpellPrototype(entry),
         GameData::THerbalistMerchant::GetAbilityPrototype(entry)};

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/widgets/DXListBox.h"
-#include "ui/screens/CityPurchaseChecks.h"
+#include "game/world/cities/Merchants.h"
 
 #include <array>
 #include <cstdint>
@@ -44,7 +44,7 @@ enum TSpellStanding : uint32_t {
 
 // The colour of an offer's name by what keeps the unit from buying it; green only when
 // nothing does (also with no unit to judge for).
-uint32_t SpellStandingColour(const GameData::TUnit* unit, TLearnRefusal refusal);
+uint32_t SpellStandingColour(const GameData::TUnit* unit, GameData::TPurchaseRefusal refusal);
 // The grey (0..255) of a row's outline: C0 for the chosen row, for a hovered one
 // 191 - |(tick mod 128) - 64|.
 uint32_t RowOutlineGrey(bool selected, uint32_t tick);

@@ -54,6 +54,10 @@ struct TCityDecoration {
 #pragma pack(pop)
 static_assert(sizeof(TCityDecoration) == 12);
 
+// What keeps the unit from learning a spell (spell) or a skill or ability (else) at that
+// price with that gold; a skill also costs action points the unit must still have.
+TPurchaseRefusal LearnRefusal(const TUnit& unit, bool spell, int id, int64_t price, int64_t gold);
+
 class TCity : public TLocation, public TUnitOwner {
 public:
     explicit TCity(TScenario* scenario);
@@ -155,9 +159,10 @@ public:
     void PostVisitMerchant(const TMerchant& merchant) const;
     void PostPurchase(uint32_t kind, uint32_t unitID, uint32_t item, uint32_t playerIndex) const;
     // Purchases: false, changing nothing, when the unit or player is unknown, the buyer
-    // does not own the town, the merchant is not one the town has or does not offer the
-    // item, a unit other than a hire does not serve the buyer, the unit cannot take it
-    // (a skill also needs the action points it costs) or the buyer lacks the gold.
+    // neither owns the town nor stands at its gate, the merchant is not one the town has
+    // or does not offer the item, a unit other than a hire does not serve the buyer, the
+    // unit cannot take it (a skill also needs the action points it costs) or the buyer
+    // lacks the gold.
     bool HireUnit(uint32_t unitID, int player);
     bool RestoreMana(uint32_t unitID, int player);
     bool BuySpell(uint32_t spellID, uint32_t unitID, int player);
@@ -168,6 +173,10 @@ public:
     bool Purchase(uint32_t kind, uint32_t unitID, uint32_t player, uint32_t item);
     // What the purchase costs; -1 when it cannot be made.
     int64_t PurchasePrice(uint32_t kind, uint32_t unitID, uint32_t player, uint32_t item) const;
+    // The first check the purchase fails with that much gold, and its price when it passes
+    // the checks before the gold's.
+    TPurchaseRefusal CheckPurchase(uint32_t kind, uint32_t unitID, uint32_t player, uint32_t item,
+                                   int64_t gold, int64_t* price = nullptr) const;
 
     std::array<uint32_t, 2> LeadingValues{}; // kept through save and load; no reader yet
     uint8_t Owner = NoOwner;

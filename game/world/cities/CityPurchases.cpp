@@ -4,11 +4,13 @@
 #include "game/world/cities/City.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/LoadedGlobalData.h"
+#include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace GameData {
 
@@ -81,53 +83,85 @@ TUnit* TCity::FindPurchaseUnit(uint32_t unitID) const {
     return unit;
 }
 
-int64_t TCity::PurchasePrice(uint32_t kind, uint32_t unitID, uint32_t player, uint32_t item) const {
+TPurchaseRefusal LearnRefusal(const TUnit& unit, bool spell, int id, int64_t price, int64_t gold) {
+    if (spell ? unit.KnowsSpell(id) : unit.HasSkill(id))
+        return prKnown;
+    if (!(spell ? unit.CanLearnSpell(id) : unit.CanLearnSkill(id)))
+        return prNotLearnable;
+    if (!(spell ? unit.HasLevelForSpell(id) : unit.HasLevelForSkill(id)))
+        return prNoLevel;
+    if (price > gold)
+        return prNoGold;
+    if (!spell && !HasActionPointsFor(unit, uint32_t(id)))
+        return prNoActionPoints;
+    return prNone;
+}
+
+TPurchaseRefusal TCity::CheckPurchase(uint32_t kind, uint32_t unitID, uint32_t player,
+                                      uint32_t item, int64_t gold, int64_t* price) const {
     const TUnit* unit = FindPurchaseUnit(unitID);
     const TPlayer* buyer =
-        player < uint32_t(MaxPlayers) ? Scenario->PlayerAt(int(player)) : nullptr;
+        player < uint32_t(MaxPlayers) && Scenario ? Scenario->PlayerAt(int(player)) : nullptr;
     const TMerchant* seller = SellerOf(*this, kind);
-    // Only the town's owner trades here, at a merchant the town has; everything but a
-    // hire is for a unit serving the buyer.
-    if (!unit || !buyer || player != Owner || !seller || !seller->Enabled)
-        return Refused;
+    // The town's owner trades here, and so does a visitor whose group stands at the gate,
+    // at a merchant the town has; everything but a hire is for a unit serving the buyer.
+    if (!unit || !buyer || !seller || !seller->Enabled ||
+        (player != Owner && FindEnteredCity(*Scenario, *buyer) != this))
+        return prUnavailable;
     if (kind != pkHireUnit && unit->GetPlayer() != buyer)
-        return Refused;
+        return prUnavailable;
+    int64_t cost = 0;
     switch (kind) {
     case pkHireUnit:
         if (!IsCivilian(*unit))
-            return Refused;
-        return std::max<int64_t>(0, int64_t(unit->Effective.Level()) *
+            return prUnavailable;
+        cost = std::max<int64_t>(0, int64_t(unit->Effective.Level()) *
                                         unit->Effective.PricePerLevel());
+        break;
     case pkRestoreMana:
-        return int64_t(Missing(*unit, MANA)) * Mage.ManaPrice;
-    case pkBuySpell:
-        if (!IsMaskedID(item) || !unit->CanLearnSpell(int(item)) || unit->KnowsSpell(int(item)) ||
-            !unit->HasLevelForSpell(int(item)))
-            return Refused;
-        return Offered(Mage.SpellPrices, item);
-    case pkTrainSkill:
-    case pkObtainAbility:
-        if (!IsMaskedID(item) || !unit->CanLearnSkill(int(item)) || unit->HasSkill(int(item)) ||
-            !unit->HasLevelForSkill(int(item)) || !HasActionPointsFor(*unit, item))
-            return Refused;
-        return Offered(kind == pkTrainSkill ? BattleMaster.SkillPrices : Herbalist.AbilityPrices,
-                       item);
+        cost = int64_t(Missing(*unit, MANA)) * Mage.ManaPrice;
+        break;
     case pkHealWounds:
-        return int64_t(Missing(*unit, HITPOINTS)) * Herbalist.HealPrice;
+        cost = int64_t(Missing(*unit, HITPOINTS)) * Herbalist.HealPrice;
+        break;
     case pkBuyDrink:
-        return Innkeeper.BeerPrice;
-    default:
-        return Refused;
+        cost = Innkeeper.BeerPrice;
+        break;
+    case pkBuySpell:
+    case pkTrainSkill:
+    case pkObtainAbility: {
+        const TPriceTable& prices = kind == pkBuySpell     ? Mage.SpellPrices
+                                    : kind == pkTrainSkill ? BattleMaster.SkillPrices
+                                                           : Herbalist.AbilityPrices;
+        cost = Offered(prices, item);
+        if (cost < 0)
+            return prUnavailable;
+        if (price)
+            *price = cost;
+        return LearnRefusal(*unit, kind == pkBuySpell, int(item), cost, gold);
     }
+    default:
+        return prUnavailable;
+    }
+    if (price)
+        *price = cost;
+    return cost > gold ? prNoGold : prNone;
+}
+
+int64_t TCity::PurchasePrice(uint32_t kind, uint32_t unitID, uint32_t player, uint32_t item) const {
+    int64_t price = Refused;
+    const TPurchaseRefusal refusal =
+        CheckPurchase(kind, unitID, player, item, std::numeric_limits<int64_t>::max(), &price);
+    return refusal == prNone ? price : Refused;
 }
 
 bool TCity::Purchase(uint32_t kind, uint32_t unitID, uint32_t player, uint32_t item) {
-    const int64_t price = PurchasePrice(kind, unitID, player, item);
-    if (price < 0)
+    const TPlayer* payer =
+        player < uint32_t(MaxPlayers) && Scenario ? Scenario->PlayerAt(int(player)) : nullptr;
+    int64_t price = 0;
+    if (!payer || CheckPurchase(kind, unitID, player, item, payer->Gold, &price) != prNone)
         return false;
     TPlayer& buyer = *Scenario->PlayerAt(int(player));
-    if (price > buyer.Gold)
-        return false;
     TUnit& unit = *FindPurchaseUnit(unitID);
     const int32_t* constants = Data2::GlobalData->GameConstants;
     switch (kind) {

@@ -34,6 +34,19 @@ enum TPurchaseKind : uint32_t {
     pkBuyDrink = 6,
 };
 
+// What keeps a purchase from being made, in the order the checks run: the first that
+// fails is the reason the buyer is told.
+enum TPurchaseRefusal : int {
+    prNone,
+    // No such unit, buyer, kind or offer here, or the unit is not the buyer's to serve.
+    prUnavailable,
+    prKnown,
+    prNotLearnable,
+    prNoLevel,
+    prNoGold,
+    prNoActionPoints,
+};
+
 constexpr int PriceTableSize = 64;
 using TPriceTable = std::array<uint32_t, PriceTableSize>;
 

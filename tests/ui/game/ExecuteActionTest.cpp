@@ -104,7 +104,6 @@ TPlayerAction Move(uint32_t x, uint32_t y, uint32_t mode, uint32_t flags, uint32
 class RefusalTest : public ActionTest, public ::testing::WithParamInterface<TRefusal> {};
 
 const char* const FightDialog = "The fight dialog is not available yet.";
-const char* const TownWindow = "The town window is not available yet.";
 
 void Deselect(ActionTest& t) {
     t.Red().SelectObject(nullptr);
@@ -148,8 +147,6 @@ const TRefusal Refusals[] = {
     {"EnterTownNamingNothing", [](ActionTest&) { return MakeAction(acEnterCity, Nothing); }},
     {"EnterTownWithoutSelection",
      [](ActionTest& t) { return MakeAction(acEnterCity, t.ScriptedCity->ID); }, nullptr, Deselect},
-    {"EnterTownNeedsTheTownWindow",
-     [](ActionTest& t) { return MakeAction(acEnterCity, t.BlueCity->ID); }, TownWindow},
     {"AttackTownNamingNothing", [](ActionTest&) { return MakeAction(acAttackCity, Nothing); }},
     {"AttackTownNeedsTheFightDialog",
      [](ActionTest& t) { return MakeAction(acAttackCity, t.BlueCity->ID); }, FightDialog},
@@ -158,15 +155,8 @@ const TRefusal Refusals[] = {
     {"EnterBuildingWithoutSelection",
      [](ActionTest& t) { return MakeAction(acEnterBuilding, t.Building->ID); }, nullptr, Deselect},
     {"LeaveWithoutEnteredTown", [](ActionTest&) { return MakeAction(acLeaveCity); }},
-    {"LeaveNeedsTheTownWindow", [](ActionTest&) { return MakeAction(acLeaveCity); }, TownWindow,
-     EnterTown},
     {"MoveTownUnitWithoutEnteredTown",
      [](ActionTest& t) { return MakeAction(acMoveCityUnit, 0, t.RedGroup->Units[0]->ID, 2, 0); }},
-    {"MoveTownUnitNeedsTheTownWindow",
-     [](ActionTest& t) {
-         return MakeAction(acMoveCityUnit, 0, t.RedCity->GateGroup->Units[0]->ID, 2, 0);
-     },
-     TownWindow, EnterTown},
     {"FightCommandsWithoutFight",
      [](ActionTest&) { return MakeAction(acFightCommands, 3); },
      nullptr,
@@ -181,23 +171,12 @@ const TRefusal Refusals[] = {
     {"VisitWithoutEnteredTown", [](ActionTest&) { return MakeAction(acVisitMerchant, 0); }},
     {"VisitBeyondTheHouses", [](ActionTest&) { return MakeAction(acVisitMerchant, 6); }, nullptr,
      EnterTown},
-    {"VisitAHouseNeedsTheTownWindow", [](ActionTest&) { return MakeAction(acVisitMerchant, 5); },
-     TownWindow,
-     [](ActionTest& t) {
-         t.RedCity->Custom2.Enabled = 1;
-         t.EnterRedCity();
-     }},
     {"VisitABuildingTheTownLacks", [](ActionTest&) { return MakeAction(acVisitMerchant, 5); },
      nullptr, EnterTown},
     {"PurchaseWithoutEnteredTown",
      [](ActionTest& t) {
          return MakeAction(acMerchantPurchase, 1, t.RedGroup->Units[0]->ID, 0, 0);
      }},
-    {"PurchaseNeedsTheTownWindow",
-     [](ActionTest& t) {
-         return MakeAction(acMerchantPurchase, 1, t.RedCity->GateGroup->Units[0]->ID, 0, 0);
-     },
-     TownWindow, EnterTown},
     {"AnswerWithoutConversation",
      [](ActionTest&) { return MakeAction(acConversationChoice, 1); },
      nullptr,
@@ -216,15 +195,27 @@ TEST_P(RefusalTest, IsRefusedChangingNothing) {
     EXPECT_EQ(outcome.Result, c.Result);
     EXPECT_FALSE(outcome.Changed);
     EXPECT_EQ(Scenario().CurrentPlayer, &Red());
-    for (const char* message : {FightDialog, TownWindow})
-        EXPECT_EQ(CountMessages(message), c.Message && std::string(c.Message) == message ? 1 : 0)
-            << message;
+    EXPECT_EQ(CountMessages(FightDialog), c.Message ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCode, RefusalTest, ::testing::ValuesIn(Refusals),
                          [](const ::testing::TestParamInfo<TRefusal>& info) {
                              return std::string(info.param.Name);
                          });
+
+TEST_F(ActionTest, TownActionsRunWithoutTheTownWindow) {
+    // As on a machine that shows no town: a computer player's or a peer's visit.
+    TUnit* first = RedGroup->Units[0];
+    ASSERT_EQ(Run(MakeAction(acEnterCity, RedCity->ID)), arDone);
+    EXPECT_EQ(RedCity->GateGroup->FindUnitByID(first->ID), first);
+    EXPECT_EQ(Run(MakeAction(acMoveCityUnit, cpGateGroup, first->ID, cpDefenders, 0)), arDone);
+    EXPECT_TRUE(RedCity->IsDefender(*first));
+    RedCity->Innkeeper.Enabled = 1;
+    EXPECT_EQ(Run(MakeAction(acVisitMerchant, 0)), arDone);
+    EXPECT_EQ(Run(MakeAction(acLeaveCity)), arDone);
+    EXPECT_EQ(Scenario().InCity, 0);
+    EXPECT_EQ(CountMessages("The town window is not available yet."), 0);
+}
 
 TEST_F(ActionTest, SelectingAGroupOnScreenAnswersAtOnceAndOffScreenOnceTheMapHasScrolled) {
     EXPECT_EQ(Run(MakeAction(acSelectObject, 0)), arDone);

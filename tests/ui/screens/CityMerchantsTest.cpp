@@ -314,6 +314,44 @@ TEST_F(CityMerchantsTest, HiringTheLastCivilianMovesTheChoiceOntoTheNewLast) {
     EXPECT_EQ(Player(0).Gold, 1000 - 3 * 15);
 }
 
+TEST_F(CityMerchantsTest, AVisitorBuysWhatTheScreenOffersInAnotherPlayersTown) {
+    Town->Owner = 2; // green's, at peace with red
+    Visit(0);
+    Window->TryBuyDrink();
+    Run();
+    EXPECT_EQ(LastMessage(), "Drink bought");
+    EXPECT_EQ(Player(0).GetActionResult(), arDone);
+    Window->HireCandidate = 0;
+    Window->TryHire();
+    Run();
+    EXPECT_EQ(LastMessage(), "Unit hired");
+    EXPECT_EQ(Player(0).Gold, 1000 - 5 - 15);
+    EXPECT_EQ(Civilians[0]->Marker, 0);
+}
+
+TEST_F(CityMerchantsTest, ASelectedUnitAConversationTakesAwayIsSelectedNoLonger) {
+    Visit(0);
+    ASSERT_EQ(Window->SelectedUnit(), Customer);
+    ASSERT_TRUE(Window->MerchantButton->Enabled());
+    // As a script does while the visit's report runs its conversations: the unit leaves
+    // the gate group and the game.
+    Town->GateGroup->RemoveUnit(Customer, true, false).reset();
+    Customer = nullptr;
+    Player(0).PostReport(arDone);
+    Run();
+    EXPECT_EQ(Window->SelectedUnit(), Beast);
+    EXPECT_FALSE(Window->MerchantButton->Enabled()) << "the inn now serves the beast";
+    Window->TryBuyDrink();
+    Run();
+    EXPECT_EQ(Beast->Effects.Count(), 1);
+
+    Town->GateGroup->RemoveUnit(Beast, true, false).reset();
+    Beast = nullptr;
+    EXPECT_EQ(Window->SelectedUnit(), nullptr);
+    Window->TryBuyDrink();
+    EXPECT_FALSE(Player(0).HasPendingAction());
+}
+
 TEST_F(CityMerchantsTest, TheHireGridScrollsOnlyFromAThirdRowOfSevenCivilians) {
     Visit(0);
     const struct {

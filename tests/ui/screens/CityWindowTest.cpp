@@ -51,7 +51,7 @@ TEST_F(CityWindowTest, TheLocalPlayersVisitOpensTheTownAndLeavingReturnsToTheMap
     EXPECT_FALSE(Game->MusicResumePending);
     EXPECT_EQ(Scenario().InCity, 1);
     EXPECT_EQ(Town->GateGroup->UnitCount(), 2);
-    EXPECT_EQ(Window->SelectedUnit, first);
+    EXPECT_EQ(Window->SelectedUnit(), first);
     EXPECT_EQ(Window->OpenMerchant, Main::omNone);
     for (bool expanded : Window->Expanded)
         EXPECT_FALSE(expanded);
@@ -263,7 +263,7 @@ TEST_F(CityWindowTest, UnitsDragBetweenTheGateTheDefendersAndTheOtherUnits) {
     ASSERT_TRUE(DragAndRun(GateX(0), CellCentreY, DefenderX(0), CellCentreY));
     EXPECT_EQ(Town->DefenderAt(0), a);
     EXPECT_EQ(Gate(0), b);
-    EXPECT_EQ(Window->SelectedUnit, b);
+    EXPECT_EQ(Window->SelectedUnit(), b);
     // Onto its own row: nothing to post.
     EXPECT_FALSE(DragAndRun(DefenderX(0), CellCentreY, DefenderX(2), CellCentreY));
     // A press that never moves far enough is no drag.
@@ -288,13 +288,13 @@ TEST_F(CityWindowTest, UnitsDragBetweenTheGateTheDefendersAndTheOtherUnits) {
 
     // Out go both gate units; the last leaves no unit selected.
     ASSERT_TRUE(DragAndRun(GateX(0), CellCentreY, OtherX, CellCentreY));
-    EXPECT_EQ(Window->SelectedUnit, a);
+    EXPECT_EQ(Window->SelectedUnit(), a);
     ASSERT_TRUE(DragAndRun(GateX(0), CellCentreY, OtherX, CellCentreY));
-    EXPECT_EQ(Window->SelectedUnit, nullptr);
+    EXPECT_EQ(Window->SelectedUnit(), nullptr);
     EXPECT_EQ(Town->GateGroup->UnitCount(), 0);
     // Into the empty gate group: the unit becomes the selected one.
     ASSERT_TRUE(DragAndRun(OtherX, CellCentreY, GateX(0), CellCentreY));
-    EXPECT_EQ(Window->SelectedUnit, Gate(0));
+    EXPECT_EQ(Window->SelectedUnit(), Gate(0));
 }
 
 TEST_F(CityWindowTest, DoubleClicksSendGateUnitsToTheOtherUnitsAndBack) {
@@ -311,17 +311,17 @@ TEST_F(CityWindowTest, DoubleClicksSendGateUnitsToTheOtherUnitsAndBack) {
     EXPECT_EQ(Others().back(), a);
     EXPECT_EQ(Gate(0), b);
     EXPECT_TRUE(Window->Visible());
-    EXPECT_EQ(Window->SelectedUnit, b);
+    EXPECT_EQ(Window->SelectedUnit(), b);
     DoubleClick(GateX(0), CellCentreY);
     ASSERT_EQ(Run(), arDone);
-    EXPECT_EQ(Window->SelectedUnit, nullptr);
+    EXPECT_EQ(Window->SelectedUnit(), nullptr);
 
     // The first of the other units comes to the empty gate and is selected.
     TUnit* first = Others()[0];
     DoubleClick(OtherX, CellCentreY);
     ASSERT_EQ(Run(), arDone);
     EXPECT_EQ(Gate(0), first);
-    EXPECT_EQ(Window->SelectedUnit, first);
+    EXPECT_EQ(Window->SelectedUnit(), first);
 
     // The right button shows the unit's sheet where it was pressed, as far as the
     // screen lets it, and moves nothing.
@@ -440,7 +440,7 @@ TEST_F(CityWindowTest, ABuildingOpensOnlyForASelectedUnit) {
                   arDone);
     ClickAt(inn.X() + 10, inn.Y() + 10);
     EXPECT_FALSE(Posted());
-    EXPECT_EQ(Window->SelectedUnit, nullptr);
+    EXPECT_EQ(Window->SelectedUnit(), nullptr);
     EXPECT_EQ(CountMessages("Unit must be selected to enter"), 1);
 }
 
