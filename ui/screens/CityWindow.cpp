@@ -356,15 +356,17 @@ void TCityWindow::SetSelection(const TUnit* unit) {
 }
 
 TUnit* TCityWindow::SelectedUnit() const {
-    if (!FCity || FSelectedID == 0)
+    const TCity* town = EnteredTown();
+    if (!town || FSelectedID == 0)
         return nullptr;
-    return FCity->GateGroup->FindUnitByID(FSelectedID);
+    return town->GateGroup->FindUnitByID(FSelectedID);
 }
 
 void TCityWindow::KeepSelectionAtGate() {
-    if (!FCity || SelectedUnit())
+    const TCity* town = EnteredTown();
+    if (!town || SelectedUnit())
         return;
-    const TGroup& gate = *FCity->GateGroup;
+    const TGroup& gate = *town->GateGroup;
     SetSelection(gate.UnitCount() > 0 ? gate.UnitAt(0) : nullptr);
 }
 
@@ -390,9 +392,10 @@ TUnit* TCityWindow::UnitAt(int panel, int row, int column) const {
 }
 
 void TCityWindow::SelectOtherGateUnit(const TUnit* leaving) {
-    if (!FCity || leaving != SelectedUnit())
+    const TCity* town = EnteredTown();
+    if (!town || leaving != SelectedUnit())
         return;
-    const TGroup& gate = *FCity->GateGroup;
+    const TGroup& gate = *town->GateGroup;
     if (gate.UnitCount() > 1)
         SetSelection(gate.UnitAt(gate.UnitAt(0) == leaving ? 1 : 0));
     else

@@ -2,6 +2,7 @@
 // visits its buildings and buys there; two machines fed the same actions, one with a
 // town screen and one without, stay alike and queue the same conversations.
 #include "game/session/town/TownRules.h"
+#include "game/script/Conversation.h"
 #include "game/session/TownScreen.h"
 #include "tests/game/world/CityGroupFixture.h"
 #include "tests/support/StateDigest.h"
@@ -57,7 +58,7 @@ protected:
             Town->Mage.ManaPrice = 3;
             for (const TMerchant* merchant : std::initializer_list<const TMerchant*>{
                      &Town->Innkeeper, &Town->Mage, &Town->Custom1}) {
-                auto conversation = std::make_unique<TScenarioConversation>();
+                auto conversation = std::make_unique<TConversation>();
                 conversation->ID = 500 + merchant->ID;
                 conversation->OwnerType = ceBuilding;
                 conversation->OwnerID = int32_t(merchant->ID);

@@ -330,6 +330,8 @@ TEST_F(CityMerchantsTest, AVisitorBuysWhatTheScreenOffersInAnotherPlayersTown) {
 }
 
 TEST_F(CityMerchantsTest, ASelectedUnitAConversationTakesAwayIsSelectedNoLonger) {
+    Window->EnterCity(Town, nullptr); // the screen shows the town the group stands in
+    Window->SelectUnit(Customer);
     Visit(0);
     ASSERT_EQ(Window->SelectedUnit(), Customer);
     ASSERT_TRUE(Window->MerchantButton->Enabled());
