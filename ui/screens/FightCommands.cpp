@@ -36,8 +36,6 @@ namespace {
 
 constexpr int msGuardCursor = 23;
 
-constexpr uint32_t WordsPerRecord = 4;
-
 const char* const NotEnoughActionPoints = "Not enough action points!";
 
 int OwnerType(const TGroup* group) {
@@ -66,11 +64,6 @@ bool PostAsPlayerOnTurn(const TGame& game, bool send, const TPlayerAction& actio
     return true;
 }
 
-bool PlayerOnTurnIsBusy(const TGame& game) {
-    const TPlayer* player = PlayerOnTurn(game);
-    return player && player->HasPendingAction();
-}
-
 void ShowButton(DXWin::TDXButton* button, bool shown) {
     if (!button)
         return;
@@ -87,89 +80,41 @@ bool EndsConnection(uint32_t systemMessage) {
            systemMessage == Win32::DPSYS_SESSIONLOST || systemMessage == Win32::DPSYS_HOST;
 }
 
-int FirstSlotOf(bool attackers) {
-    return attackers ? 0 : GameData::FirstDefenderSlot;
-}
-
-// The choosing side's three records as an accepting fight-command action.
-bool PostCommandsOf(const TFightDialog& dialog) {
-    TPlayerAction action;
-    action.Code = GameData::acFightCommands;
-    action.P[0] = frAccept;
-    const int first = FirstSlotOf(dialog.Phase == fpAttackerCommands);
-    for (int i = 0; i < GameData::SideSlotCount; ++i) {
-        const TCombatantSlot& slot = dialog.Battle.Slots[size_t(first + i)];
-        uint32_t* words = action.P + 1 + WordsPerRecord * uint32_t(i);
-        words[0] = slot.Occupied;
-        words[1] = uint32_t(slot.Command);
-        words[2] = uint32_t(slot.SpellID);
-        words[3] = uint32_t(slot.TargetSlot);
-    }
-    return PostAsPlayerOnTurn(dialog.Game(), true, action);
-}
-
 } // namespace
 
 bool TFightDialog::SetSideCommands(uint32_t answer, const uint32_t* commands) {
-    if (!commands || !FAttacker || !FDefender)
-        return false;
-    if (Phase != fpAttackerCommands && Phase != fpDefenderCommands)
-        return false;
-    // Only the attackers may flee; the automatic answer never travels.
-    if (answer != frAccept && !(answer == frFlee && Phase == fpAttackerCommands))
-        return false;
-    if (answer == frAccept) {
-        const int first = FirstSlotOf(Phase == fpAttackerCommands);
-        std::array<TCombatantSlot, GameData::SideSlotCount> records{};
-        for (int i = 0; i < GameData::SideSlotCount; ++i) {
-            const uint32_t* words = commands + WordsPerRecord * uint32_t(i);
-            const TCombatantSlot& current = Battle.Slots[size_t(first + i)];
-            // Which slots hold a unit is the battle's to say, never the message's.
-            if (words[0] != current.Occupied)
-                return false;
-            TCombatantSlot& record = records[size_t(i)];
-            record.Occupied = current.Occupied;
-            record.Command = int32_t(words[1]);
-            record.SpellID = int32_t(words[2]);
-            record.TargetSlot = int32_t(words[3]);
-            if (!Battle.IsValidCommand(first + i, record))
-                return false;
-        }
-        for (int i = 0; i < GameData::SideSlotCount; ++i)
-            Battle.Slots[size_t(first + i)] = records[size_t(i)];
-    }
-    Request = int32_t(answer);
-    return true;
+    return Fight.SetSideCommands(answer, commands);
 }
 
 void TFightDialog::UpdateButtons() {
     const bool fighting =
-        FAttacker && FDefender && !Battle.AttackersDefeated() && !Battle.DefendersDefeated();
+        Fight.Running() && !Battle.AttackersDefeated() && !Battle.DefendersDefeated();
     const bool choosing = fighting && Automatic == 0 &&
                           ((Phase == fpAttackerCommands && AttackerIsLocal()) ||
                            (Phase == fpDefenderCommands && DefenderIsLocal()));
     ShowButton(AcceptButton, choosing);
     ShowButton(AutoButton, choosing);
-    ShowButton(FleeButton, choosing && Phase == fpAttackerCommands && FAttacker->AllUnitsCanAct());
+    ShowButton(FleeButton,
+               choosing && Phase == fpAttackerCommands && Fight.Attacker()->AllUnitsCanAct());
 }
 
 bool TFightDialog::AttackerIsLocal() const {
-    return OwnerType(FAttacker) == GameData::ptLocal;
+    return OwnerType(Fight.Attacker()) == GameData::ptLocal;
 }
 bool TFightDialog::DefenderIsLocal() const {
-    return OwnerType(FDefender) == GameData::ptLocal;
+    return OwnerType(Fight.Defender()) == GameData::ptLocal;
 }
 bool TFightDialog::AttackerIsComputer() const {
-    return OwnerType(FAttacker) == GameData::ptComputer;
+    return OwnerType(Fight.Attacker()) == GameData::ptComputer;
 }
 bool TFightDialog::DefenderIsComputer() const {
-    return OwnerType(FDefender) == GameData::ptComputer;
+    return OwnerType(Fight.Defender()) == GameData::ptComputer;
 }
 bool TFightDialog::AttackerIsRemote() const {
-    return OwnerType(FAttacker) == GameData::ptRemote;
+    return OwnerType(Fight.Attacker()) == GameData::ptRemote;
 }
 bool TFightDialog::DefenderIsRemote() const {
-    return OwnerType(FDefender) == GameData::ptRemote;
+    return OwnerType(Fight.Defender()) == GameData::ptRemote;
 }
 
 bool TFightDialog::CurrentPlayerIsRemote() const {
@@ -178,7 +123,7 @@ bool TFightDialog::CurrentPlayerIsRemote() const {
 }
 
 void TFightDialog::PostSideCommands() {
-    PostCommandsOf(*this);
+    Fight.PostSideCommands();
 }
 
 void TFightDialog::Flee() {
@@ -393,14 +338,12 @@ void TFightDialog::KeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) {
 }
 
 void TFightDialog::StepCommands(bool attackers) {
-    if (!FAttacker || !FDefender)
+    if (!Fight.Running())
         return;
-    const int first = FirstSlotOf(attackers);
-    const int otherFirst = FirstSlotOf(!attackers);
-    const bool local = attackers ? AttackerIsLocal() : DefenderIsLocal();
-    const bool computer = attackers ? AttackerIsComputer() : DefenderIsComputer();
-    const bool remote = attackers ? AttackerIsRemote() : DefenderIsRemote();
-    const bool byHand = local && Automatic == 0;
+    const int first = attackers ? 0 : GameData::FirstDefenderSlot;
+    const int otherFirst = attackers ? GameData::FirstDefenderSlot : 0;
+    const GameSession::TSideChooser chooser = Fight.ChooserOf(attackers, true);
+    const bool byHand = chooser == GameSession::TSideChooser::Person && Automatic == 0;
 
     for (int i = 0; i < GameData::SideSlotCount; ++i) {
         TUnitInfoControl* panel = Panels[size_t(first + i)];
@@ -426,10 +369,18 @@ void TFightDialog::StepCommands(bool attackers) {
         Request = frNone;
         SelectedSlot = -1;
         PendingSpell = 0;
-        NextPhase();
+        if (attackers || Fight.TakeCommands()) {
+            NextPhase();
+        } else {
+            // Nothing to play: the fight ends as it stands, after the last look.
+            Phase = fpRoundEnd;
+            PhaseTicks = 0;
+            Automatic = 0;
+            UpdateButtons();
+        }
     } else if (Request == frFlee && attackers) {
         Request = frNone;
-        FAttacker->SpendActionCost();
+        Fight.Flee();
         FinishFight();
         return;
     } else if (Request == frAutomatic) {
@@ -459,7 +410,7 @@ void TFightDialog::StepCommands(bool attackers) {
             panel->ShowSelection = alive;
         }
         // Nobody of the side can do anything: nothing to wait for.
-        if (!attackers && !FDefender->AnyUnitCanAct() && !PlayerOnTurnIsBusy(FGame))
+        if (!attackers && !Fight.Defender()->AnyUnitCanAct() && !Fight.PlayerOnTurnIsBusy())
             PostSideCommands();
     } else {
         StatusText = attackers ? "Computer is assigning commands to attackers"
@@ -472,23 +423,25 @@ void TFightDialog::StepCommands(bool attackers) {
             panel->SpellbookButton()->SetEnabled(false);
             panel->ShowSelection = false;
         }
-        if (computer || Automatic != 0) {
+        if (chooser == GameSession::TSideChooser::Rules) {
+            Fight.AnswerByRules();
+        } else if (chooser == GameSession::TSideChooser::Computer || Automatic != 0) {
             // An answer already posted and not yet carried out: no second decision.
             if (!Battle.HasAIThread()) {
-                if (!PlayerOnTurnIsBusy(FGame)) {
+                if (!Fight.PlayerOnTurnIsBusy()) {
                     if (attackers)
                         Battle.StartAttackerAIThread();
                     else
                         Battle.StartDefenderAIThread();
                 }
-            } else if (!Battle.IsAIThreadRunning() && PostCommandsOf(*this)) {
+            } else if (!Battle.IsAIThreadRunning() && Fight.PostSideCommands()) {
                 Battle.FreeAIThread();
             }
-        } else if (remote && !CurrentPlayerIsRemote()) {
+        } else if (chooser == GameSession::TSideChooser::Peer && !CurrentPlayerIsRemote()) {
             PollNetwork();
         }
     }
-    if (FAttacker && FDefender)
+    if (Fight.Running())
         AnimateIdle();
 }
 

@@ -7,16 +7,16 @@
 #pragma once
 
 #include "engine/core/ActionThread.h"
-#include "game/spells/Battle.h"
-#include "game/spells/GroupBattleSide.h"
 #include "game/session/FightScreen.h"
+#include "game/session/fight/BackgroundFight.h"
+#include "game/session/fight/Fight.h"
+#include "game/spells/Battle.h"
 #include "ui/widgets/VRNWindow.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -42,28 +42,11 @@ namespace Main {
 class TGame;
 class TUnitInfoControl;
 
-enum TFightPhase : int32_t {
-    fpAttackerCommands = 0,
-    fpDefenderCommands = 1,
-    fpShowCommands = 2,
-    fpRoundStart = 3,
-    fpCastSpells = 4,
-    fpResolveGuards = 5,
-    fpPrepareMoves = 6,
-    fpMoveToTargets = 7,
-    fpStartAttacks = 8,
-    fpAnimateAttackers = 9,
-    fpApplyAttackers = 10,
-    fpAwaitAttackResults = 11,
-    fpStartCounterattacks = 12,
-    fpAnimateDefenders = 13,
-    fpApplyDefenders = 14,
-    fpAwaitCounterattackResults = 15,
-    fpRoundEnd = 16,
-};
-
-// The answers a side gives to its command prompt.
-enum TFightRequest : int32_t { frNone = 0, frAutomatic = 1, frFlee = 2, frAccept = 3 };
+// The round machine's states and the prompt's answers are the fight's own.
+using GameSession::TFightPhase;
+using GameSession::TFightRequest;
+using enum GameSession::TFightPhase;
+using enum GameSession::TFightRequest;
 
 // What a fighter is doing on the field.
 enum TFightAnim : int32_t {
@@ -178,12 +161,15 @@ public:
     void Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) override;
     static bool CompareDrawOrder(const TUnitData& a, const TUnitData& b);
 
-    GameData::TGroup* AttackingGroup() const { return FAttacker; }
-    GameData::TGroup* DefendingGroup() const { return FDefender; }
+    GameData::TGroup* AttackingGroup() const { return Fight.Attacker(); }
+    GameData::TGroup* DefendingGroup() const { return Fight.Defender(); }
     TGame& Game() const { return FGame; }
 
-    GameData::TBattle Battle;
-    int32_t Phase = fpAttackerCommands;
+    // The fight this dialog shows or runs in the background; the fields below it are
+    // its state as the screen reads it.
+    GameSession::TFight Fight;
+    GameData::TBattle& Battle = Fight.Battle;
+    int32_t& Phase = Fight.Phase;
     int32_t SelectedSlot = -1;
     int32_t FieldLeft = 208, FieldTop = 150, FieldRight = 592, FieldBottom = 534;
     int32_t PendingSpell = 0;
@@ -191,7 +177,7 @@ public:
     uint8_t Automatic = 0;
     std::unique_ptr<Base::TActionThread> EffectThread;
     uint32_t PhaseTicks = 0;
-    GameData::TCity* City = nullptr;
+    GameData::TCity*& City = Fight.City;
     Gfx::TSprite* Backdrop = nullptr;
     std::array<TUnitData, GameData::BattleSlotCount> Units{};
     // The slot now casting or about to, -1 when none; the casts of the round come one
@@ -205,7 +191,7 @@ public:
     Gfx::TSprite* FightAnimation = nullptr;
     int32_t FightX = 0, FightY = 0;
     int32_t HoverSlot = -1;
-    int32_t Request = frNone;
+    int32_t& Request = Fight.Request;
     std::vector<TSoundInfo> Sounds;
     uint8_t AnimationDone = 1;
     DXWin::TDXButton* AcceptButton = nullptr;
@@ -215,11 +201,6 @@ public:
 
 private:
     TGame& FGame;
-    GameData::TGroup* FAttacker = nullptr;
-    GameData::TGroup* FDefender = nullptr;
-    // The battle's views of the two groups.
-    std::optional<GameData::TGroupBattleSide> FAttackerSide;
-    std::optional<GameData::TGroupBattleSide> FDefenderSide;
 
     // ---- FightRounds.cpp ----
     void QueueHitSound(int striker, int target);
@@ -270,17 +251,11 @@ private:
     int CursorEntry() const;
 
     // ---- FightStart.cpp ----
-    // The groups, the battle's views of them and the scenario that registers the
-    // units the battle makes.
-    void BeginFight(GameData::TGroup* attacker, GameData::TGroup* defender);
-    // After either kind of fight, once the battle effects are gone: the groups free
-    // again, the town's defenders back in their rows, the dead removed, the costs
-    // refilled.
+    // The background fight's waits: the game kept running by the nested loop.
+    class TBackgroundWaits;
+    // After either kind of fight, once the battle effects are gone: the fight's world
+    // put in order and the group panel refreshed.
     void PutWorldInOrder();
-    // One side's commands in a background fight: the computer's when the side is
-    // assigned automatically, then the answer the executed fight-command action
-    // gives; frNone when the wait was given up.
-    int32_t AwaitSideCommands(bool attackers);
     // Keeps the game running until ready holds, at most maxSteps updates when that is
     // not 0; false when the wait was given up (the program quits, the connection is
     // lost, the game closes, or headless, nothing is left that could answer).
@@ -288,9 +263,6 @@ private:
     // One update of the nested loop without an application: the next action, the tick.
     void StepWithoutApplication();
     bool WaitGivenUp() const;
-    // The scenario the fight runs in; its registry of the units the battle makes.
-    GameData::TScenario* FScenario = nullptr;
-    std::optional<GameData::TScenarioUnitRegistry> FRegistry;
 
     // ---- FightDialog.cpp, FightDrawing.cpp ----
     // Tests set a fight up field by field.

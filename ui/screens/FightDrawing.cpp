@@ -70,7 +70,7 @@ bool TFightDialog::BadgeCell(int slot, int& column, int& row) const {
         return false;
     const bool attacker = slot < GameData::FirstDefenderSlot;
     column = attacker ? slot : slot - GameData::FirstDefenderSlot;
-    const GameData::TGroup* group = attacker ? FAttacker : FDefender;
+    const GameData::TGroup* group = attacker ? Fight.Attacker() : Fight.Defender();
     const GameData::TPlayer* owner = group ? group->GetOwner() : nullptr;
     row = owner && owner->Color < MaxBadgeRows ? owner->Color : 0;
     return true;
@@ -133,7 +133,8 @@ void TFightDialog::ChooseCurrentSprites() {
 void TFightDialog::DrawSelectionMarker(Win32::IDirectDrawSurface7* target, int slot) const {
     if (!Battle.IsValidSlot(slot))
         return;
-    const GameData::TGroup* group = slot < GameData::FirstDefenderSlot ? FAttacker : FDefender;
+    const GameData::TGroup* group =
+        slot < GameData::FirstDefenderSlot ? Fight.Attacker() : Fight.Defender();
     Gfx::TSprite* marker = group ? group->GetMarkerSprite() : nullptr;
     if (!marker || marker->FrameCount() <= 0)
         return;
@@ -194,7 +195,7 @@ void TFightDialog::Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& b
         }
         return;
     }
-    if (!FAttacker || !FDefender)
+    if (!Fight.Running())
         return;
     if (Win32::IDirectDrawSurface7* picture = BattlePicture()) {
         Win32::RECT whole{0, 0, 800, 600};
@@ -202,10 +203,10 @@ void TFightDialog::Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& b
         target->Blt(&onScreen, picture, &whole, Win32::DDBLT_WAIT, nullptr);
     }
     const int left = bounds.left, top = bounds.top;
-    if (const GameData::TPlayer* owner = FAttacker->GetOwner())
+    if (const GameData::TPlayer* owner = Fight.Attacker()->GetOwner())
         if (Gfx::TSprite* sprite = owner->GetPlayerSprite(); HasFrame(sprite, 0))
             Gfx::DrawSprite(sprite, target, 0, left + 5, top + 5, &bounds);
-    if (const GameData::TPlayer* owner = FDefender->GetOwner())
+    if (const GameData::TPlayer* owner = Fight.Defender()->GetOwner())
         if (Gfx::TSprite* sprite = owner->GetPlayerSprite(); HasFrame(sprite, 0))
             Gfx::DrawSprite(sprite, target, 0, left + 795 - sprite->Width, top + 5, &bounds);
     if (const Gfx::TFont* font = InterfaceFont(StatusFont); font && !StatusText.empty())

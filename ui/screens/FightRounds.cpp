@@ -225,15 +225,10 @@ void TFightDialog::NextPhase() {
 }
 
 void TFightDialog::EndRound() {
-    bool attackersCanAct = false;
-    for (int slot = 0; slot < GameData::FirstDefenderSlot; ++slot)
-        if (const TUnit* unit = Battle.UnitAt(slot); unit && unit->CanAct())
-            attackersCanAct = true;
-    if (!Battle.AttackersDefeated() && !Battle.DefendersDefeated() && attackersCanAct) {
-        Phase = fpAttackerCommands;
+    if (Fight.GoesOn()) {
+        Fight.NextRound();
         PhaseTicks = 0;
         Automatic = 0;
-        Battle.ClearCommands();
         UpdateButtons();
     } else if (PhaseTicks > ShowTicks) {
         FinishFight();

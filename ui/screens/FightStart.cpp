@@ -55,13 +55,6 @@ bool SeesCellOf(const TPlayer& viewer, const TGroup& group) {
     return viewer.IsCellVisible(group.X / MapCellPixels, group.Y / MapCellPixels);
 }
 
-// A side chosen without this machine's input: the computer's, and a local player's
-// who is not the one at the screen, since nobody would answer its prompt.
-bool ChoosesAutomatically(const TGroup& group, const TPlayer* viewer) {
-    const TPlayer* owner = group.GetOwner();
-    return owner && (owner->Type == ptComputer || (owner->Type == ptLocal && owner != viewer));
-}
-
 // Null when the library lacks it: the fight then shows only the dialog's frame.
 Gfx::TSprite* AcquireFightAnimation() {
     if (!Data2::GlobalData)
@@ -73,14 +66,16 @@ Gfx::TSprite* AcquireFightAnimation() {
     }
 }
 
-bool AnyoneActs(const TBattle& battle) {
-    for (const TCombatantSlot& slot : battle.Slots)
-        if (slot.Command == bcAttack || slot.Command == bcCastSpell)
-            return true;
-    return false;
-}
-
 } // namespace
+
+class TFightDialog::TBackgroundWaits : public GameSession::TFightWaits {
+public:
+    explicit TBackgroundWaits(TFightDialog& dialog) : FDialog(dialog) {}
+    bool WaitFor(const std::function<bool()>& ready) override { return FDialog.WaitFor(ready, 0); }
+
+private:
+    TFightDialog& FDialog;
+};
 
 void TFightDialog::StartGroupFight(TGroup* attacker, TGroup* defender) {
     City = nullptr;
@@ -120,12 +115,11 @@ void TFightDialog::PaintBackdrop() {
 
 bool TFightDialog::Fighting() const {
     // A background fight lasts until its animation on the map has ended.
-    return FAttacker != nullptr || Background != 0;
+    return Fight.Running() || Background != 0;
 }
 
 bool TFightDialog::AwaitsSideCommands() const {
-    return Fighting() && FAttacker &&
-           (Phase == fpAttackerCommands || Phase == fpDefenderCommands) && Request == frNone;
+    return Fight.AwaitsSideCommands();
 }
 
 void TFightDialog::Abandon() {
@@ -134,27 +128,11 @@ void TFightDialog::Abandon() {
         FinishFight();
 }
 
-void TFightDialog::BeginFight(TGroup* attacker, TGroup* defender) {
-    FScenario = FGame.Scenario.get();
-    FAttacker = attacker;
-    FDefender = defender;
-    FAttackerSide.emplace(*attacker);
-    FDefenderSide.emplace(*defender);
-    Battle.SetGroups(&*FAttackerSide, &*FDefenderSide);
-    FRegistry.emplace(*FScenario);
-    Battle.Registry = &*FRegistry;
-    Battle.CastInAutomaticCombat = GameSettings.CastInAutoCombat;
-    // A town's walls help its defenders.
-    Battle.SetDefenceBonus(City ? Data2::GameConstant(Data2::gcFightStartValue) : 0);
-    Request = frNone;
-}
-
 void TFightDialog::SetUpFight(TGroup* attacker, TGroup* defender) {
     if (!FGame.Scenario || !attacker || !defender)
         return;
-    FGame.Scenario->InBattle = 1;
     ResetState();
-    BeginFight(attacker, defender);
+    Fight.Begin(*FGame.Scenario, attacker, defender, City);
     for (DXWin::TDXButton* button : {AcceptButton, FleeButton, AutoButton})
         if (button)
             button->Show();
@@ -186,7 +164,6 @@ void TFightDialog::RunBackgroundFight(TGroup* attacker, TGroup* defender) {
     TScenario* scenario = FGame.Scenario.get();
     if (!scenario || !attacker || !defender)
         return;
-    scenario->InBattle = 1;
     const TPlayer* viewer = scenario->ViewingPlayer();
     const bool shown = viewer && (SeesCellOf(*viewer, *attacker) ||
                                   (HasPosition(*defender) && SeesCellOf(*viewer, *defender)));
@@ -210,24 +187,11 @@ void TFightDialog::RunBackgroundFight(TGroup* attacker, TGroup* defender) {
     FightY -= scenario->View.Top;
 
     ResetState();
-    BeginFight(attacker, defender);
-    // Both sides' commands, then the round as the shown fight plays it.
-    for (;;) {
-        const int32_t attackers = AwaitSideCommands(true);
-        if (attackers == frFlee)
-            attacker->SpendActionCost();
-        if (attackers != frAccept || AwaitSideCommands(false) != frAccept)
-            break;
-        // A round in which nobody strikes or casts changes nothing, and the next one
-        // would be chosen alike: nobody here can end it otherwise.
-        if (!AnyoneActs(Battle))
-            break;
-        Battle.PlayRound();
-        if (Battle.AttackersDefeated() || Battle.DefendersDefeated() || !attacker->AnyUnitCanAct())
-            break;
-    }
+    Fight.Begin(*scenario, attacker, defender, City);
+    TBackgroundWaits waits(*this);
+    GameSession::PlayBackgroundFight(Fight, waits);
     if (FGame.Scenario.get() == scenario)
-        Battle.RemoveBattleEffects();
+        Fight.EndBattleEffects();
     PutWorldInOrder();
     ResetState();
     if (shown) {
@@ -243,35 +207,13 @@ void TFightDialog::RunBackgroundFight(TGroup* attacker, TGroup* defender) {
         FightAnimation = nullptr;
     }
     Background = 0;
-    if (FGame.Scenario.get() == scenario)
-        scenario->InBattle = 0;
-    City = nullptr;
-    FScenario = nullptr;
-}
-
-int32_t TFightDialog::AwaitSideCommands(bool attackers) {
-    Phase = attackers ? fpAttackerCommands : fpDefenderCommands;
-    const TGroup& side = attackers ? *FAttacker : *FDefender;
-    if (ChoosesAutomatically(side, FScenario->ViewingPlayer())) {
-        if (attackers)
-            Battle.StartAttackerAIThread();
-        else
-            Battle.StartDefenderAIThread();
-        if (!WaitFor([this] { return Battle.AIDone != 0 || !Battle.IsAIThreadRunning(); }, 0))
-            return frNone;
-        Battle.FreeAIThread();
-        PostSideCommands();
-    }
-    if (!WaitFor([this] { return Request != frNone; }, 0))
-        return frNone;
-    const int32_t answer = Request;
-    Request = frNone;
-    return answer;
+    Fight.Close(FGame.Scenario.get() == scenario);
 }
 
 bool TFightDialog::WaitGivenUp() const {
-    return !FScenario || FGame.Scenario.get() != FScenario || FScenario->ConnectionLost ||
-           FScenario->OutOfStep || (DXApp::Application && DXApp::Application->Quit);
+    const TScenario* scenario = Fight.Scenario();
+    return !scenario || FGame.Scenario.get() != scenario || scenario->ConnectionLost ||
+           scenario->OutOfStep || (DXApp::Application && DXApp::Application->Quit);
 }
 
 bool TFightDialog::WaitFor(const std::function<bool()>& ready, uint32_t maxSteps) {
@@ -307,10 +249,11 @@ bool TFightDialog::WaitFor(const std::function<bool()>& ready, uint32_t maxSteps
             ++steps;
             if (finished())
                 break;
-            const TPlayer* player = FScenario->PlayerAt(FScenario->CurrentPlayerIndex);
+            const TScenario& scenario = *Fight.Scenario();
+            const TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex);
             const bool answerPossible = Battle.IsAIThreadRunning() ||
                                         (player && player->HasPendingAction()) ||
-                                        FScenario->IsNetworked();
+                                        scenario.IsNetworked();
             // Without an application nobody else can post: nothing left means nothing
             // will come.
             if (maxSteps == 0 && !answerPossible)
@@ -330,38 +273,29 @@ void TFightDialog::StepWithoutApplication() {
 
 void TFightDialog::PutWorldInOrder() {
     // A game closed under the fight took the groups with it.
-    if (!FScenario || FGame.Scenario.get() != FScenario)
+    if (!Fight.Scenario() || FGame.Scenario.get() != Fight.Scenario()) {
+        Fight.Drop();
         return;
-    TScenario& scenario = *FScenario;
-    scenario.ClearBattleFlags(FAttacker, FDefender);
-    if (City)
-        City->ReleaseDefenderGroup();
-    scenario.RemoveDeadUnits();
+    }
+    Fight.PutWorldInOrder();
     if (TGroupInfoWindow* panel = FGame.GroupPanel())
         panel->Refresh();
-    if (TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex))
-        if (TGroup* group = player->GetSelectedGroup();
-            group && player->GetRelationToGroup(group) == RelationSelf &&
-            scenario.FindObjectByID(group->ID) == group)
-            scenario.FloodFillCosts(group->X / MapCellPixels, group->Y / MapCellPixels, *group);
 }
 
 void TFightDialog::FinishFight() {
     HidePanels();
     ReleaseSprites();
-    const bool sameGame = FScenario && FGame.Scenario.get() == FScenario;
+    const bool sameGame = Fight.Scenario() && FGame.Scenario.get() == Fight.Scenario();
     if (sameGame) {
         // Effects first: a copy a spell made leaves its side before the sprites refresh.
-        Battle.RemoveBattleEffects();
+        Fight.EndBattleEffects();
         Battle.RefreshUnitSprites();
-        FScenario->InBattle = 0;
     }
     PutWorldInOrder();
+    Fight.Close(sameGame);
     if (TMapWindow* map = FGame.MapWindow())
         map->Invalidate();
     ResetState();
-    City = nullptr;
-    FScenario = nullptr;
     Close();
     FGame.ScheduleMusicResume();
     FGame.ShowMapScreen();
@@ -371,17 +305,11 @@ void TFightDialog::FinishFight() {
 }
 
 void TFightDialog::ResetState() {
-    Battle.Reset();
-    Phase = fpAttackerCommands;
+    // Between fights the battle holds no groups.
+    Fight.Drop();
     SelectedSlot = -1;
     HoverSlot = -1;
     PendingSpell = 0;
-    // Between fights the battle holds no groups.
-    FAttacker = nullptr;
-    FDefender = nullptr;
-    FAttackerSide.reset();
-    FDefenderSide.reset();
-    FRegistry.reset();
 }
 
 void TFightDialog::ShowPanels() {
@@ -427,9 +355,9 @@ void TFightDialog::ChooseBackdrop() {
         // Only this machine sees the picture: the draw leaves the game's states alone.
         if (count > 0)
             id = scenario.BattleBackgrounds[scenario.EffectRandom.Below(count)];
-        if (FDefender) {
-            const int cellX = FDefender->X / MapCellPixels;
-            const int cellY = FDefender->Y / MapCellPixels;
+        if (const TGroup* defender = Fight.Defender()) {
+            const int cellX = defender->X / MapCellPixels;
+            const int cellY = defender->Y / MapCellPixels;
             for (const TArea* area : scenario.Areas)
                 if (area->Value != 0 && area->ContainsCell(cellX, cellY)) {
                     id = area->Value;

@@ -3,10 +3,16 @@
 // what the battle's rules decided, so a peer that shows a fight and a peer that does not
 // stay in step.
 #include "engine/core/Random.h"
+#include "game/world/groups/Group.h"
+#include "game/world/units/Unit.h"
 #include "tests/support/StateDigest.h"
 #include "tests/ui/screens/FightWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,35 +34,76 @@ struct TStart {
 struct TOutcome {
     uint64_t Digest = 0;
     Base::TRandomSeed Random{};
+    bool Ended = false;
 };
+
+using TWords = std::array<uint32_t, 12>;
+
+// Answers each side's prompt with the next set of a list, as the executor hands a
+// fight-command action over, whoever owns the side; the shown and the background
+// fight both tick it while they wait.
+class TScriptedDialog : public Main::TFightDialog {
+public:
+    using TFightDialog::TFightDialog;
+
+    void Tick() override {
+        if (AwaitsSideCommands() && Next < Script.size())
+            SetSideCommands(Main::frAccept, Script[Next++].data());
+        TFightDialog::Tick();
+    }
+
+    std::vector<TWords> Script;
+    size_t Next = 0;
+};
+
+// The same fight from one start and one seed, shown or in the background; prepare
+// changes the world before it starts and may install a scripted dialog.
+template <class TPrepare>
+TOutcome PlayFight(const TStart& start, bool shown, const TPrepare& prepare) {
+    const Base::TRandomSeed seed{0x1234567u, 0x89ABCDEu};
+    // The seed is set before the world is built: new groups draw their camp style from it.
+    Base::RandomSeed = seed;
+    TFightWorld world(start.Attackers, start.Defenders, start.Level);
+    prepare(world);
+    TOutcome outcome;
+    if (shown) {
+        outcome.Ended = world.PlayShown();
+    } else {
+        world.Dialog->RunBackgroundGroupFight(world.Attacker, world.Defender);
+        outcome.Ended = !world.Dialog->Fighting();
+    }
+    outcome.Digest = TestSupport::StateDigest(*world.Game->Scenario);
+    outcome.Random = Base::RandomSeed;
+    return outcome;
+}
+
+template <class TPrepare>
+void ExpectAlike(const TStart& start, const TPrepare& prepare) {
+    const TOutcome background = PlayFight(start, false, prepare);
+    const TOutcome shown = PlayFight(start, true, prepare);
+    ASSERT_TRUE(background.Ended);
+    ASSERT_TRUE(shown.Ended) << "the shown fight did not end";
+    EXPECT_EQ(shown.Digest, background.Digest);
+    EXPECT_EQ(shown.Random.Low, background.Random.Low);
+    EXPECT_EQ(shown.Random.High, background.Random.High);
+}
+
+void LeaveAsBuilt(TFightWorld&) {}
 
 class FightAgreementTest : public testing::TestWithParam<TStart> {};
 
 TEST_P(FightAgreementTest, ShownAndBackgroundFightsEndAlike) {
     const TStart& start = GetParam();
-    const Base::TRandomSeed seed{0x1234567u, 0x89ABCDEu};
-
-    // The seed is set before the world is built: new groups draw their camp style from it.
-    TOutcome background;
-    {
-        Base::RandomSeed = seed;
-        TFightWorld world(start.Attackers, start.Defenders, start.Level);
-        world.Dialog->RunBackgroundGroupFight(world.Attacker, world.Defender);
-        ASSERT_FALSE(world.Dialog->Fighting());
-        background = {TestSupport::StateDigest(*world.Game->Scenario), Base::RandomSeed};
-    }
-    TOutcome shown;
-    {
-        Base::RandomSeed = seed;
-        TFightWorld world(start.Attackers, start.Defenders, start.Level);
-        ASSERT_TRUE(world.PlayShown()) << "the shown fight did not end";
-        shown = {TestSupport::StateDigest(*world.Game->Scenario), Base::RandomSeed};
-    }
-    EXPECT_EQ(shown.Digest, background.Digest);
-    EXPECT_EQ(shown.Random.Low, background.Random.Low);
-    EXPECT_EQ(shown.Random.High, background.Random.High);
+    ExpectAlike(start, LeaveAsBuilt);
     // The fight drew on the game's state at all, or the comparison proves nothing.
-    EXPECT_TRUE(background.Random.Low != seed.Low || background.Random.High != seed.High);
+    Base::TRandomSeed built;
+    {
+        Base::RandomSeed = {0x1234567u, 0x89ABCDEu};
+        TFightWorld world(start.Attackers, start.Defenders, start.Level);
+        built = Base::RandomSeed;
+    }
+    const TOutcome fought = PlayFight(start, false, LeaveAsBuilt);
+    EXPECT_TRUE(fought.Random.Low != built.Low || fought.Random.High != built.High);
 }
 
 // Blows only; casters on both sides; healers and guards (the computer's defenders guard
@@ -69,5 +116,53 @@ INSTANTIATE_TEST_SUITE_P(
         TStart{"HealersAndGuards", {Knight, Knight, Priestess}, {Priestess, Footman, Archer}, 3},
         TStart{"Undead", {Skeleton, Skeleton, Wizard}, {Priestess, Knight, Wolf}, 2}),
     [](const testing::TestParamInfo<TStart>& info) { return info.param.Name; });
+
+const TStart Skirmish{"Skirmish", {Footman, Knight, Wolf}, {Footman, Archer, Wolf}, 2};
+
+// Installs a scripted dialog and hands both sides to players whose answers come from
+// nowhere but the script (peers of a game without a connection).
+void Script(TFightWorld& world, std::vector<TWords> script) {
+    auto dialog = std::make_unique<TScriptedDialog>(&world.Windows, *world.Game);
+    dialog->Script = std::move(script);
+    world.Dialog = dialog.get();
+    world.Game->FightDialog = std::move(dialog);
+    for (int i = 0; i < 2; ++i)
+        world.Game->Scenario->Players[i]->Type = ptRemote;
+}
+
+// Nobody strikes or casts: the attackers give no command, the defenders, out of action
+// points, guard one another or give none. The round changes nothing and the next would
+// be chosen alike, so both fights end after it, as they stand.
+TEST(FightAgreement, ARoundInWhichNobodyCanActEndsBothFightsAlike) {
+    const TWords none{1,           bcNone,      0xFFFFFFFFu, 0xFFFFFFFFu, 1,           bcNone,
+                      0xFFFFFFFFu, 0xFFFFFFFFu, 1,           bcNone,      0xFFFFFFFFu, 0xFFFFFFFFu};
+    const TWords guards{1,           bcGuard, 0xFFFFFFFFu, 4,      1,           bcGuard,
+                        0xFFFFFFFFu, 3,       1,           bcNone, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    uint64_t before = 0;
+    const auto prepare = [&](TFightWorld& world) {
+        for (int i = 0; i < world.Defender->UnitCount(); ++i)
+            world.Defender->UnitAt(i)->AddActionPoints(-1000);
+        // Answers beyond the first round would be taken by a second one.
+        Script(world, {none, guards, none, guards});
+        before = TestSupport::StateDigest(*world.Game->Scenario);
+    };
+    ExpectAlike(Skirmish, prepare);
+    const TOutcome shown = PlayFight(Skirmish, true, prepare);
+    EXPECT_EQ(shown.Digest, before);
+}
+
+// A group nobody owns answers by the rules, its units guarding: neither fight waits for
+// an answer nobody gives, and both end alike.
+TEST(FightAgreement, AFightAgainstAnOwnerlessGroupEndsWithoutAnyoneAnswering) {
+    Base::TRandomSeed built;
+    const auto prepare = [&](TFightWorld& world) {
+        world.Defender->OwnerIndex = NoOwner;
+        built = Base::RandomSeed;
+    };
+    ExpectAlike(Skirmish, prepare);
+    // Rounds were fought: the blows drew on the game's state.
+    const TOutcome fought = PlayFight(Skirmish, false, prepare);
+    EXPECT_TRUE(fought.Random.Low != built.Low || fought.Random.High != built.High);
+}
 
 } // namespace

@@ -10,11 +10,7 @@ namespace Main {
 struct TFightDrawingProbe {
     static void SetGroups(TFightDialog& dialog, GameData::TGroup& attacker,
                           GameData::TGroup& defender) {
-        dialog.FAttacker = &attacker;
-        dialog.FDefender = &defender;
-        dialog.FAttackerSide.emplace(attacker);
-        dialog.FDefenderSide.emplace(defender);
-        dialog.Battle.SetGroups(&*dialog.FAttackerSide, &*dialog.FDefenderSide);
+        dialog.Fight.Begin(*attacker.Scenario, &attacker, &defender, nullptr);
     }
 };
 

@@ -1,0 +1,69 @@
+// The rounds of a fight nobody at this machine watches.
+#include "game/session/fight/BackgroundFight.h"
+
+#include "game/session/fight/Fight.h"
+
+namespace GameSession {
+
+namespace {
+
+// One side's answer: the computer's decision posted as the player on turn's action,
+// a peer's action, or the rules' answer for a side nobody plays; frNone when the wait
+// was given up.
+int32_t AwaitSide(TFight& fight, TFightWaits& waits, bool attackers) {
+    fight.Phase = attackers ? fpAttackerCommands : fpDefenderCommands;
+    fight.Request = frNone;
+    switch (fight.ChooserOf(attackers, false)) {
+    case TSideChooser::Rules:
+        fight.AnswerByRules();
+        break;
+    case TSideChooser::Computer: {
+        GameData::TBattle& battle = fight.Battle;
+        if (attackers)
+            battle.StartAttackerAIThread();
+        else
+            battle.StartDefenderAIThread();
+        if (!waits.WaitFor([&battle] { return battle.AIDone != 0 || !battle.IsAIThreadRunning(); }))
+            return frNone;
+        battle.FreeAIThread();
+        // Posted once the player on turn's slot is free: an earlier action may still
+        // wait there to be carried out.
+        bool posted = fight.PostSideCommands();
+        if (!waits.WaitFor([&] {
+                if (!posted && fight.Request == frNone)
+                    posted = fight.PostSideCommands();
+                return fight.Request != frNone;
+            }))
+            return frNone;
+        break;
+    }
+    case TSideChooser::Person:
+    case TSideChooser::Peer:
+        break;
+    }
+    if (!waits.WaitFor([&fight] { return fight.Request != frNone; }))
+        return frNone;
+    const int32_t answer = fight.Request;
+    fight.Request = frNone;
+    return answer;
+}
+
+} // namespace
+
+void PlayBackgroundFight(TFight& fight, TFightWaits& waits) {
+    for (;;) {
+        const int32_t attackers = AwaitSide(fight, waits, true);
+        if (attackers == frFlee)
+            fight.Flee();
+        if (attackers != frAccept || AwaitSide(fight, waits, false) != frAccept)
+            return;
+        if (!fight.TakeCommands())
+            return;
+        fight.PlayRound();
+        if (!fight.GoesOn())
+            return;
+        fight.NextRound();
+    }
+}
+
+} // namespace GameSession
