@@ -13,7 +13,7 @@ namespace {
 
 using namespace CommonSlot;
 
-constexpr uint32_t Gold = 0xD8B050, Bark = 0x3A2A1A, Ink = 0x201000;
+constexpr uint32_t Gold = 0xD8B050, Bark = 0x3A2A1A;
 constexpr int IconSize = 40;
 
 void Stroke(cairo_t* cr, uint32_t colour, double width) {

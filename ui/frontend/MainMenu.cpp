@@ -31,7 +31,6 @@ using Data2::GlobalData;
 namespace {
 
 constexpr int MainButtonX = 590, FirstMainButtonY = 130, MainButtonStep = 50;
-constexpr int MainCaptionX = 25, CaptionDrop = 2;
 // Which main button the mouse is over is looked for in this order.
 constexpr TMainButton HoverOrder[] = {mbNew,     mbResume,  mbLoad, mbSave,
                                       mbOptions, mbCredits, mbExit, mbMultiplayer};

@@ -34,7 +34,7 @@ namespace DXWin {
 class TDXWindowSystem;
 }
 namespace Win32 {
-struct IDirectDrawSurface7;
+class IDirectDrawSurface7;
 }
 
 namespace Main {

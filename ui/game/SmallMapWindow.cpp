@@ -50,7 +50,7 @@ TSmallMapWindow::TSmallMapWindow(DXWin::TDXWindowSystem* windowSystem)
     : TVRNWindow(windowSystem, 0, 0) {
     SetBoundsRect(Bounds);
     OnDraw = [this](Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) {
-        Draw(target, bounds);
+        DrawPanel(target, bounds);
     };
     FMapControl = new DXWin::TDXControl(this, this, DXWin::csEnabled);
     FMapControl->SetHint("Map of terrain");
@@ -97,7 +97,8 @@ TMapWindow* TSmallMapWindow::MapWindow() const {
     return Game ? Game->MapWindow() : nullptr;
 }
 
-void TSmallMapWindow::Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) const {
+void TSmallMapWindow::DrawPanel(Win32::IDirectDrawSurface7* target,
+                                const Win32::RECT& bounds) const {
     if (!FScenario || !FScenario->CurrentPlayer)
         return;
     Gfx::DrawSprite(CommonSprite(BackgroundSprite), target, 0, bounds.left, bounds.top, nullptr);

@@ -37,7 +37,7 @@ public:
     int PictureCompositions() const { return FPicture.Compositions(); }
 
 private:
-    void Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) const;
+    void DrawPanel(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) const;
     void DrawMap(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds);
     void DrawViewFrame(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) const;
     void MapMouseDown(int button, int x, int y);

@@ -16,7 +16,7 @@ namespace GameData {
 class TUnit;
 }
 namespace Win32 {
-struct IDirectDrawSurface7;
+class IDirectDrawSurface7;
 }
 
 namespace Main {

@@ -14,7 +14,6 @@ namespace GameData {
 
 namespace {
 
-constexpr int CellSize = 40;
 constexpr int16_t LowerLayerLimit = 9; // scenery beneath the selection markers
 
 // A city's map image is its animated pass.
