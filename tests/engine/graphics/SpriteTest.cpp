@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 using namespace Gfx;
@@ -119,14 +121,16 @@ TEST(Sprite, FramesDrawingCouldNotReadAreInvalidData) {
         header.Height = int16_t(height);
         header.ColorKey = NoColorKey;
         header.ColorKey2 = key2;
-        TBytes record(4, 0);
-        record.insert(record.end(), reinterpret_cast<uint8_t*>(&header),
-                      reinterpret_cast<uint8_t*>(&header) + sizeof header);
+        // Laid out by copies into a record of its final size: GCC 12 takes range inserts
+        // here for reads past their end (-Warray-bounds) in optimised builds.
         const TFrameHeader head{uint32_t(pixels.size()), uint32_t(shadow.size()), 0};
-        record.insert(record.end(), reinterpret_cast<const uint8_t*>(&head),
-                      reinterpret_cast<const uint8_t*>(&head) + sizeof head);
-        record.insert(record.end(), pixels.begin(), pixels.end());
-        record.insert(record.end(), shadow.begin(), shadow.end());
+        const size_t pixelsAt = 4 + sizeof header + sizeof head;
+        TBytes record(pixelsAt + pixels.size() + shadow.size(), 0);
+        std::memcpy(record.data() + 4, &header, sizeof header);
+        std::memcpy(record.data() + 4 + sizeof header, &head, sizeof head);
+        std::copy(pixels.begin(), pixels.end(), record.begin() + std::ptrdiff_t(pixelsAt));
+        std::copy(shadow.begin(), shadow.end(),
+                  record.begin() + std::ptrdiff_t(pixelsAt + pixels.size()));
         return record;
     };
     const uint16_t row[3] = {1, 2, 3};
