@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t sides = at < size ? int32_t(data[at++] % 8) : 2;
     std::vector<TLobbyPlayer> players;
     for (Win32::DPID id = 1; at < size && players.size() < 10; ++id) {
-        const size_t length = std::min<size_t>(data[at++], size - at);
+        const size_t declared = data[at++];
+        const size_t length = std::min(declared, size - at);
         players.push_back({id, "", ReadLobbyPlayerData({data + at, data + at + length})});
         at += length;
     }

@@ -28,10 +28,19 @@ constexpr size_t MaxUnsent = 8 * 1024 * 1024;
 constexpr HRESULT JoinPending = DPERR_CONNECTING;
 
 template <typename T>
-std::vector<uint8_t> MessageBytes(const T& message, const std::vector<uint8_t>& tail = {}) {
+std::vector<uint8_t> MessageBytes(const T& message, const std::vector<uint8_t>& tail) {
     std::vector<uint8_t> bytes(sizeof message + tail.size());
     std::memcpy(bytes.data(), &message, sizeof message);
     std::copy(tail.begin(), tail.end(), bytes.begin() + sizeof message);
+    return bytes;
+}
+
+// Without a tail of its own: an empty tail inlined into the copy above makes GCC 12 see
+// reads past the message (-Warray-bounds) in optimised builds.
+template <typename T>
+std::vector<uint8_t> MessageBytes(const T& message) {
+    std::vector<uint8_t> bytes(sizeof message);
+    std::memcpy(bytes.data(), &message, sizeof message);
     return bytes;
 }
 

@@ -59,7 +59,7 @@ private:
             return false;
         std::string line = keyword;
         for (const uint32_t id : ids)
-            line += " " + std::to_string(id);
+            line.append(" ").append(std::to_string(id));
         Lines.push_back(line);
         return true;
     }
