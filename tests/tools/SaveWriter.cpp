@@ -2,7 +2,10 @@
 // over and over, each save with its own turn number, and says "saved N" after each one
 // is complete. The saved-games tests kill it at random moments.
 //
-//   save_writer FOLDER FIRST_TURN
+//   save_writer FOLDER FIRST_TURN SCRATCH_FOLDER
+//
+// The level files are built under SCRATCH_FOLDER, which the caller removes: a killed
+// writer leaves them behind.
 #include "engine/widgets/DXWindowSystem.h"
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/GlobalData.h"
@@ -17,11 +20,13 @@
 #include <exception>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: save_writer FOLDER FIRST_TURN\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: save_writer FOLDER FIRST_TURN SCRATCH_FOLDER\n");
         return 2;
     }
     try {
+        // The temporary folder of the level set is made under TMPDIR.
+        ::setenv("TMPDIR", argv[3], 1);
         LevelTests::TLevelSet& levels = LevelTests::TLevelSet::Get();
         Data2::GlobalData->LevelCount = LevelTests::TLevelSet::LevelCount;
         levels.ScenarioFile(1);

@@ -507,12 +507,14 @@ TEST_F(SavedGamesTest, AProgramKilledWhileSavingLeavesTheLastWholeSave) {
     constexpr int TurnsPerWriter = 1000; // turns are 16-bit
     std::mt19937 moments(7);
     std::uniform_int_distribution<int> delayUs(0, 20000);
+    // A killed writer cannot clean up after itself: its level files go where we remove them.
+    const TestSupport::TempDir writerScratch;
     for (int kill = 0; kill < Kills; ++kill) {
         const int firstTurn = (kill + 1) * TurnsPerWriter;
         int lastSaved = -1;
         {
-            TestSupport::TChildProcess writer(VRN_SAVE_WRITER,
-                                              {SavePath(""), std::to_string(firstTurn)});
+            TestSupport::TChildProcess writer(
+                VRN_SAVE_WRITER, {SavePath(""), std::to_string(firstTurn), writerScratch.Path()});
             std::string line;
             ASSERT_TRUE(writer.ReadLine(line, 60000)) << "the writer saves";
             std::this_thread::sleep_for(std::chrono::microseconds(delayUs(moments)));
