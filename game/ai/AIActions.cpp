@@ -4,6 +4,7 @@
 #include "game/ai/AIHandler.h"
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/ThreadTermination.h"
 #include "game/world/scenario/Scenario.h"
@@ -44,25 +45,28 @@ int32_t TAIHandler::PostAndWait(const TPlayerAction& action) {
 }
 
 int32_t TAIHandler::PostReport() {
-    return PostAndWait(MakeAction(acReport, arDone));
+    return PostAndWait(TReportAction{arDone}.Encode());
 }
 
 int32_t TAIHandler::PostSelect(const TMapObject* object) {
-    return PostAndWait(MakeAction(acSelectObject, object ? object->ID : 0));
+    return PostAndWait(TSelectObjectAction{object ? object->ID : 0}.Encode());
 }
 
 int32_t TAIHandler::PostMove(int x, int y, uint8_t p7, int32_t p5, const TMapObject* object,
                              bool intoLocation, uint32_t p3, bool toGroup) {
-    TPlayerAction action =
-        MakeAction(acMoveGroup, uint32_t(x), uint32_t(y), p3,
-                   uint32_t(toGroup ? 1 : 0) | uint32_t(intoLocation ? 1 : 0) << 8);
-    action.P[4] = uint32_t(p5);
-    action.P[5] = object ? object->ID : 0;
-    action.P[6] = p7;
+    TMoveGroupAction move;
+    move.CellX = uint32_t(x);
+    move.CellY = uint32_t(y);
+    move.Approach = p3;
+    move.ToGroup = toGroup;
+    move.IntoLocation = intoLocation;
+    move.Reserve = p5;
+    move.TargetID = object ? object->ID : 0;
+    move.Refill = p7;
     // Read before the move: a fight at its end may free the object.
     const int goalX = toGroup && object ? object->CellX() : x;
     const int goalY = toGroup && object ? object->CellY() : y;
-    const int32_t result = PostAndWait(action);
+    const int32_t result = PostAndWait(move.Encode());
     if (result != arSpotted && result != arStoppedByConversation)
         return result;
     // Stopped on the goal itself: the walk is done whatever came into view or began
@@ -79,30 +83,29 @@ int32_t TAIHandler::PostCastSpell(int slot, int spell, int x, int y) {
     const TGroup* active = Player.GetActiveGroup();
     const TUnit* caster =
         active && slot >= 0 && slot < MaxGroupUnits ? active->UnitAt(slot) : nullptr;
-    return PostAndWait(MakeAction(acCastSpell, caster ? caster->ID : 0, uint32_t(spell),
-                                  uint32_t(x), uint32_t(y)));
+    return PostAndWait(
+        TCastSpellAction{caster ? caster->ID : 0, uint32_t(spell), uint32_t(x), uint32_t(y)}
+            .Encode());
 }
 
 int32_t TAIHandler::PostPitchCamp(const TGroup& group) {
-    return PostAndWait(MakeAction(acPitchCamp, group.ID));
+    return PostAndWait(TPitchCampAction{group.ID}.Encode());
 }
 
 int32_t TAIHandler::PostMarkSplit(const std::array<uint8_t, 3>& marks) {
-    return PostAndWait(MakeAction(acMarkSplit, uint32_t(marks[0]) | uint32_t(marks[1]) << 8 |
-                                                   uint32_t(marks[2]) << 16));
+    return PostAndWait(TMarkSplitAction{marks}.Encode());
 }
 
 int32_t TAIHandler::PostEnterCity(const TCity& city) {
-    return PostAndWait(MakeAction(acEnterCity, city.ID));
+    return PostAndWait(TEnterCityAction{city.ID}.Encode());
 }
 
 int32_t TAIHandler::PostLeaveCity() {
-    return PostAndWait(MakeAction(acLeaveCity));
+    return PostAndWait(TLeaveCityAction{}.Encode());
 }
 
 int32_t TAIHandler::PostMoveCityUnit(int32_t from, const TUnit& unit, int32_t to, int32_t row) {
-    return PostAndWait(
-        MakeAction(acMoveCityUnit, uint32_t(from), unit.ID, uint32_t(to), uint32_t(row)));
+    return PostAndWait(TMoveCityUnitAction{uint32_t(from), unit.ID, uint32_t(to), row}.Encode());
 }
 
 int32_t TAIHandler::MarkUnit(const TGroup& group, const TUnit& unit, uint8_t mark) {
@@ -146,13 +149,13 @@ int32_t TAIHandler::SelectAndKeepAll(const TGroup& group) {
 }
 
 int32_t TAIHandler::PostBreakCamp(const TGroup& group) {
-    return PostAndWait(MakeAction(acBreakCamp, group.ID));
+    return PostAndWait(TBreakCampAction{group.ID}.Encode());
 }
 
 void TAIHandler::PostEndTurn() {
     if (FWorld.owns_lock())
         FWorld.unlock();
-    Player.PostAction(true, MakeAction(acEndTurn));
+    Player.PostAction(true, TEndTurnAction{}.Encode());
     Player.WaitUntilActionTaken();
 }
 

@@ -1,17 +1,317 @@
 #include "game/session/Session.h"
 
+#include "game/session/FightScreen.h"
+#include "game/session/TownScreen.h"
+#include "game/session/town/TownRules.h"
+#include "game/world/cities/City.h"
+#include "game/world/cities/Location.h"
+#include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StateDigest.h"
 
 namespace GameSession {
 
-int32_t FindScenarioEnd(const GameData::TScenario& scenario) {
+using namespace GameData;
+
+namespace {
+
+class TDepthScope {
+public:
+    explicit TDepthScope(int& depth) : FDepth(depth) { ++FDepth; }
+    ~TDepthScope() { --FDepth; }
+    TDepthScope(const TDepthScope&) = delete;
+    TDepthScope& operator=(const TDepthScope&) = delete;
+
+private:
+    int& FDepth;
+};
+
+} // namespace
+
+int32_t FindScenarioEnd(const TScenario& scenario) {
     for (int i = scenario.PlayerCount() - 1; i >= 0; --i)
         if (scenario.Globals[size_t(i)] == 0)
             return i;
     return -1;
 }
 
-TSession::TSession(GameData::TScenario& scenario, TSessionScreens* screens)
+TSession::TSession(TScenario& scenario, TSessionScreens* screens)
     : FScenario(scenario), FScreens(screens ? screens : &FHeadless) {}
+
+int32_t TSession::TakeDueWinner() {
+    if (FPendingWinner < 0 || Busy())
+        return -1;
+    const int32_t winner = FPendingWinner;
+    FPendingWinner = -1;
+    return winner;
+}
+
+bool TSession::ExecuteAction() {
+    if (FClosed)
+        return false;
+    TScenario& scenario = FScenario;
+    TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex);
+    if (!player || player != scenario.CurrentPlayer)
+        return false;
+    // A peer's commands can arrive before this machine's fight has come to that side's
+    // choice (its walk to the enemy still under way, or the other side's answer not yet
+    // played): they wait in place, as nothing would ever send them again.
+    if (Fights && player->PendingAction().Code == acFightCommands && !Fights->AwaitsSideCommands())
+        return false;
+    // Takes the pending action; one that fails the shared checks comes back empty, its
+    // poster answered with the refusal.
+    const TPlayerAction action = scenario.TakeCurrentAction();
+    if (action.Code == acNone || action.Code > LastActionCode)
+        return false;
+    // While a conversation plays only its answers are taken: anything else is dropped,
+    // on every machine alike, and the page stays answerable. No result is set: the
+    // player's poster still waits for the report the conversation runs in.
+    if (FTalking > 0 && action.Code != acConversationChoice)
+        return false;
+    Execute(*player, action);
+    return true;
+}
+
+void TSession::Execute(TPlayer& player, const TPlayerAction& action) {
+    if (ActionDue)
+        ActionDue(player, action);
+    {
+        const TDepthScope acting(FActionDepth);
+        ExecuteActionOf(player, action);
+    }
+    if (ActionExecuted && !FClosed)
+        ActionExecuted(player, action);
+}
+
+void TSession::Refuse(TPlayer& player) {
+    player.SetActionResult(arCannotGoThere);
+}
+
+void TSession::RefuseForMissingScreen(TPlayer& player, TMissingScreen screen) {
+    Screens().ScreenMissing(player, screen);
+    Refuse(player);
+}
+
+void TSession::ExecuteActionOf(TPlayer& player, const TPlayerAction& action) {
+    switch (action.Code) {
+    case acEndTurn:
+        ExecuteEndTurn(player);
+        break;
+    case acAttackGroup:
+    case acAttackCity:
+        // Fights in view and in the background alike run in the fight machine.
+        if (!Fights)
+            RefuseForMissingScreen(player, TMissingScreen::FightDialog);
+        else
+            ExecuteAttack(player, action);
+        break;
+    case acFightCommands: {
+        // The fight answers through itself; the acting player's result stays the
+        // attack's, which its poster may still be waiting for.
+        if (!Fights) {
+            RefuseForMissingScreen(player, TMissingScreen::FightDialog);
+            break;
+        }
+        const TFightCommandsAction commands = TFightCommandsAction::Decode(action);
+        const std::array<uint32_t, 12> words = commands.CommandWords();
+        Fights->SetSideCommands(commands.Answer, words.data());
+        break;
+    }
+    case acReport:
+        ExecuteReport(player, TReportAction::Decode(action).Outcome);
+        break;
+    case acSelectObject:
+        ExecuteSelectObject(player, TSelectObjectAction::Decode(action).ObjectID);
+        break;
+    case acMoveGroup:
+        ExecuteMoveGroup(player, action);
+        break;
+    case acCastSpell: {
+        const TCastSpellAction cast = TCastSpellAction::Decode(action);
+        if (!player.GetSelectedGroup()->StartSpellCast(cast.CasterID, cast.Spell, int(cast.CellX),
+                                                       int(cast.CellY)))
+            Refuse(player);
+        break;
+    }
+    case acPitchCamp:
+        FScenario.FindGroupByID(TPitchCampAction::Decode(action).GroupID)->PitchCamp();
+        break;
+    case acBreakCamp:
+        FScenario.FindGroupByID(TBreakCampAction::Decode(action).GroupID)->BreakCamp();
+        break;
+    case acMarkSplit:
+        ExecuteMarkSplit(player, action);
+        break;
+    case acEnterBuilding:
+        ExecuteEnterBuilding(player, TEnterBuildingAction::Decode(action).BuildingID);
+        break;
+    case acEnterCity:
+    case acLeaveCity:
+    case acMoveCityUnit:
+    case acVisitMerchant:
+    case acMerchantPurchase:
+        ExecuteTownAction(player, action);
+        break;
+    case acConversationChoice:
+        ExecuteConversationChoice(int32_t(TConversationChoiceAction::Decode(action).Answer));
+        break;
+    default:
+        break;
+    }
+}
+
+void TSession::ExecuteAttack(TPlayer& player, const TPlayerAction& action) {
+    // One fight at a time: an attack arriving while one runs (a peer's out of turn)
+    // is dropped, and the running attack's poster keeps waiting for its own result.
+    if (Fights->Fighting())
+        return;
+    TScenario& scenario = FScenario;
+    TGroup* attacker = player.GetSelectedGroup();
+    const TPlayer* viewer = scenario.ViewingPlayer();
+    const bool viewerTakesPart = &player == viewer;
+    // With no one watching, an ownerless defender is no one's to see either.
+    auto viewerDefends = [viewer](const TPlayer* owner) { return viewer && owner == viewer; };
+    if (action.Code == acAttackGroup) {
+        TGroup* target = scenario.FindGroupByID(TAttackGroupAction::Decode(action).TargetID);
+        if (!viewerTakesPart && !viewerDefends(target->GetOwner())) {
+            Fights->RunBackgroundGroupFight(attacker, target);
+        } else {
+            Fights->StartGroupFight(attacker, target);
+            Fights->Run();
+        }
+    } else {
+        TCity* town = scenario.FindCityByID(TAttackCityAction::Decode(action).CityID);
+        int row = 0;
+        while (row < town->RowCount && town->DefenderCountInRow(row) == 0)
+            ++row;
+        if (row >= town->RowCount)
+            row = 0;
+        if (!viewerTakesPart && !viewerDefends(town->GetOwner())) {
+            Fights->RunBackgroundCityFight(attacker, town, row);
+        } else {
+            Fights->StartCityFight(attacker, town, row);
+            Fights->Run();
+        }
+    }
+    // A game closed under the fight has no one left to tell.
+    if (!FClosed)
+        player.TryPostReport(arDone);
+}
+
+void TSession::ExecuteEndTurn(TPlayer& player) {
+    TScenario& scenario = FScenario;
+    player.SetActionResult(arDone);
+    player.EndTurn();
+    // No worker runs now: the planners free the records of units that left meanwhile.
+    for (TPlayer* each : scenario.Players)
+        each->AI->FreeRemovedUnits();
+    const AnsiString error = player.TakeTurnError();
+    if (!error.empty())
+        Screens().ShowMessage(error);
+    Screens().TurnEnded(player);
+    // Every peer is at this point of the game after this end of turn.
+    if (scenario.IsNetworked())
+        ExchangeStateDigest(scenario, uint32_t(scenario.Turn),
+                            uint32_t(scenario.CurrentPlayerIndex));
+    const int next = (scenario.CurrentPlayerIndex + 1) % scenario.PlayerCount();
+    if (next == 0)
+        scenario.AdvanceTurn();
+    scenario.CurrentPlayerIndex = int16_t(next);
+    scenario.CurrentPlayer = scenario.PlayerAt(next);
+    StartTurn();
+}
+
+void TSession::StartTurn() {
+    TScenario& scenario = FScenario;
+    TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex);
+    if (!player)
+        return;
+    Screens().TurnBeginning(*player);
+    const int32_t index = scenario.CurrentPlayerIndex;
+    scenario.TriggerConversations(index, ceEveryTurn, 0);
+    scenario.TriggerConversations(index, ceTurn, 0);
+    scenario.BeginTurnOf(index);
+    Screens().TurnBegun(*player);
+    FTurnReportDue = player->Type == ptLocal;
+    PostTurnReport();
+}
+
+void TSession::PostTurnReport() {
+    TPlayer* player = FScenario.PlayerAt(FScenario.CurrentPlayerIndex);
+    // The main thread cannot wait for a busy slot: the report follows once it is empty.
+    if (!FTurnReportDue || !player || player->HasPendingAction())
+        return;
+    FTurnReportDue = false;
+    // The quest, conversation and end checks run once at the start of the turn.
+    player->PostAction(true, TReportAction{arDone}.Encode());
+}
+
+void TSession::ExecuteReport(TPlayer& player, uint32_t outcome) {
+    ProcessConversations();
+    const int32_t winner = FindScenarioEnd(FScenario);
+    // The scenario ends once this action has returned; the poster is answered meanwhile
+    // rather than left waiting.
+    if (winner >= 0)
+        FPendingWinner = winner;
+    Screens().ReportDone(player, winner >= 0);
+    player.SetActionResult(int32_t(outcome));
+}
+
+void TSession::ExecuteSelectObject(TPlayer& player, uint32_t objectID) {
+    TMapObject* object = FScenario.FindObjectByID(objectID);
+    player.SelectObject(object);
+    if (object && object->Kind == okGroup && Screens().ShowSelection(player, *object))
+        return;
+    player.SetActionResult(arDone);
+}
+
+void TSession::ExecuteMoveGroup(TPlayer& player, const TPlayerAction& action) {
+    const TMoveGroupAction move = TMoveGroupAction::Decode(action);
+    TMapObject* object = FScenario.FindObjectByID(move.TargetID);
+    TGroup* group = player.GetActiveGroup();
+    const bool refill = move.Refill != 0;
+    if (move.ToGroup)
+        group->MoveToGroup(static_cast<TGroup*>(object), move.Reserve, refill);
+    else if (move.Approach != 0)
+        group->MoveAgainstGroup(static_cast<TGroup*>(object), int(move.Approach & 0xFF), refill,
+                                move.Reserve);
+    else if (move.IntoLocation)
+        group->MoveIntoLocation(object, move.Reserve, refill);
+    else
+        group->MoveTo(int(move.CellX), int(move.CellY), refill, move.Reserve);
+}
+
+void TSession::ExecuteMarkSplit(TPlayer& player, const TPlayerAction& action) {
+    const TMarkSplitAction split = TMarkSplitAction::Decode(action);
+    TGroup* group = player.GetSelectedGroup();
+    bool allMarked = true;
+    for (int slot = 0; slot < group->UnitCount() && slot < MaxGroupUnits; ++slot)
+        allMarked = allMarked && split.Marks[size_t(slot)] != 0;
+    if (allMarked) {
+        player.PostReport(arMustStayInGroup);
+        return;
+    }
+    for (int slot = 0; slot < MaxGroupUnits; ++slot)
+        group->SplitMarks[size_t(slot)] = split.Marks[size_t(slot)];
+    player.PostReport(arDone);
+}
+
+void TSession::ExecuteTownAction(TPlayer& player, const TPlayerAction& action) {
+    GameSession::ExecuteTownAction(FScenario, player, action, Towns);
+    // The map's marker goes when the town opens; a town that only talks keeps it.
+    if (action.Code == acEnterCity && FScenario.InCity)
+        if (TCity* town = VisitedTown(FScenario))
+            Screens().TownEntered(*town);
+}
+
+void TSession::ExecuteEnterBuilding(TPlayer& player, uint32_t buildingID) {
+    TScenario& scenario = FScenario;
+    TBuilding* building = scenario.FindBuildingByID(buildingID);
+    scenario.TriggerConversations(scenario.IndexOfPlayer(&player), ceLocation,
+                                  int32_t(building->ID));
+    player.GetSelectedGroup()->PayEntryCost(*building);
+    player.PostReport(arDone);
+}
 
 } // namespace GameSession

@@ -1,13 +1,24 @@
-// A game in play without its screens: the scenario, the screens it tells what happened
-// and the fight and town interfaces it starts fights and town visits through.
+// A game in play without its screens: the one executor of every player action (local,
+// computer or remote), turn passing with the story at its shared points, and the end of
+// the scenario. The screens are told what happened through TSessionScreens; fights and
+// town visits go through the fight and town interfaces the owner installs.
 #pragma once
 
 #include "game/session/SessionScreens.h"
+#include "game/world/players/PlayerAction.h"
+#include "platform/classlib/AnsiString.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
 
 namespace GameData {
+class TConversation;
+class TConversationList;
+class TGroup;
 class TScenario;
+class TScenarioConversation;
 } // namespace GameData
 
 namespace GameSession {
@@ -21,20 +32,95 @@ int32_t FindScenarioEnd(const GameData::TScenario& scenario);
 
 class TSession {
 public:
-    // Headless unless screens are given; the scenario outlives the session.
+    // Headless unless screens are given; the scenario and the screens outlive the session.
     explicit TSession(GameData::TScenario& scenario, TSessionScreens* screens = nullptr);
+    TSession(const TSession&) = delete;
+    TSession& operator=(const TSession&) = delete;
 
     GameData::TScenario& Scenario() const { return FScenario; }
     TSessionScreens& Screens() const { return *FScreens; }
 
+    // Takes the pending action of the player on turn, checks it against the shared
+    // state and executes it: at most one action a call, the same on every machine. A
+    // refusal changes nothing and answers its poster. False when nothing was executed.
+    bool ExecuteAction();
+    // Executes an action of the player on turn that was taken and passed the checks.
+    void Execute(GameData::TPlayer& player, const GameData::TPlayerAction& action);
+    // The player at the current index begins its turn: the turn's conversations are
+    // triggered, its units get their points, and its opening report is due.
+    void StartTurn();
+    // Posts the turn's opening report once the player on turn has a free action slot;
+    // called after every executed action.
+    void PostTurnReport();
+
+    // Quests updated and the queued conversations played, page by page.
+    void ProcessConversations();
+    // Plays the conversation for the group (null for none); a fault in its text ends it
+    // with a line in the log, ready to play again.
+    void RunConversation(GameData::TConversation& conversation, GameData::TGroup* group);
+    // The page said, with the chosen answer's block only (0: none), goes to the
+    // conversation log of the player on turn.
+    void AddTextToNotes(const ClassLib::AnsiString& text, int32_t answer);
+
+    // A conversation plays: no action is taken but its answers.
+    bool Talking() const { return FTalking > 0; }
+    // An action or a conversation runs: the game it works in must not close under it.
+    bool Busy() const { return FActionDepth > 0 || FTalking > 0; }
+    // The winner whose scenario end waits for the running action; -1 when none.
+    int32_t PendingWinner() const { return FPendingWinner; }
+    // The scenario ends for the winner's index (-1: it goes on) once no action runs.
+    void RequestScenarioEnd(int32_t winner) { FPendingWinner = winner; }
+    // The winner once no action runs any longer, cleared; -1 when none is due.
+    int32_t TakeDueWinner();
+    // The owner closes the game: whatever runs now returns without touching it again.
+    void Close() { FClosed = true; }
+    bool Closed() const { return FClosed; }
+
     // Installed by the owner; fights are refused without one, town visits run without it.
     TFightScreen* Fights = nullptr;
     TTownScreen* Towns = nullptr;
+    // Told of every action about to be executed once it passed the checks, and after it
+    // ran (tools that watch, save or measure play).
+    std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionDue;
+    std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionExecuted;
 
 private:
+    void ExecuteActionOf(GameData::TPlayer& player, const GameData::TPlayerAction& action);
+    void Refuse(GameData::TPlayer& player);
+    void RefuseForMissingScreen(GameData::TPlayer& player, TMissingScreen screen);
+    void ExecuteAttack(GameData::TPlayer& player, const GameData::TPlayerAction& action);
+    void ExecuteEndTurn(GameData::TPlayer& player);
+    void ExecuteReport(GameData::TPlayer& player, uint32_t outcome);
+    void ExecuteSelectObject(GameData::TPlayer& player, uint32_t objectID);
+    void ExecuteMoveGroup(GameData::TPlayer& player, const GameData::TPlayerAction& action);
+    void ExecuteMarkSplit(GameData::TPlayer& player, const GameData::TPlayerAction& action);
+    void ExecuteEnterBuilding(GameData::TPlayer& player, uint32_t buildingID);
+    void ExecuteTownAction(GameData::TPlayer& player, const GameData::TPlayerAction& action);
+    void ExecuteConversationChoice(int32_t answer);
+    void UpdateQuests();
+    // The page's answer (0 continue, k the k-th choice); -1 when the page is faulty or
+    // closed without one.
+    int32_t AwaitPageAnswer(const GameData::TConversation& conversation,
+                            const ClassLib::AnsiString& text, const GameData::TUnit* leader);
+    void AwaitAnswerHeadless();
+    void AwaitAnimations();
+
     GameData::TScenario& FScenario;
     TSessionScreens FHeadless;
     TSessionScreens* FScreens;
+    // Nesting of running actions and conversations.
+    int FActionDepth = 0;
+    int FTalking = 0;
+    int32_t FPendingWinner = -1;
+    bool FClosed = false;
+    bool FTurnReportDue = false;
+    // The page waiting for its answer: its choices and the answer executed (0 none yet).
+    struct TWaitingPage {
+        int32_t Choices = 0;
+        int32_t Answer = 0;
+    };
+    std::optional<TWaitingPage> FPage;
+    std::set<ClassLib::AnsiString> FQuestErrorsLogged;
 };
 
 } // namespace GameSession

@@ -4,6 +4,7 @@
 #include "engine/graphics/SpriteDrawing.h"
 #include "engine/widgets/DXButton.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
@@ -145,7 +146,7 @@ void TButtonWindow::EndTurnClick() {
         if (PlayerFreeToAct() != player)
             return;
     }
-    player->PostAction(true, GameData::MakeAction(GameData::acEndTurn));
+    player->PostAction(true, GameData::TEndTurnAction{}.Encode());
 }
 
 void TButtonWindow::NextGroupClick() {
@@ -173,7 +174,7 @@ void TButtonWindow::SelectNextGroup(bool withActionPoints) {
         const auto* group = static_cast<const TGroup*>(object);
         if (group->GetOwner() != player || (withActionPoints && !group->CanStillMove()))
             continue;
-        player->PostAction(true, GameData::MakeAction(GameData::acSelectObject, group->ID));
+        player->PostAction(true, GameData::TSelectObjectAction{group->ID}.Encode());
         return;
     }
 }
@@ -187,9 +188,9 @@ void TButtonWindow::DeployPackClick() {
         return;
     PlayWidgetSound(TWidgetSound::Click);
     if (group->CampState == GameData::csPitched)
-        player->PostAction(true, GameData::MakeAction(GameData::acBreakCamp, group->ID));
+        player->PostAction(true, GameData::TBreakCampAction{group->ID}.Encode());
     else if (group->CampState == GameData::csNone)
-        player->PostAction(true, GameData::MakeAction(GameData::acPitchCamp, group->ID));
+        player->PostAction(true, GameData::TPitchCampAction{group->ID}.Encode());
 }
 
 void TButtonWindow::DiaryClick() {

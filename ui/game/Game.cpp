@@ -102,6 +102,8 @@ void TGame::Done() {
     DeleteScreen(FWindowSystem, FGroupPanel);
     DeleteScreen(FWindowSystem, FUnitSheet);
     FMessages.clear();
+    FSession.reset();
+    FRetiredSessions.clear();
     Scenario.reset();
     FNextScenario.reset();
 }

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "engine/graphics/BlendedTiles.h"
+#include "game/session/FightScreen.h"
+#include "game/session/Session.h"
+#include "game/session/TownScreen.h"
 #include "game/world/scenario/Transfer.h"
 #include "platform/classlib/AnsiString.h"
-#include "game/session/FightScreen.h"
 #include "ui/game/GameParams.h"
 #include "ui/game/Hotkeys.h"
 #include "ui/game/SavedGames.h"
-#include "game/session/TownScreen.h"
 #include "ui/widgets/GameView.h"
 
 #include <array>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace GameData {
 class TConversation;
@@ -94,7 +96,7 @@ inline constexpr const char* ConnectionLostMessage =
 inline constexpr const char* OutOfStepMessage =
     "This game is no longer in step with the other players' games; it has ended.";
 
-class TGame : public TGameView {
+class TGame : public TGameView, private GameSession::TSessionScreens {
 public:
     explicit TGame(DXWin::TDXWindowSystem* windowSystem);
     ~TGame() override;
@@ -129,7 +131,7 @@ public:
     void Draw(Win32::IDirectDrawSurface7* target);
     void HandleMessage(uint32_t message);
 
-    void ShowMessage(const ClassLib::AnsiString& text);
+    void ShowMessage(const ClassLib::AnsiString& text) override;
     void ReportLevelUps();
 
     void ShowMapScreen();
@@ -153,8 +155,11 @@ public:
     // The unit sheet for the unit with its top-left corner at (x, y), modal.
     void ShowUnitSheet(GameData::TUnit* unit, int x, int y);
 
-    // The executor of every player action, local, computer or remote.
+    // The executor of every player action, local, computer or remote: the session's,
+    // once the game has checked that it still plays with its peers.
     void ExecuteAction();
+    // The rules of the game in play; made for the scenario held on first use.
+    GameSession::TSession& Session();
 
     // The story between turns and the end of the scenario.
     void ProcessConversations();
@@ -169,7 +174,7 @@ public:
     // Ends the scenario for the winner's index once no action runs any longer.
     void RequestScenarioEnd(int32_t winner);
     // The winner whose end waits for the running action and conversation; -1 when none.
-    int32_t PendingWinner() const { return FPendingWinner; }
+    int32_t PendingWinner() const { return FSession ? FSession->PendingWinner() : -1; }
     void FinishScenario(int32_t winner);
     void OpenDiary();
 
@@ -187,7 +192,7 @@ public:
     // "auto%02d.sav" of the level beginning, with the units carried over from level 3 on.
     void SaveLevelAutosave();
     // A conversation plays: the game takes no action but its answers.
-    bool Talking() const { return FTalking > 0; }
+    bool Talking() const { return FSession && FSession->Talking(); }
 
     // The text shown modally through Screens.InfoDialog.
     void TellPlayer(const ClassLib::AnsiString& text);
@@ -253,39 +258,32 @@ public:
     TTalkDialog* TalkDialog = nullptr;
 
 private:
-    // The acting player's refused action: the refusal as its result.
-    void Refuse(GameData::TPlayer& player);
-    void RefuseForMissingScreen(GameData::TPlayer& player, TGameScreen screen);
-    void ExecuteActionOf(GameData::TPlayer& player, const GameData::TPlayerAction& action);
-    // acAttackGroup and acAttackCity: the fight shown when the viewing player takes
-    // part, else in the background; then the attacker's report.
-    void ExecuteAttack(GameData::TPlayer& player, uint32_t code, uint32_t targetID);
-    void ExecuteEndTurn(GameData::TPlayer& player);
-    void ExecuteConversationChoice(uint32_t answer);
-    void ExecuteReport(GameData::TPlayer& player, uint32_t outcome);
-    void ExecuteSelectObject(GameData::TPlayer& player, uint32_t objectID);
-    void ExecuteMoveGroup(GameData::TPlayer& player, const GameData::TPlayerAction& action);
-    void ExecuteMarkSplit(GameData::TPlayer& player, uint32_t marks);
-    void ExecuteEnterCity(GameData::TPlayer& player, uint32_t cityID);
-    void ExecuteEnterBuilding(GameData::TPlayer& player, uint32_t buildingID);
-    // Actions 13, 14, 16 and 17, carried out by the town's rules.
-    void ExecuteTownAction(GameData::TPlayer& player, const GameData::TPlayerAction& action);
+    // What the session tells the screens (GameSessionScreens.cpp).
+    void ScreenMissing(const GameData::TPlayer& player,
+                       GameSession::TMissingScreen screen) override;
+    void TurnBeginning(GameData::TPlayer& player) override;
+    void TurnBegun(GameData::TPlayer& player) override;
+    void TurnEnded(GameData::TPlayer& player) override;
+    bool ShowSelection(GameData::TPlayer& player, const GameData::TMapObject& object) override;
+    void TownEntered(GameData::TCity& town) override;
+    void ReportDone(GameData::TPlayer& player, bool scenarioEnds) override;
+    // The page shown modally until it is answered or closed.
+    bool ShowTalkPage(const GameData::TConversation& conversation, const ClassLib::AnsiString& text,
+                      const GameData::TUnit* leader) override;
+    void PageAnswered(int32_t answer) override;
+    // Runs the loop until the scripted movements of a conversation have finished.
+    bool WaitForAnimations() override;
+
+    // The session is closed with its game; one still running an action lives on, with
+    // the scenario when asked, until the action has returned.
+    void CloseSession(bool withScenario);
+    void FreeRetiredSessions();
     void ShowActionResult(const GameData::TPlayer& player, int32_t result);
     void ScrollMessages();
     void ResumeMapMusicWhenDue();
     void PlayMapMusic(int32_t position);
     void BindScreens(GameData::TScenario* scenario);
-    // Posts the turn's opening report once the player on turn has a free action slot.
-    void PostTurnReport();
-    // The page shown modally; the answer (0 none, k the k-th), -1 when the page is faulty
-    // or the dialog closed without one.
-    int32_t ShowTalkPage(const GameData::TConversation& conversation,
-                         const ClassLib::AnsiString& text, const GameData::TUnit* leader);
-    // Runs the loop until the scripted movements of a conversation have finished.
-    void WaitForAnimations(const GameData::TScenario& scenario);
     void FinishPendingScenario();
-    // The scenario's quests updated, their script errors logged.
-    void UpdateQuests();
     bool ReadNextLevelBehindLoadingScreen();
     void ShowCredits();
     void PlayVideo(const char* name);
@@ -296,12 +294,12 @@ private:
     // Read by the loading screen's task, taken over on the main thread.
     std::unique_ptr<GameData::TScenario> FNextScenario;
     int32_t FNextLevel = 0;
-    // Nesting of running actions and conversations; the winner waiting for both to end.
-    int FActionDepth = 0;
-    int FTalking = 0;
-    int32_t FPendingWinner = -1;
-    std::set<ClassLib::AnsiString> FQuestErrorsLogged;
-    bool FTurnReportDue = false;
+    std::unique_ptr<GameSession::TSession> FSession;
+    struct TRetiredSession {
+        std::unique_ptr<GameSession::TSession> Session;
+        std::unique_ptr<GameData::TScenario> Scenario;
+    };
+    std::vector<TRetiredSession> FRetiredSessions;
     std::deque<ClassLib::AnsiString> FMessages;
     // The message line's backdrop as the device stretches it, blended anew each frame.
     Gfx::TBlendedTiles FMessageBackdrop;

@@ -1,11 +1,10 @@
-// Problems the player need not stop for (a faulty settings file, a broken conversation)
-// go to the log on standard error, one line each.
+// Problems the player need not stop for go to the session's log.
 #pragma once
 
-#include "platform/classlib/AnsiString.h"
+#include "game/session/GameLog.h"
 
 namespace Main {
 
-void LogProblem(const ClassLib::AnsiString& text);
+using GameSession::LogProblem;
 
 } // namespace Main

@@ -156,10 +156,9 @@ bool TGame::LoadGame(const AnsiString& name) {
         return false;
     }
 
+    // The closed game's session goes with it: no winner pending, quest faults told anew.
     CloseGame();
-    FPendingWinner = -1;
     AutosavePending = false;
-    FQuestErrorsLogged.clear();
     Scenario = std::move(loaded);
     Level = header->Level;
     if (randomStates) {

@@ -1,11 +1,10 @@
-// What runs between the actions of a turn: quests and queued conversations played page
-// by page in the talk dialog, and what was said kept in the player's conversation log.
+// The story's screens: a conversation's page on the talk dialog while the session waits
+// for its answer, and the loop run while a conversation's scripted movements play. The
+// story itself (quests, queued conversations, the conversation log) is the session's.
 #include "engine/app/DXApplication.h"
 #include "engine/graphics/SpriteList.h"
 #include "game/script/Conversation.h"
-#include "game/script/TalkSession.h"
 #include "game/world/data/GlobalData.h"
-#include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
@@ -14,28 +13,12 @@
 #include "ui/game/GameLog.h"
 #include "ui/game/TalkDialog.h"
 
-#include <vector>
-
 namespace Main {
 
 using ClassLib::AnsiString;
 using namespace GameData;
 
 namespace {
-
-constexpr std::string_view OpenChoice = "<CHOICE>";
-constexpr std::string_view CloseChoice = "<ENDCHOICE>";
-constexpr int32_t ContinueResult = 1;
-constexpr int32_t FirstAnswerResult = 2000;
-
-bool IsSpeakerTag(std::string_view text) {
-    return text == "<0>" || text == "<1>" || text == "<2>";
-}
-
-// A page that is empty or only names its speaker is neither shown nor noted.
-bool IsSilentPage(const AnsiString& text) {
-    return text.empty() || IsSpeakerTag(text);
-}
 
 // The speaker's portrait lent for the moment the dialog takes its own reference.
 class TLentFace {
@@ -61,97 +44,31 @@ private:
     Gfx::TSprite* FSprite = nullptr;
 };
 
-class TTalkingScope {
-public:
-    explicit TTalkingScope(int& depth) : FDepth(depth) { ++FDepth; }
-    ~TTalkingScope() { --FDepth; }
-    TTalkingScope(const TTalkingScope&) = delete;
-    TTalkingScope& operator=(const TTalkingScope&) = delete;
-
-private:
-    int& FDepth;
-};
-
 } // namespace
 
-void TGame::UpdateQuests() {
-    std::vector<AnsiString> errors;
-    Scenario->UpdateQuests(&errors);
-    // A faulty check keeps its task as it was; each fault is told once a game.
-    for (const AnsiString& error : errors)
-        if (FQuestErrorsLogged.insert(error).second)
-            LogProblem(error);
-}
-
 void TGame::ProcessConversations() {
-    if (!Scenario)
-        return;
-    TScenario& scenario = *Scenario;
-    UpdateQuests();
-    for (;;) {
-        TScenarioConversation* queued = scenario.PopQueuedConversation();
-        if (!queued)
-            break;
-        // The scripting library makes every conversation of a scenario the game loads.
-        auto& conversation = static_cast<TConversation&>(*queued);
-        conversation.ChosenAnswer = 0;
-        TPlayer* onTurn = scenario.PlayerAt(scenario.CurrentPlayerIndex);
-        RunConversation(conversation, onTurn ? onTurn->GetActiveGroup() : nullptr);
-        scenario.FlagDeadUnits();
-        UpdateQuests();
-    }
+    if (Scenario)
+        Session().ProcessConversations();
 }
 
 void TGame::RunConversation(TConversation& conversation, TGroup* group) {
-    TScenario& scenario = *Scenario;
-    {
-        // While it runs, the game takes no other action and stays open (see ExecuteAction).
-        const TTalkingScope talking(FTalking);
-        TTalkSession talk(conversation, group);
-        TTalkPage page;
-        while (talk.NextPage(page)) {
-            const TUnit* leader = group ? group->GetLeader() : nullptr;
-            const AnsiString heroName = leader ? leader->Name : AnsiString();
-            if (conversation.UnitsPlaced) {
-                scenario.UpdateAllVisibility();
-                scenario.RebuildOccupancyGrid();
-                TPlayer* onTurn = scenario.PlayerAt(scenario.CurrentPlayerIndex);
-                if (const TGroup* selected = onTurn ? onTurn->GetSelectedGroup() : nullptr)
-                    scenario.FloodFillCosts(selected->TMapObject::CellX(),
-                                            selected->TMapObject::CellY(), *selected);
-            }
-            if (!IsSilentPage(page.Text)) {
-                const int32_t answer = ShowTalkPage(conversation, page.Text, leader);
-                if (answer < 0)
-                    break;
-                if (answer > 0)
-                    talk.Choose(answer - 1);
-                AnsiString noted = page.Text;
-                const std::string_view speaker(noted.data(), std::min<size_t>(3, noted.size()));
-                if (speaker == "<1>")
-                    noted = conversation.OwnerName + ": " + noted;
-                else if (speaker == "<2>")
-                    noted = heroName + ": " + noted;
-                try {
-                    AddTextToNotes(noted, answer);
-                } catch (const ClassLib::Exception& error) {
-                    LogProblem(ClassLib::Format("Conversation %d: %s", int(conversation.ID),
-                                                error.Message.c_str()));
-                    break;
-                }
-            }
-            WaitForAnimations(scenario);
-        }
-        if (!talk.Error().empty())
-            LogProblem(ClassLib::Format("Conversation %d ended: %s", int(conversation.ID),
-                                        talk.Error().c_str()));
-    }
-    if (conversation.DeleteRequested)
-        RemoveConversation(scenario.Conversations, conversation);
+    if (Scenario)
+        Session().RunConversation(conversation, group);
 }
 
-int32_t TGame::ShowTalkPage(const TConversation& conversation, const AnsiString& text,
-                            const TUnit* leader) {
+void TGame::AddTextToNotes(const AnsiString& text, int32_t answer) {
+    if (Scenario)
+        Session().AddTextToNotes(text, answer);
+}
+
+void TGame::RemoveConversation(TConversationList& list, TScenarioConversation& conversation) {
+    list.Remove(&conversation);
+}
+
+bool TGame::ShowTalkPage(const TConversation& conversation, const AnsiString& text,
+                         const TUnit* leader) {
+    if (!FWindowSystem)
+        return false;
     TScenario& scenario = *Scenario;
     auto dialog = std::make_unique<TTalkDialog>(FWindowSystem);
     dialog->DeleteWhenRolledUp = true;
@@ -163,25 +80,27 @@ int32_t TGame::ShowTalkPage(const TConversation& conversation, const AnsiString&
     } catch (const ClassLib::Exception& error) {
         LogProblem(
             ClassLib::Format("Conversation %d: %s", int(conversation.ID), error.Message.c_str()));
-        return -1;
+        return true; // shown as far as it goes: unanswered, the conversation ends
     }
     dialog->Hidden = scenario.PlayerAt(scenario.CurrentPlayerIndex) != scenario.ViewingPlayer();
     dialog->AutoAnswerDelay = 1;
     // The window system owns it from here; it deletes itself once rolled up.
     TalkDialog = dialog.release();
-    const int32_t result = TalkDialog->ShowModal(false);
+    TalkDialog->ShowModal(false);
     TalkDialog = nullptr;
-    if (result == ContinueResult)
-        return 0;
-    if (result >= FirstAnswerResult)
-        return result - FirstAnswerResult + 1;
-    return -1; // closed without an answer: the program is quitting
+    return true;
 }
 
-void TGame::WaitForAnimations(const TScenario& scenario) {
+void TGame::PageAnswered(int32_t answer) {
+    if (TalkDialog)
+        TalkDialog->SetAnswer(answer);
+}
+
+bool TGame::WaitForAnimations() {
     DXApp::TDXApplication* application = DXApp::Application;
-    if (!application || scenario.AnimationsFinished())
-        return;
+    if (!application)
+        return false;
+    const TScenario& scenario = *Scenario;
     bool finished = false;
     const DXApp::TCallback outer = application->OnUpdate;
     application->ProcessMessages(
@@ -193,41 +112,7 @@ void TGame::WaitForAnimations(const TScenario& scenario) {
                 scenario.AnimationsFinished() || scenario.ConnectionLost || scenario.OutOfStep;
         },
         nullptr);
-}
-
-void TGame::AddTextToNotes(const AnsiString& text, int32_t answer) {
-    AnsiString result;
-    int32_t block = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t tag = text.find('<', pos);
-        result += text.substr(pos, tag == AnsiString::npos ? AnsiString::npos : tag - pos);
-        if (tag == AnsiString::npos)
-            break;
-        const std::string_view rest(text.data() + tag, text.size() - tag);
-        if (IsSpeakerTag(rest.substr(0, 3))) {
-            pos = tag + 3;
-        } else if (rest.starts_with(OpenChoice)) {
-            ++block;
-            const size_t start = tag + OpenChoice.size();
-            const size_t end = text.find(CloseChoice, start);
-            if (end == AnsiString::npos)
-                throw ClassLib::Exception("AddTextToNotes: <ENDCHOIE> not found!");
-            if (block == answer)
-                result += text.substr(start, end - start);
-            pos = end + CloseChoice.size();
-        } else {
-            // The talk dialog shows any other "<" as it stands; the log keeps what was shown.
-            result += '<';
-            pos = tag + 1;
-        }
-    }
-    if (TPlayer* onTurn = Scenario ? Scenario->PlayerAt(Scenario->CurrentPlayerIndex) : nullptr)
-        onTurn->Texts2.Add(result);
-}
-
-void TGame::RemoveConversation(TConversationList& list, TScenarioConversation& conversation) {
-    list.Remove(&conversation);
+    return true;
 }
 
 } // namespace Main

@@ -72,9 +72,9 @@ void TGame::CloseGame() {
     BindScreens(nullptr);
     if (Scenario)
         Scenario->StopPlayerThreads();
+    CloseSession(true);
     Scenario.reset();
     Mode = gmSingle;
-    FTurnReportDue = false;
 }
 
 void TGame::StartGame(const TGameParams& params) {
@@ -82,8 +82,8 @@ void TGame::StartGame(const TGameParams& params) {
     MusicResumePending = false;
     if (!Scenario)
         return;
-    FPendingWinner = -1;
-    FQuestErrorsLogged.clear();
+    // A fresh session: no winner pending, quest faults told anew.
+    CloseSession(false);
     LastResult = GameData::arPending;
     GameData::TScenario& scenario = *Scenario;
     scenario.CreateSurfaces();
@@ -153,52 +153,40 @@ void TGame::ShowBriefing() {
 }
 
 void TGame::StartTurn() {
-    if (!Scenario)
-        return;
+    if (Scenario)
+        Session().StartTurn();
+}
+
+void TGame::TurnBeginning(GameData::TPlayer& player) {
     GameData::TScenario& scenario = *Scenario;
-    GameData::TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex);
-    if (!player)
-        return;
-    const bool local = player->Type == GameData::ptLocal;
+    const bool local = player.Type == GameData::ptLocal;
     if (Mode == gmNoLocalPlayer) {
         if (!local)
             scenario.SetViewingPlayer(nullptr);
     } else if (Mode == gmSpectator || local) {
         // Hot seat: each local player looks through its own eyes on its turn.
-        scenario.SetViewingPlayer(player);
+        scenario.SetViewingPlayer(&player);
     }
-
     if (FMapWindow)
         FMapWindow->Invalidate();
-    const int32_t index = scenario.CurrentPlayerIndex;
-    scenario.TriggerConversations(index, GameData::ceEveryTurn, 0);
-    scenario.TriggerConversations(index, GameData::ceTurn, 0);
+}
 
-    scenario.BeginTurnOf(index);
-
+void TGame::TurnBegun(GameData::TPlayer& player) {
+    const GameData::TScenario& scenario = *Scenario;
+    const bool local = player.Type == GameData::ptLocal;
     const GameData::TPlayer* viewer = scenario.ViewingPlayer();
-    if (GameData::TGroup* group = player->GetSelectedGroup())
+    if (GameData::TGroup* group = player.GetSelectedGroup())
         if (FMapWindow && viewer && viewer->IsObjectVisible(*group))
             FMapWindow->CenterOn(group->X, group->Y, false, 0);
-
-    if (player == viewer && local)
+    if (&player == viewer && local)
         ShowMessage(ClassLib::Format("Turn number %d started. Player %d is on turn.",
-                                     int(scenario.Turn), int(index)));
-    FTurnReportDue = local;
-    PostTurnReport();
+                                     int(scenario.Turn), int(scenario.CurrentPlayerIndex)));
     if (Mode == gmSingle && local)
         AutosavePending = true;
 }
 
-void TGame::PostTurnReport() {
-    GameData::TPlayer* player =
-        Scenario ? Scenario->PlayerAt(Scenario->CurrentPlayerIndex) : nullptr;
-    // The main thread cannot wait for a busy slot: the report follows once it is empty.
-    if (!FTurnReportDue || !player || player->HasPendingAction())
-        return;
-    FTurnReportDue = false;
-    // The quest, conversation and end checks run once at the start of the turn.
-    player->PostAction(true, GameData::MakeAction(GameData::acReport, GameData::arDone));
+void TGame::TurnEnded(GameData::TPlayer&) {
+    SpellBeingTargeted = 0;
 }
 
 } // namespace Main

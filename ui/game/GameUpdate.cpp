@@ -7,6 +7,7 @@
 namespace Main {
 
 void TGame::Update() {
+    FreeRetiredSessions();
     if (!Active || !Scenario)
         return;
     ReportLevelUps();
@@ -28,7 +29,8 @@ void TGame::Update() {
     player->ClearSpottedFlags();
     Scenario->WatchConnection();
     ExecuteAction();
-    PostTurnReport();
+    if (FSession && Scenario && &FSession->Scenario() == Scenario.get())
+        FSession->PostTurnReport();
     ResumeMapMusicWhenDue();
     FinishPendingScenario();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/widgets/DXButton.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
@@ -178,12 +179,12 @@ void TGroupInfoWindow::ToggleMark(int slot) {
     TPlayer* viewer = FScenario->ViewingPlayer();
     if (group->GetOwner() != viewer || viewer->Type != GameData::ptLocal)
         return;
-    uint32_t marks = 0;
+    GameData::TMarkSplitAction split;
     for (int i = 0; i < Slots; ++i) {
         const bool marked = (group->SplitMarks[size_t(i)] != 0) != (i == slot);
-        marks |= uint32_t(marked ? 1 : 0) << (8 * i);
+        split.Marks[size_t(i)] = marked ? 1 : 0;
     }
-    viewer->PostAction(true, GameData::MakeAction(GameData::acMarkSplit, marks));
+    viewer->PostAction(true, split.Encode());
     PlayWidgetSound(TWidgetSound::Click);
 }
 

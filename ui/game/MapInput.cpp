@@ -3,6 +3,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/data/MainData.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
@@ -55,10 +56,6 @@ int CursorSlotOf(int32_t code) {
 constexpr std::array<uint32_t, HeroKeyCount> HeroUnitIDs{500, 501, 519, 503, 504, 505, 506, 507,
                                                          508, 509, 512, 515, 516, 522, 517, 521};
 
-constexpr uint32_t MarkerToGroup = 1;          // parameter 4, byte 0
-constexpr uint32_t MarkerIntoLocation = 0x100; // parameter 4, byte 1
-constexpr uint32_t RefillCosts = 1;            // parameter 7
-constexpr uint32_t AttackMode = 1, TalkMode = 2;
 constexpr int32_t ArrowStep = 40;
 
 } // namespace
@@ -168,8 +165,9 @@ void TMapWindow::ClickTarget(int x, int y) {
         if (!caster ||
             !FScenario->CanCastSpellAt(Game->Caster, Game->SpellBeingTargeted, cellY, cellX))
             return;
-        PostAction(MakeAction(acCastSpell, caster->ID, uint32_t(Game->SpellBeingTargeted),
-                              uint32_t(cellX), uint32_t(cellY)));
+        PostAction(TCastSpellAction{caster->ID, uint32_t(Game->SpellBeingTargeted), uint32_t(cellX),
+                                    uint32_t(cellY)}
+                       .Encode());
         Game->SpellBeingTargeted = 0;
         Game->Caster = 0;
         ShowMarker(x, y);
@@ -178,36 +176,39 @@ void TMapWindow::ClickTarget(int x, int y) {
     if (!HasMovableGroup()) {
         const TMapTarget target = ClassifyTargetNoGroup(x, y);
         if (target.Code == ntGroup || target.Code == ntLocation)
-            PostAction(MakeAction(acSelectObject, target.Object->ID));
+            PostAction(TSelectObjectAction{target.Object->ID}.Encode());
         else if (target.Code == ntEnterCity)
-            PostAction(MakeAction(acEnterCity, target.Object->ID));
+            PostAction(TEnterCityAction{target.Object->ID}.Encode());
         return;
     }
     const TMapTarget target = ClassifyTarget(x, y);
     const uint32_t cellX = uint32_t(target.CellX), cellY = uint32_t(target.CellY);
     const uint32_t objectID = target.Object ? target.Object->ID : 0;
-    TPlayerAction move = MakeAction(acMoveGroup, cellX, cellY);
-    move.P[6] = RefillCosts;
+    TMoveGroupAction move;
+    move.CellX = cellX;
+    move.CellY = cellY;
+    move.Refill = 1;
     switch (target.Code) {
     case tcMove:
         break;
     case tcMerge:
-        move.P[3] = MarkerToGroup;
-        move.P[5] = objectID;
+        move.ToGroup = true;
+        move.TargetID = objectID;
         break;
     case tcAttack:
     case tcTalk:
-        move.P[2] = target.Code == tcAttack ? AttackMode : TalkMode;
-        move.P[5] = objectID;
+        move.Approach =
+            target.Code == tcAttack ? TMoveGroupAction::AttackMode : TMoveGroupAction::TalkMode;
+        move.TargetID = objectID;
         break;
     case tcEnter:
     case tcAttackCity:
-        move.P[0] = move.P[1] = 0;
-        move.P[3] = MarkerIntoLocation;
-        move.P[5] = objectID;
+        move.CellX = move.CellY = 0;
+        move.IntoLocation = true;
+        move.TargetID = objectID;
         break;
     case tcEnterSelectedCity:
-        PostAction(MakeAction(acEnterCity, objectID));
+        PostAction(TEnterCityAction{objectID}.Encode());
         return;
     case tcBlocked:
         if (Game)
@@ -224,7 +225,7 @@ void TMapWindow::ClickTarget(int x, int y) {
     default:
         return;
     }
-    PostAction(move);
+    PostAction(move.Encode());
     ShowMarker(x, y);
 }
 
@@ -260,7 +261,7 @@ bool TMapWindow::HandleKey(uint32_t key) {
             const TUnit* hero = FScenario->Units.FindByID(HeroUnitIDs[size_t(i)]);
             const TGroup* group = hero ? hero->GetGroup() : nullptr;
             if (group && group->GetOwner() == &player)
-                PostAction(MakeAction(acSelectObject, group->ID));
+                PostAction(TSelectObjectAction{group->ID}.Encode());
             return true;
         }
     TButtonWindow* bar = Game->CommandBar();

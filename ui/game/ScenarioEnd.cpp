@@ -28,16 +28,14 @@ constexpr int VideoAfterLastLevel = 1;
 } // namespace
 
 void TGame::RequestScenarioEnd(int32_t winner) {
-    FPendingWinner = winner;
+    if (Scenario)
+        Session().RequestScenarioEnd(winner);
 }
 
 void TGame::FinishPendingScenario() {
     // Not while an action runs: the end closes the game its executor still works in.
-    if (FPendingWinner < 0 || FActionDepth > 0 || FTalking > 0)
-        return;
-    const int32_t winner = FPendingWinner;
-    FPendingWinner = -1;
-    if (Scenario)
+    const int32_t winner = FSession ? FSession->TakeDueWinner() : -1;
+    if (winner >= 0 && Scenario)
         FinishScenario(winner);
 }
 

@@ -1,6 +1,5 @@
 #include "ui/game/TalkDialog.h"
 
-#include "engine/core/Random.h"
 #include "engine/graphics/GfxFont.h"
 #include "engine/graphics/SpriteDrawing.h"
 #include "game/world/data/GlobalData.h"
@@ -136,11 +135,7 @@ void TTalkDialog::SetPage(const Gfx::TSprite* talker1, const AnsiString& name1,
 }
 
 bool TTalkDialog::Offers(int32_t result) const {
-    if (ModalResult() != 0)
-        return false;
-    if (ChoiceCount == 0)
-        return result == ContinueResult;
-    return result >= FirstAnswer && int64_t(result) < int64_t(FirstAnswer) + ChoiceCount;
+    return ModalResult() == 0 && GameSession::OffersAnswer(int32_t(ChoiceCount), result);
 }
 
 bool TTalkDialog::SetAnswer(int32_t result) {
@@ -182,10 +177,7 @@ void TTalkDialog::KeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) {
 void TTalkDialog::PostComputerAnswer(GameData::TPlayer& player) {
     // Drawn once, from the computer player's state, so that every machine draws alike.
     if (FComputerAnswer == 0)
-        FComputerAnswer =
-            ChoiceCount >= 1
-                ? FirstAnswer + int32_t(Base::NextRandom(Base::AIRandomSeed) % ChoiceCount)
-                : ContinueResult;
+        FComputerAnswer = GameSession::DrawComputerAnswer(int32_t(ChoiceCount));
     if (player.HasPendingAction())
         return;
     player.PostAction(

@@ -5,6 +5,7 @@
 // answer back through SetAnswer, so that every machine of a networked game sees it.
 #pragma once
 
+#include "game/session/TalkPages.h"
 #include "platform/classlib/AnsiString.h"
 #include "ui/widgets/ScrollWindow.h"
 
@@ -22,8 +23,8 @@ namespace Main {
 class TTalkDialog : public TVertScrollWindow {
 public:
     // Modal result of a page without answers; answer i gives FirstAnswer + i.
-    static constexpr int32_t ContinueResult = 1;
-    static constexpr int32_t FirstAnswer = 2000;
+    static constexpr int32_t ContinueResult = GameSession::ContinueAnswer;
+    static constexpr int32_t FirstAnswer = GameSession::FirstChoiceAnswer;
 
     explicit TTalkDialog(DXWin::TDXWindowSystem* windowSystem);
     ~TTalkDialog() override;

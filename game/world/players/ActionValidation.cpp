@@ -4,17 +4,12 @@
 #include "game/world/cities/Location.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapGeometry.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/scenario/Scenario.h"
 
 namespace GameData {
 
 namespace {
-
-// Answers of a side's fight commands: accept the commands, or flee.
-constexpr uint32_t FightAnswerFlee = 2;
-constexpr uint32_t FightAnswerAccept = 3;
-// Merchants 0..3 and the town's two houses, 4 and 5.
-constexpr uint32_t LastMerchant = 5;
 
 bool IsObjectOfKind(const TScenario& scenario, uint32_t id, uint16_t kind) {
     return scenario.FindObjectOfKind(id, kind) != nullptr;
@@ -64,7 +59,7 @@ bool StandsIn(const TCity& city, uint32_t place, const TUnit& unit) {
 bool HasBuilding(const TCity& city, uint32_t building) {
     const TMerchant* merchants[] = {&city.Innkeeper, &city.Mage,    &city.BattleMaster,
                                     &city.Herbalist, &city.Custom1, &city.Custom2};
-    return building <= LastMerchant && merchants[building]->Enabled != 0;
+    return building <= TVisitMerchantAction::LastBuilding && merchants[building]->Enabled != 0;
 }
 
 // The talk driver shows a conversation meant for the player and waits for its answer.
@@ -93,18 +88,19 @@ bool IsValid(const TScenario& scenario, const TPlayer& player, const TPlayerActi
     case acSelectObject:
         return p[0] == 0 || scenario.FindObjectByID(p[0]) != nullptr;
     case acMoveGroup: {
-        if (!player.GetActiveGroup() || !IsCell(scenario, p[0], p[1]))
+        const TMoveGroupAction move = TMoveGroupAction::Decode(action);
+        if (!player.GetActiveGroup() || !IsCell(scenario, move.CellX, move.CellY))
             return false;
-        const bool toGroup = (p[3] & 0xFF) != 0 || p[2] != 0;
-        const bool intoLocation = ((p[3] >> 8) & 0xFF) != 0;
-        if (toGroup)
-            return IsObjectOfKind(scenario, p[5], okGroup);
-        if (intoLocation)
-            return IsLocation(scenario, p[5]);
-        return p[5] == 0 || scenario.FindObjectByID(p[5]) != nullptr;
+        if (move.ToGroup || move.Approach != 0)
+            return IsObjectOfKind(scenario, move.TargetID, okGroup);
+        if (move.IntoLocation)
+            return IsLocation(scenario, move.TargetID);
+        return move.TargetID == 0 || scenario.FindObjectByID(move.TargetID) != nullptr;
     }
-    case acCastSpell:
-        return selected && IsCell(scenario, p[2], p[3]);
+    case acCastSpell: {
+        const TCastSpellAction cast = TCastSpellAction::Decode(action);
+        return selected && IsCell(scenario, cast.CellX, cast.CellY);
+    }
     case acMarkSplit:
         return selected;
     case acEnterCity: {
@@ -126,19 +122,26 @@ bool IsValid(const TScenario& scenario, const TPlayer& player, const TPlayerActi
         return selected && IsObjectOfKind(scenario, p[0], okBuilding);
     case acLeaveCity:
         return FindEnteredCity(scenario, player) != nullptr;
-    case acMoveCityUnit:
-        return IsValidCityMove(scenario, player, p[0], p[1], p[2], int32_t(p[3]));
-    case acFightCommands:
-        return scenario.InBattle != 0 && (p[0] == FightAnswerFlee || p[0] == FightAnswerAccept);
+    case acMoveCityUnit: {
+        const TMoveCityUnitAction move = TMoveCityUnitAction::Decode(action);
+        return IsValidCityMove(scenario, player, move.From, move.UnitID, move.To, move.Row);
+    }
+    case acFightCommands: {
+        const uint32_t answer = TFightCommandsAction::Decode(action).Answer;
+        return scenario.InBattle != 0 &&
+               (answer == TFightCommandsAction::Flee || answer == TFightCommandsAction::Accept);
+    }
     case acVisitMerchant: {
         const TCity* city = FindEnteredCity(scenario, player);
-        return city && HasBuilding(*city, p[0]);
+        return city && HasBuilding(*city, TVisitMerchantAction::Decode(action).Building);
     }
-    case acMerchantPurchase:
+    case acMerchantPurchase: {
+        const TMerchantPurchaseAction purchase = TMerchantPurchaseAction::Decode(action);
         // A player buys with its own gold only.
         return FindEnteredCity(scenario, player) &&
-               p[2] == uint32_t(scenario.IndexOfPlayer(&player)) &&
-               (p[1] == 0 || scenario.Units.FindByID(p[1]) != nullptr);
+               purchase.Player == uint32_t(scenario.IndexOfPlayer(&player)) &&
+               (purchase.UnitID == 0 || scenario.Units.FindByID(purchase.UnitID) != nullptr);
+    }
     case acConversationChoice:
         return AwaitsAnswer(scenario, player);
     default:

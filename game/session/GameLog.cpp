@@ -1,11 +1,11 @@
-#include "ui/game/GameLog.h"
+#include "game/session/GameLog.h"
 
 #include <cstdio>
 
-namespace Main {
+namespace GameSession {
 
 void LogProblem(const ClassLib::AnsiString& text) {
     std::fprintf(stderr, "Varnholt: %s\n", text.c_str());
 }
 
-} // namespace Main
+} // namespace GameSession

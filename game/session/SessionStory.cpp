@@ -1,0 +1,220 @@
+// The story between the actions of a turn: quests, and the queued conversations played
+// page by page, each page waiting for its answer as an action of the player on turn,
+// and what was said kept in that player's conversation log.
+#include "game/script/Conversation.h"
+#include "game/script/TalkSession.h"
+#include "game/session/GameLog.h"
+#include "game/session/Session.h"
+#include "game/session/TalkPages.h"
+#include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
+#include "game/world/players/Player.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/units/Unit.h"
+#include "platform/classlib/Exception.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace GameSession {
+
+using ClassLib::AnsiString;
+using namespace GameData;
+
+namespace {
+
+constexpr std::string_view OpenChoice = "<CHOICE>";
+constexpr std::string_view CloseChoice = "<ENDCHOICE>";
+// Bounds of the waits a session runs without screens: the updates a scripted movement
+// may take, and the actions tried while a page waits for its answer.
+constexpr int MaxHeadlessAnimationUpdates = 100000;
+constexpr int MaxHeadlessPageActions = 64;
+
+bool IsSpeakerTag(std::string_view text) {
+    return text == "<0>" || text == "<1>" || text == "<2>";
+}
+
+// A page that is empty or only names its speaker is neither shown nor noted.
+bool IsSilentPage(const AnsiString& text) {
+    return text.empty() || IsSpeakerTag(text);
+}
+
+class TTalkingScope {
+public:
+    explicit TTalkingScope(int& depth) : FDepth(depth) { ++FDepth; }
+    ~TTalkingScope() { --FDepth; }
+    TTalkingScope(const TTalkingScope&) = delete;
+    TTalkingScope& operator=(const TTalkingScope&) = delete;
+
+private:
+    int& FDepth;
+};
+
+} // namespace
+
+void TSession::UpdateQuests() {
+    std::vector<AnsiString> errors;
+    FScenario.UpdateQuests(&errors);
+    // A faulty check keeps its task as it was; each fault is told once a game.
+    for (const AnsiString& error : errors)
+        if (FQuestErrorsLogged.insert(error).second)
+            LogProblem(error);
+}
+
+void TSession::ProcessConversations() {
+    TScenario& scenario = FScenario;
+    UpdateQuests();
+    while (!FClosed) {
+        TScenarioConversation* queued = scenario.PopQueuedConversation();
+        if (!queued)
+            break;
+        // The scripting library makes every conversation of a scenario the game loads.
+        auto& conversation = static_cast<TConversation&>(*queued);
+        conversation.ChosenAnswer = 0;
+        TPlayer* onTurn = scenario.PlayerAt(scenario.CurrentPlayerIndex);
+        RunConversation(conversation, onTurn ? onTurn->GetActiveGroup() : nullptr);
+        if (FClosed)
+            break;
+        scenario.FlagDeadUnits();
+        UpdateQuests();
+    }
+}
+
+void TSession::RunConversation(TConversation& conversation, TGroup* group) {
+    TScenario& scenario = FScenario;
+    {
+        // While it runs, no other action is taken and the game stays open.
+        const TTalkingScope talking(FTalking);
+        TTalkSession talk(conversation, group);
+        TTalkPage page;
+        while (!FClosed && talk.NextPage(page)) {
+            const TUnit* leader = group ? group->GetLeader() : nullptr;
+            const AnsiString heroName = leader ? leader->Name : AnsiString();
+            if (conversation.UnitsPlaced) {
+                scenario.UpdateAllVisibility();
+                scenario.RebuildOccupancyGrid();
+                TPlayer* onTurn = scenario.PlayerAt(scenario.CurrentPlayerIndex);
+                if (const TGroup* selected = onTurn ? onTurn->GetSelectedGroup() : nullptr)
+                    scenario.FloodFillCosts(selected->TMapObject::CellX(),
+                                            selected->TMapObject::CellY(), *selected);
+            }
+            if (!IsSilentPage(page.Text)) {
+                const int32_t answer = AwaitPageAnswer(conversation, page.Text, leader);
+                if (answer < 0 || FClosed)
+                    break;
+                if (answer > 0)
+                    talk.Choose(answer - 1);
+                AnsiString noted = page.Text;
+                const std::string_view speaker(noted.data(), std::min<size_t>(3, noted.size()));
+                if (speaker == "<1>")
+                    noted = conversation.OwnerName + ": " + noted;
+                else if (speaker == "<2>")
+                    noted = heroName + ": " + noted;
+                try {
+                    AddTextToNotes(noted, answer);
+                } catch (const ClassLib::Exception& error) {
+                    LogProblem(ClassLib::Format("Conversation %d: %s", int(conversation.ID),
+                                                error.Message.c_str()));
+                    break;
+                }
+            }
+            AwaitAnimations();
+        }
+        if (!talk.Error().empty())
+            LogProblem(ClassLib::Format("Conversation %d ended: %s", int(conversation.ID),
+                                        talk.Error().c_str()));
+    }
+    if (!FClosed && conversation.DeleteRequested)
+        scenario.Conversations.Remove(&conversation);
+}
+
+int32_t TSession::AwaitPageAnswer(const TConversation& conversation, const AnsiString& text,
+                                  const TUnit* leader) {
+    const int32_t choices = CountPageChoices(text);
+    if (choices < 0) {
+        LogProblem(ClassLib::Format("Conversation %d: the page \"%s\" cannot be shown.",
+                                    int(conversation.ID), text.c_str()));
+        return -1;
+    }
+    FPage = TWaitingPage{choices, 0};
+    if (!Screens().ShowTalkPage(conversation, text, leader))
+        AwaitAnswerHeadless();
+    const int32_t answer = FPage ? FPage->Answer : 0;
+    FPage.reset();
+    if (answer == ContinueAnswer)
+        return 0;
+    if (answer >= FirstChoiceAnswer)
+        return answer - FirstChoiceAnswer + 1;
+    return -1; // closed without an answer
+}
+
+void TSession::AwaitAnswerHeadless() {
+    // The answer is an action like any other: the player on turn's own (a computer
+    // player's seeded draw, or one posted beforehand); a page nobody answers closes.
+    int32_t computerAnswer = 0;
+    for (int tries = 0; tries < MaxHeadlessPageActions && !FClosed && FPage->Answer == 0; ++tries) {
+        TPlayer* player = FScenario.PlayerAt(FScenario.CurrentPlayerIndex);
+        if (!player)
+            return;
+        if (player->HasPendingAction()) {
+            ExecuteAction();
+            continue;
+        }
+        if (player->Type != ptComputer)
+            return;
+        if (computerAnswer == 0)
+            computerAnswer = DrawComputerAnswer(FPage->Choices);
+        player->PostAction(true, TConversationChoiceAction{uint32_t(computerAnswer)}.Encode());
+    }
+}
+
+void TSession::ExecuteConversationChoice(int32_t answer) {
+    // Answers a page on offer only; the poster waits for the report the conversation
+    // runs in, so no result is set either way.
+    if (!FPage || FPage->Answer != 0 || !OffersAnswer(FPage->Choices, answer))
+        return;
+    FPage->Answer = answer;
+    Screens().PageAnswered(answer);
+}
+
+void TSession::AwaitAnimations() {
+    if (FScenario.AnimationsFinished() || Screens().WaitForAnimations())
+        return;
+    for (int update = 0; update < MaxHeadlessAnimationUpdates && !FScenario.AnimationsFinished() &&
+                         !FScenario.ConnectionLost && !FScenario.OutOfStep;
+         ++update)
+        FScenario.Update();
+}
+
+void TSession::AddTextToNotes(const AnsiString& text, int32_t answer) {
+    AnsiString result;
+    int32_t block = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t tag = text.find('<', pos);
+        result += text.substr(pos, tag == AnsiString::npos ? AnsiString::npos : tag - pos);
+        if (tag == AnsiString::npos)
+            break;
+        const std::string_view rest(text.data() + tag, text.size() - tag);
+        if (IsSpeakerTag(rest.substr(0, 3))) {
+            pos = tag + 3;
+        } else if (rest.starts_with(OpenChoice)) {
+            ++block;
+            const size_t start = tag + OpenChoice.size();
+            const size_t end = text.find(CloseChoice, start);
+            if (end == AnsiString::npos)
+                throw ClassLib::Exception("AddTextToNotes: <ENDCHOIE> not found!");
+            if (block == answer)
+                result += text.substr(start, end - start);
+            pos = end + CloseChoice.size();
+        } else {
+            // The talk dialog shows any other "<" as it stands; the log keeps what was shown.
+            result += '<';
+            pos = tag + 1;
+        }
+    }
+    if (TPlayer* onTurn = FScenario.PlayerAt(FScenario.CurrentPlayerIndex))
+        onTurn->Texts2.Add(result);
+}
+
+} // namespace GameSession
