@@ -1,5 +1,6 @@
 #include "game/session/Session.h"
 
+#include "game/session/DepthScope.h"
 #include "game/session/FightScreen.h"
 #include "game/session/TownScreen.h"
 #include "game/session/town/TownRules.h"
@@ -13,21 +14,6 @@
 namespace GameSession {
 
 using namespace GameData;
-
-namespace {
-
-class TDepthScope {
-public:
-    explicit TDepthScope(int& depth) : FDepth(depth) { ++FDepth; }
-    ~TDepthScope() { --FDepth; }
-    TDepthScope(const TDepthScope&) = delete;
-    TDepthScope& operator=(const TDepthScope&) = delete;
-
-private:
-    int& FDepth;
-};
-
-} // namespace
 
 int32_t FindScenarioEnd(const TScenario& scenario) {
     for (int i = scenario.PlayerCount() - 1; i >= 0; --i)

@@ -3,6 +3,7 @@
 // and what was said kept in that player's conversation log.
 #include "game/script/Conversation.h"
 #include "game/script/TalkSession.h"
+#include "game/session/DepthScope.h"
 #include "game/session/GameLog.h"
 #include "game/session/Session.h"
 #include "game/session/TalkPages.h"
@@ -39,17 +40,6 @@ bool IsSilentPage(const AnsiString& text) {
     return text.empty() || IsSpeakerTag(text);
 }
 
-class TTalkingScope {
-public:
-    explicit TTalkingScope(int& depth) : FDepth(depth) { ++FDepth; }
-    ~TTalkingScope() { --FDepth; }
-    TTalkingScope(const TTalkingScope&) = delete;
-    TTalkingScope& operator=(const TTalkingScope&) = delete;
-
-private:
-    int& FDepth;
-};
-
 } // namespace
 
 void TSession::UpdateQuests() {
@@ -84,7 +74,7 @@ void TSession::RunConversation(TConversation& conversation, TGroup* group) {
     TScenario& scenario = FScenario;
     {
         // While it runs, no other action is taken and the game stays open.
-        const TTalkingScope talking(FTalking);
+        const TDepthScope talking(FTalking);
         TTalkSession talk(conversation, group);
         TTalkPage page;
         while (!FClosed && talk.NextPage(page)) {
