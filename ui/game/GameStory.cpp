@@ -97,9 +97,10 @@ void TGame::PageAnswered(int32_t answer) {
 }
 
 bool TGame::WaitForAnimations() {
+    // Without the application's loop nothing would move them: the game does not wait.
     DXApp::TDXApplication* application = DXApp::Application;
     if (!application)
-        return false;
+        return true;
     const TScenario& scenario = *Scenario;
     bool finished = false;
     const DXApp::TCallback outer = application->OnUpdate;
