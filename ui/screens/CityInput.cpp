@@ -3,6 +3,7 @@
 #include "ui/screens/CityWindow.h"
 
 #include "game/world/cities/City.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
@@ -202,7 +203,7 @@ void TCityWindow::LeavePressed() {
     if (!FCity || !player || PressPending || Dragging)
         return;
     if (OpenMerchant == omNone)
-        player->PostAction(true, MakeAction(acLeaveCity));
+        player->PostAction(true, TLeaveCityAction{}.Encode());
     else
         CloseMerchant();
 }
@@ -214,7 +215,7 @@ void TCityWindow::BuildingPressed(int building) {
     if (FCity->GateGroup->UnitCount() == 0)
         SetSelection(nullptr);
     if (SelectedUnit())
-        player->PostAction(true, MakeAction(acVisitMerchant, uint32_t(building)));
+        player->PostAction(true, TVisitMerchantAction{uint32_t(building)}.Encode());
     else
         FGame.ShowMessage("Unit must be selected to enter");
 }

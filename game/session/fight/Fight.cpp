@@ -5,6 +5,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
@@ -118,19 +119,15 @@ bool TFight::AwaitsSideCommands() const {
 }
 
 TPlayerAction TFight::SideCommandsAction() const {
-    TPlayerAction action;
-    action.Code = acFightCommands;
-    action.P[0] = frAccept;
+    TFightCommandsAction commands;
+    commands.Answer = frAccept;
     const int first = FirstSlotOf(Phase == fpAttackerCommands);
     for (int i = 0; i < SideSlotCount; ++i) {
         const TCombatantSlot& slot = Battle.Slots[size_t(first + i)];
-        uint32_t* words = action.P + 1 + WordsPerRecord * uint32_t(i);
-        words[0] = slot.Occupied;
-        words[1] = uint32_t(slot.Command);
-        words[2] = uint32_t(slot.SpellID);
-        words[3] = uint32_t(slot.TargetSlot);
+        commands.Slots[size_t(i)] = {slot.Occupied, uint32_t(slot.Command), uint32_t(slot.SpellID),
+                                     uint32_t(slot.TargetSlot)};
     }
-    return action;
+    return commands.Encode();
 }
 
 bool TFight::PostSideCommands() const {

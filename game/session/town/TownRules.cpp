@@ -3,6 +3,7 @@
 
 #include "game/session/TownScreen.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
@@ -64,10 +65,9 @@ bool IsTownAction(uint32_t code) {
 
 void ExecuteTownAction(TScenario& scenario, TPlayer& player, const TPlayerAction& action,
                        TTownScreen* screen) {
-    const uint32_t* p = action.P;
     switch (action.Code) {
     case acEnterCity:
-        ExecuteEnterCity(scenario, player, p[0], screen);
+        ExecuteEnterCity(scenario, player, TEnterCityAction::Decode(action).CityID, screen);
         break;
     case acLeaveCity:
         if (LeaveTown(scenario, screen))
@@ -75,19 +75,24 @@ void ExecuteTownAction(TScenario& scenario, TPlayer& player, const TPlayerAction
         else
             Refuse(player);
         break;
-    case acMoveCityUnit:
-        Answer(player, MoveTownUnit(scenario, int32_t(p[0]), int32_t(p[1]), int32_t(p[2]),
-                                    int32_t(p[3]), screen));
+    case acMoveCityUnit: {
+        const TMoveCityUnitAction move = TMoveCityUnitAction::Decode(action);
+        Answer(player, MoveTownUnit(scenario, int32_t(move.From), int32_t(move.UnitID),
+                                    int32_t(move.To), move.Row, screen));
         break;
+    }
     case acVisitMerchant:
-        if (VisitMerchant(scenario, int32_t(p[0]), screen))
+        if (VisitMerchant(scenario, int32_t(TVisitMerchantAction::Decode(action).Building), screen))
             player.PostReport(arDone);
         else
             Refuse(player);
         break;
-    case acMerchantPurchase:
-        Answer(player, MakePurchase(scenario, p[0], p[1], p[2], p[3], screen));
+    case acMerchantPurchase: {
+        const TMerchantPurchaseAction purchase = TMerchantPurchaseAction::Decode(action);
+        Answer(player, MakePurchase(scenario, purchase.Kind, purchase.UnitID, purchase.Player,
+                                    purchase.Item, screen));
         break;
+    }
     default:
         break;
     }

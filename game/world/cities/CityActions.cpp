@@ -2,6 +2,7 @@
 // owner, groups entering and leaving, the owner's new turn and the per-tick update.
 #include "game/world/cities/City.h"
 #include "game/world/data/GlobalData.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
@@ -31,8 +32,8 @@ int CompareOtherUnits(const TUnit* a, const TUnit* b) {
 
 void TCity::PostMoveUnit(uint32_t from, uint32_t unitID, uint32_t to, int32_t row) const {
     if (Scenario && Scenario->CurrentPlayer)
-        Scenario->CurrentPlayer->PostAction(
-            true, MakeAction(acMoveCityUnit, from, unitID, to, static_cast<uint32_t>(row)));
+        Scenario->CurrentPlayer->PostAction(true,
+                                            TMoveCityUnitAction{from, unitID, to, row}.Encode());
 }
 
 bool TCity::MoveUnit(uint32_t from, uint32_t unitID, uint32_t to, int32_t row) {

@@ -4,6 +4,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/LoadedGlobalData.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
@@ -64,15 +65,15 @@ void TCity::PostVisitMerchant(const TMerchant& merchant) const {
     if (merchant.Type < mtInnkeeper || merchant.Type > mtHerbalist || !Scenario ||
         !Scenario->CurrentPlayer)
         return;
-    Scenario->CurrentPlayer->PostAction(true,
-                                        MakeAction(acVisitMerchant, merchant.Type - mtInnkeeper));
+    Scenario->CurrentPlayer->PostAction(
+        true, TVisitMerchantAction{uint32_t(merchant.Type - mtInnkeeper)}.Encode());
 }
 
 void TCity::PostPurchase(uint32_t kind, uint32_t unitID, uint32_t item,
                          uint32_t playerIndex) const {
     if (Scenario && Scenario->CurrentPlayer)
         Scenario->CurrentPlayer->PostAction(
-            true, MakeAction(acMerchantPurchase, kind, unitID, playerIndex, item));
+            true, TMerchantPurchaseAction{kind, unitID, playerIndex, item}.Encode());
 }
 
 TUnit* TCity::FindPurchaseUnit(uint32_t unitID) const {
