@@ -1,5 +1,6 @@
 #include "ui/frontend/LobbyPlayerData.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace FrontEnd {
@@ -45,6 +46,20 @@ TLobbyState DeriveLobbyState(const std::vector<TLobbyPlayer>& players, Win32::DP
             state.SideConflict = true;
     }
     return state;
+}
+
+std::array<Win32::DPID, 5> SideHolders(const std::vector<TLobbyPlayer>& players, int32_t sides) {
+    std::array<Win32::DPID, 5> holders{};
+    if (players.empty())
+        return holders;
+    const auto host =
+        std::min_element(players.begin(), players.end(),
+                         [](const TLobbyPlayer& a, const TLobbyPlayer& b) { return a.ID < b.ID; });
+    holders.fill(host->ID);
+    for (const TLobbyPlayer& player : players)
+        if (player.Data.Side > 0 && IsValidSide(player.Data.Side, sides))
+            holders[size_t(player.Data.Side)] = player.ID;
+    return holders;
 }
 
 bool IsJoinableSession(const Win32::DPSESSIONDESC2& desc, bool scenarioKnown) {

@@ -47,6 +47,11 @@ TLobbyState DeriveLobbyState(const std::vector<TLobbyPlayer>& players, Win32::DP
                              int32_t sides);
 // A side the scenario offers, or a spectator.
 bool IsValidSide(int32_t side, int32_t sides);
+// For each of the game's five players, the session player whose messages act for it:
+// the one who chose its side, else the host, whose computer plays it. The host numbers
+// the session's players in order and creates its own as it opens the session, so its
+// player has the lowest number, on every machine alike. 0 without players.
+std::array<Win32::DPID, 5> SideHolders(const std::vector<TLobbyPlayer>& players, int32_t sides);
 
 // A session of this program that can be joined: open to new players, not full, of this
 // version, and on a scenario this machine has.

@@ -221,9 +221,11 @@ void TMainMenu::StartNetworkGame() {
     Main::TGameParams params;
     params.Mode = FLobby.LocalSide != 0 ? Main::gmNetwork : Main::gmSpectator;
     params.LocalPlayerNumber = int32_t(FLocalPlayerID);
+    const auto holders = SideHolders(FLobbyPlayers, LobbySides());
     for (size_t i = 0; i < params.Players.size(); ++i) {
         params.Players[i].Control = network.Host() ? Main::pcComputer : Main::pcRemote;
         params.Players[i].Name = ClassLib::Format("Computer%d", int(i));
+        params.Players[i].NetworkPlayer = holders[i];
     }
     for (const TLobbyPlayer& player : FLobbyPlayers) {
         const int32_t side = player.Data.Side;

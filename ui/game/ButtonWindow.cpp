@@ -103,6 +103,13 @@ void TButtonWindow::UpdateButtons() {
     const bool shown = CommandingPlayer() != nullptr;
     const bool enabled = shown && !FScenario->IsBusy();
     for (DXWin::TDXButton* button : FButtons) {
+        // In a network game the main menu stays in reach during every turn: a peer's
+        // turn may never end.
+        if (button == FButtons[cbMainMenu] && MenuAlwaysOpen()) {
+            button->Show();
+            button->Enable();
+            continue;
+        }
         if (shown)
             button->Show();
         else
@@ -201,8 +208,12 @@ void TButtonWindow::DiaryClick() {
         Game->OpenDiary();
 }
 
+bool TButtonWindow::MenuAlwaysOpen() const {
+    return FScenario && Game && Game->IsNetworkGame();
+}
+
 void TButtonWindow::MainMenuClick() {
-    if (!CommandingPlayer())
+    if (!CommandingPlayer() && !MenuAlwaysOpen())
         return;
     PlayWidgetSound(TWidgetSound::Click);
     if (Game)

@@ -58,6 +58,7 @@ public:
 
 private:
     void MakeButton(TCommandButton index);
+    bool MenuAlwaysOpen() const;
     void DrawBackground(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) const;
     void UpdateButtons();
     // The player on turn when it is the viewing player and plays at this machine;

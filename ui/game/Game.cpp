@@ -211,7 +211,7 @@ void TGame::ReportMissingScreen(TGameScreen screen) {
 bool TGame::MayOpenMenuPage(TMenuPage page) const {
     // Saving and loading need a game of this machine's own: never in a network game.
     if (page == mpSave || page == mpLoad)
-        return Scenario && Mode != gmNetwork;
+        return Scenario && !IsNetworkGame();
     return true;
 }
 

@@ -149,6 +149,8 @@ public:
     // The save and load pages only while a game of this machine's own runs (never a
     // network game); the others always. OpenMainMenu does nothing for a page refused.
     bool MayOpenMenuPage(TMenuPage page) const;
+    // Played with other machines, as a side or as a spectator.
+    bool IsNetworkGame() const { return Mode == gmNetwork || Mode == gmSpectator; }
     void OpenMainMenu(TMenuPage page);
     void OpenCreaturePedia();
     void OpenTransferWindow();

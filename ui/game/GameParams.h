@@ -15,6 +15,8 @@ enum TPlayerControl : uint8_t { pcLocal = 0, pcComputer = 1, pcRemote = 2 };
 struct TPlayerParams {
     TPlayerControl Control = pcLocal;
     ClassLib::AnsiString Name;
+    // In a network game, the session player whose messages act for this side.
+    uint32_t NetworkPlayer = 0;
 };
 
 struct TGameParams {

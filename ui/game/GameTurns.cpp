@@ -102,6 +102,7 @@ void TGame::StartGame(const TGameParams& params) {
         GameData::TPlayer& player = *scenario.Players[i];
         player.Type = uint8_t(params.Players[size_t(i)].Control);
         player.Name = params.Players[size_t(i)].Name;
+        scenario.NetworkPlayers[size_t(i)] = params.Players[size_t(i)].NetworkPlayer;
         if (player.Type == GameData::ptLocal && !scenario.ViewingPlayer())
             scenario.SetViewingPlayer(&player);
     }

@@ -233,12 +233,20 @@ void TMapWindow::KeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) {
     TDXWindow::KeyDown(key, shift);
     if (key == 0 || (shift & (DXWin::ssShift | DXWin::ssCtrl | DXWin::ssAlt)) != 0 || !FScenario)
         return;
+    uint32_t pressed = uint32_t(key);
+    // In a network game the menu, and with it leaving the game, stays in reach during
+    // every turn: a peer's turn may never end.
+    if (Game && Game->IsNetworkGame() &&
+        MatchHotkey(Game->Hotkeys()[size_t(hkMainMenu)], pressed)) {
+        key = 0;
+        Game->OpenMainMenu(mpMain);
+        return;
+    }
     const TPlayer* viewer = FScenario->ViewingPlayer();
     const TPlayer* player = FScenario->CurrentPlayer;
     if (!viewer || !player || viewer->Type != ptLocal || player->Type != ptLocal ||
         FScenario->IsBusy())
         return;
-    uint32_t pressed = uint32_t(key);
     if (HandleKey(pressed))
         key = 0;
 }

@@ -251,6 +251,14 @@ void TFightDialog::PollNetwork() {
     GameData::TScenario* scenario = FGame.Scenario.get();
     if (!scenario || !scenario->Network)
         return;
+    // Every command posted takes a number: a new number is a new wait.
+    if (const uint32_t counter = scenario->ActionCounter.load(); counter != PeerWaitCounter) {
+        PeerWaitCounter = counter;
+        PeerWaitTicks = 0;
+    } else if (++PeerWaitTicks >= GameData::RemoteSilenceLimitTicks) {
+        scenario->ConnectionLost = 1;
+        return;
+    }
     Win32::DPID from = 0;
     std::vector<uint8_t> bytes;
     if (!scenario->Network->Receive(from, scenario->LocalPlayerID, Win32::DPRECEIVE_TOPLAYER,
@@ -267,10 +275,13 @@ void TFightDialog::PollNetwork() {
     // A peer's end-of-turn digest may arrive while a fight waits for commands.
     if (from != scenario->LocalPlayerID && GameData::TakeDigestMessage(*scenario, bytes))
         return;
-    // Anything but the peer's well-formed fight commands, numbered as this machine
-    // expects the next action, is no answer to this prompt.
+    // Anything but the well-formed fight commands of the machine holding the side whose
+    // commands are due, numbered as this machine expects the next action, is no answer
+    // to this prompt.
+    const TGroup* side = Phase == fpAttackerCommands ? Fight.Attacker() : Fight.Defender();
     GameData::TActionMessage message;
-    if (from == scenario->LocalPlayerID || bytes.size() != sizeof(message))
+    if (!scenario->MayActFor(from, side ? side->GetOwner() : nullptr) ||
+        bytes.size() != sizeof(message))
         return;
     std::memcpy(&message, bytes.data(), sizeof(message));
     if (message.Size != sizeof(message) || message.Type != GameData::ActionMessageType ||

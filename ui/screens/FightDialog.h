@@ -150,6 +150,8 @@ public:
     void ChooseSpell(int slot);
     void SetHoverSlot(int slot);
     int SlotAt(int x, int y) const;
+    // One tick of waiting for a remote side's commands: a peer that leaves the prompt
+    // waiting past the limit ends the game as a lost connection does.
     void PollNetwork();
     void MouseDown(int button, DXWin::TShiftState shift, int x, int y) override;
     void MouseMove(DXWin::TShiftState shift, int x, int y) override;
@@ -177,6 +179,9 @@ public:
     uint8_t Automatic = 0;
     std::unique_ptr<Base::TActionThread> EffectThread;
     uint32_t PhaseTicks = 0;
+    // The action number the remote side's commands are awaited at, and the ticks since.
+    uint32_t PeerWaitCounter = 0;
+    uint32_t PeerWaitTicks = 0;
     GameData::TCity*& City = Fight.City;
     Gfx::TSprite* Backdrop = nullptr;
     std::array<TUnitData, GameData::BattleSlotCount> Units{};

@@ -40,6 +40,11 @@ bool TFight::Begin(TScenario& scenario, TGroup* attacker, TGroup* defender, TCit
     if (!attacker || !defender)
         return false;
     scenario.InBattle = 1;
+    uint8_t parties = 0;
+    for (const TGroup* group : {attacker, defender})
+        if (group->OwnerIndex < MaxPlayers)
+            parties = uint8_t(parties | 1u << group->OwnerIndex);
+    scenario.FightParties = parties;
     Battle.Reset();
     FScenario = &scenario;
     FAttacker = attacker;
@@ -214,8 +219,10 @@ void TFight::PutWorldInOrder() {
 }
 
 void TFight::Close(bool scenarioAlive) {
-    if (scenarioAlive && FScenario)
+    if (scenarioAlive && FScenario) {
         FScenario->InBattle = 0;
+        FScenario->FightParties = 0;
+    }
     if (FAttacker)
         Drop();
     City = nullptr;

@@ -191,7 +191,7 @@ private:
     void RunTurn();
     void ReplayRemoteTurn();
     // One network message: false once the turn's end has been replayed.
-    bool ReplayMessage(const std::vector<uint8_t>& message);
+    bool ReplayMessage(uint32_t from, const std::vector<uint8_t>& message);
     void CheckStop() const;
     // After an error in the turn: logs it, keeps it for TakeTurnError and ends the
     // turn unless its end was posted already.

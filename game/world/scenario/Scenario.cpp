@@ -111,6 +111,11 @@ void TScenario::Clear() {
     ConnectionLost = 0;
     OutOfStep = 0;
     Digests.Clear();
+    NetworkPlayers = {};
+    TurnFirstAction = 0;
+    FightParties = 0;
+    RemoteWait = rwNone;
+    FRemoteWatch = {};
     FViewingPlayer = nullptr;
     FViewingPlayerSet = false;
 }

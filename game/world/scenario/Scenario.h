@@ -61,6 +61,15 @@ constexpr int GlobalCount = 1024;
 constexpr int PathLength = 256;
 constexpr uint8_t Impassable = 255;
 
+// What a remote player's replay waits for: nothing from its peer (this machine's own
+// execution), the peer's next message, or the actions numbered before a message
+// that came ahead of the counter.
+enum TRemoteWait : uint8_t { rwNone = 0, rwMessage = 1, rwSequence = 2 };
+// Update ticks (100 a second) a peer may leave its game waiting. A person may think
+// long over a turn; the actions missing before an early message come within moments.
+constexpr uint32_t RemoteSilenceLimitTicks = 10 * 60 * 100;
+constexpr uint32_t RemoteSequenceLimitTicks = 60 * 100;
+
 struct TPathCell {
     int16_t X = 0;
     int16_t Y = 0;
@@ -298,6 +307,10 @@ public:
     // While no peer is on turn nobody else reads the session: a peer that left is
     // noticed here, between frames, instead of at the next remote turn.
     void WatchConnection();
+    // Whether a message from that DirectPlay player may act for the player.
+    bool MayActFor(uint32_t sender, const TPlayer* player) const;
+    // Whether that DirectPlay player holds a side in the running fight.
+    bool HoldsSideInFight(uint32_t sender) const;
     bool IsBusyFlagSet() const { return DeathsPending.load() != 0; }
     // The screens issue no command while the current player's action is pending or
     // the dead are still to be removed.
@@ -534,6 +547,20 @@ public:
     // machine's player in it.
     DPFrame::TDPFramework* Network = nullptr;
     uint32_t LocalPlayerID = 0; // a DirectPlay player ID
+    // The DirectPlay player whose messages act for each player, the same on every
+    // machine from the start of the game; 0: nobody's, as for a spectator.
+    std::array<uint32_t, 5> NetworkPlayers{};
+    // One bit per player index for the owners of the two groups in the running fight;
+    // set and cleared on the main thread as the fight begins and ends.
+    std::atomic<uint8_t> FightParties{0};
+    // The number the current player's first action takes: a message numbered below it
+    // was meant for an earlier turn.
+    std::atomic<uint32_t> TurnFirstAction{0};
+    // What a remote player's replay waits for from its peer; the game counts the update
+    // ticks it waits without progress and ends the game at the limit.
+    std::atomic<uint8_t> RemoteWait{rwNone};
+    // Raised by the replay for every action of the peer it posts.
+    std::atomic<uint32_t> RemoteProgress{0};
 
     // The sound framework's effects unless a caller installs other sounds; null is silent.
     TFrameworkSounds FrameworkSounds;
@@ -566,6 +593,15 @@ public:
     TPlainRandom EffectRandom;
 
 private:
+    // Main thread: counts the ticks a remote player's replay has waited on its peer.
+    void WatchRemoteWait();
+    struct TRemoteWatch {
+        uint8_t Wait = rwNone;
+        uint32_t Progress = 0;
+        uint32_t Counter = 0;
+        uint32_t Ticks = 0;
+    } FRemoteWatch;
+
     void FillParticlePools();
     void LoadSections(Data::TStream* stream);
     void SaveForm(Data::TStream* stream, bool shared) const;

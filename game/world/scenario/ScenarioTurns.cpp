@@ -13,6 +13,7 @@ void TScenario::BeginTurnOf(int index) {
         throw ClassLib::Exception(ClassLib::Format("No player at index %d.", index));
     CurrentPlayerIndex = static_cast<int16_t>(index);
     CurrentPlayer = player;
+    TurnFirstAction = ActionCounter.load();
     player->BeginTurn();
 }
 

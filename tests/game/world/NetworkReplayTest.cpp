@@ -1,7 +1,9 @@
-// Two scenarios joined through the in-process network: each replays the other
-// machine's actions in sequence order and both end in the same state.
+// Scenarios joined through the in-process network: each replays the other machines'
+// actions in sequence order and all end in the same state; only the machine holding a
+// side acts for it, and a peer that keeps the replay waiting is given a limit.
 #include "engine/app/DPFrame.h"
 #include "game/world/players/ThreadTermination.h"
+#include "game/world/scenario/StateDigest.h"
 #include "platform/net/DirectPlayInProcess.h"
 #include "tests/platform/net/DirectPlayTestSupport.h"
 #include "tests/support/TinyWorld.h"
@@ -18,18 +20,23 @@ using TestSupport::TTinyWorldOptions;
 
 namespace {
 
-// One machine: its network, its scenario with the other machine's player remote.
+// One machine: its network, its scenario with the other machines' players remote; a
+// local index of -1 watches as a spectator.
 struct TMachine {
     TMachine(int localIndex, std::unique_ptr<TDPFramework> network)
         : World(Options(localIndex)), Network(std::move(network)), Executor(*World.Scenario) {
-        Network->CreatePlayer(localIndex == 0 ? "Red" : "Blue", LocalID);
+        Network->CreatePlayer(localIndex == 0 ? "Red" : localIndex == 1 ? "Blue" : "Grey", LocalID);
         World.Scenario->Network = Network.get();
         World.Scenario->LocalPlayerID = LocalID;
         World.Scenario->Networked = 1;
         World.Player(0).Type = localIndex == 0 ? ptLocal : ptRemote;
         World.Player(1).Type = localIndex == 1 ? ptLocal : ptRemote;
-        // Green, the computer's side, is played on the host and replayed on the guest.
+        // Green, the computer's side, is played on the host and replayed elsewhere.
         World.Player(2).Type = localIndex == 0 ? ptComputer : ptRemote;
+    }
+    // Red holds its side and green's, blue its own: as the lobby records it everywhere.
+    void RecordSides(Win32::DPID red, Win32::DPID blue) {
+        World.Scenario->NetworkPlayers = {red, blue, red, 0, 0};
     }
     ~TMachine() { World.Scenario->StopPlayerThreads(); }
     static TTinyWorldOptions Options(int) { return {}; }
@@ -54,14 +61,30 @@ protected:
         guest->JoinSession(0);
         FBlue = std::make_unique<TMachine>(1, std::move(guest));
         for (TMachine* machine : {FRed.get(), FBlue.get()})
-            for (const char* name : {"Tree", "Rock"})
-                machine->World.AddDoodle(std::strcmp(name, "Tree") == 0 ? TTinyWorld::Tree
-                                                                        : TTinyWorld::Rock,
-                                         2, std::strcmp(name, "Tree") == 0 ? 2 : 6);
+            machine->RecordSides(FRed->LocalID, FBlue->LocalID);
+        for (TMachine* machine : {FRed.get(), FBlue.get()})
+            AddDoodles(*machine);
     }
     void TearDown() override {
+        FGrey.reset();
         FBlue.reset();
         FRed.reset();
+    }
+
+    static void AddDoodles(TMachine& machine) {
+        machine.World.AddDoodle(TTinyWorld::Tree, 2, 2);
+        machine.World.AddDoodle(TTinyWorld::Rock, 2, 6);
+    }
+
+    // A third machine joins to watch.
+    void JoinSpectator() {
+        auto network = Framework();
+        network->EnumSessions(50);
+        ASSERT_EQ(network->Sessions().Count(), 1);
+        network->JoinSession(0);
+        FGrey = std::make_unique<TMachine>(-1, std::move(network));
+        FGrey->RecordSides(FRed->LocalID, FBlue->LocalID);
+        AddDoodles(*FGrey);
     }
 
     std::unique_ptr<TDPFramework> Framework() {
@@ -82,7 +105,8 @@ protected:
                 return false;
             const bool red = FRed->Executor.Step();
             const bool blue = FBlue->Executor.Step();
-            if (!red && !blue)
+            const bool grey = FGrey && FGrey->Executor.Step();
+            if (!red && !blue && !grey)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -100,10 +124,21 @@ protected:
     DirectPlayTestSupport::TLogLines FLog;
     std::unique_ptr<TMachine> FRed;
     std::unique_ptr<TMachine> FBlue;
+    std::unique_ptr<TMachine> FGrey;
 };
 
 uint32_t SelectedID(const TPlayer& player) {
     return player.Selection ? player.Selection->ID : 0;
+}
+
+void SendAction(TMachine& from, uint32_t sequence, const TPlayerAction& action) {
+    TActionMessage message;
+    message.Size = sizeof(message);
+    message.Type = ActionMessageType;
+    message.Sequence = sequence;
+    message.Action = action;
+    from.Network->Send(from.LocalID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED, &message,
+                       sizeof(message));
 }
 
 } // namespace
@@ -267,4 +302,65 @@ TEST_F(NetworkReplay, APeerThatLeavesDuringALocalTurnIsNoticedAndItsActionsWait)
     ASSERT_TRUE(blue.Network->Receive(from, blue.LocalID, Win32::DPRECEIVE_TOPLAYER, Message));
     EXPECT_EQ(from, red.LocalID);
     EXPECT_EQ(Message, std::vector<uint8_t>(std::begin(early), std::end(early)));
+}
+
+TEST_F(NetworkReplay, OnlyTheMachineHoldingASideActsForItAndForgeriesChangeNothingAnywhere) {
+    JoinSpectator();
+    TMachine* const machines[] = {FRed.get(), FBlue.get(), FGrey.get()};
+    const uint32_t tree = FRed->Scenario().Objects[0]->ID;
+    const uint32_t rock = FRed->Scenario().Objects[1]->ID;
+    for (TMachine* machine : machines)
+        machine->Scenario().BeginTurnOf(1); // blue's turn, replayed by red and grey
+    // Well formed and numbered as blue's next action, but from the machine holding other
+    // sides and from the spectator. Blue itself meets red's only in green's turn, which
+    // red holds.
+    SendAction(*FRed, 0, MakeAction(acSelectObject, tree));
+    SendAction(*FGrey, 0, MakeAction(acSelectObject, tree));
+    // Another side's machine answers only in a fight of its side's, and none runs.
+    SendAction(*FRed, 0, MakeAction(acFightCommands, 3));
+    PostLocally(*FBlue, 1, MakeAction(acSelectObject, rock));
+    PostLocally(*FBlue, 1, MakeAction(acEndTurn));
+    ASSERT_TRUE(RunBoth([&] {
+        for (TMachine* machine : machines)
+            if (machine->Scenario().ActionCounter.load() != 3 ||
+                machine->Scenario().CurrentPlayerIndex != 0)
+                return false;
+        return true;
+    }));
+    for (TMachine* machine : machines) {
+        const TScenario& s = machine->Scenario();
+        EXPECT_FALSE(s.OutOfStep);
+        EXPECT_FALSE(s.ConnectionLost);
+        EXPECT_EQ(s.Players[1]->SavedSelectionID, rock);
+        EXPECT_EQ(s.FindObjectByID(tree)->Selected, 0);
+        EXPECT_EQ(StateDigest(s), StateDigest(FBlue->Scenario()));
+    }
+}
+
+TEST_F(NetworkReplay, APeerThatKeepsTheReplayWaitingIsTreatedAsGoneAtTheLimit) {
+    struct TCase {
+        const char* Name;
+        bool Ahead; // else silent
+        uint8_t Wait;
+        uint32_t Limit;
+    };
+    const TCase cases[] = {{"silent", false, rwMessage, RemoteSilenceLimitTicks},
+                           {"numbered ahead", true, rwSequence, RemoteSequenceLimitTicks}};
+    TScenario& blue = FBlue->Scenario();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        blue.ConnectionLost = 0;
+        FBlue->World.Player(0).StopThread();
+        blue.BeginTurnOf(0); // red's turn, replayed here
+        if (c.Ahead)
+            SendAction(*FRed, 3, MakeAction(acSelectObject, 0));
+        ASSERT_TRUE(RunBoth([&] { return blue.RemoteWait.load() == c.Wait; }));
+        // The game's update ticks, on the manual clock.
+        for (uint32_t tick = 0; tick < c.Limit; ++tick)
+            blue.WatchConnection();
+        EXPECT_FALSE(blue.ConnectionLost);
+        blue.WatchConnection();
+        EXPECT_TRUE(blue.ConnectionLost);
+        EXPECT_EQ(blue.ActionCounter.load(), 0u);
+    }
 }

@@ -258,6 +258,9 @@ TEST_F(MenuNetworkTest, ThePeersStartTogetherOnceAllHaveConfirmedTheirOwnSides) 
     EXPECT_EQ(scenario.Players[1]->Type, GameData::ptLocal);
     EXPECT_EQ(scenario.Players[2]->Type, GameData::ptRemote);
     EXPECT_EQ(scenario.Players[2]->Name, "Guest (box)");
+    // Only the peer acts for its side; the host's computer for every other.
+    const Win32::DPID host = Menu->LocalPlayerID();
+    EXPECT_EQ(scenario.NetworkPlayers, (std::array<uint32_t, 5>{host, host, PeerID, 0, 0}));
     Win32::DPSESSIONDESC2 desc{};
     DPFramework->GetSessionDesc(desc);
     EXPECT_EQ(desc.dwFlags & 0x21u, 0x21u);

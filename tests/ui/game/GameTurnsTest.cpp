@@ -136,16 +136,21 @@ TEST_F(GameTest, TheSaveAndLoadPagesOpenOnlyInAGameOfThisMachinesOwn) {
     EXPECT_FALSE(Game->MayOpenMenuPage(mpSave)); // no game runs
     EXPECT_FALSE(Game->MayOpenMenuPage(mpLoad));
     EXPECT_TRUE(Game->MayOpenMenuPage(mpMain));
-    TakeWorld();
-    Main::TGameParams params = AllLocal();
-    params.Mode = Main::gmNetwork;
-    Game->StartGame(params);
-    EXPECT_FALSE(Game->MayOpenMenuPage(mpSave));
-    EXPECT_FALSE(Game->MayOpenMenuPage(mpLoad));
-    EXPECT_TRUE(Game->MayOpenMenuPage(mpOptions));
-    Game->OpenMainMenu(mpSave); // refused: the page is not even looked for
-    EXPECT_EQ(CountMessages("The main menu is not available yet."), 0);
-    Game->CloseGame();
+    // A spectator too reaches the menu during every turn, while the peers play on.
+    for (const Main::TGameMode mode : {Main::gmNetwork, Main::gmSpectator}) {
+        SCOPED_TRACE(int(mode));
+        World = std::make_unique<TestSupport::TTinyWorld>();
+        TakeWorld();
+        Main::TGameParams params = AllLocal();
+        params.Mode = mode;
+        Game->StartGame(params);
+        EXPECT_FALSE(Game->MayOpenMenuPage(mpSave));
+        EXPECT_FALSE(Game->MayOpenMenuPage(mpLoad));
+        EXPECT_TRUE(Game->MayOpenMenuPage(mpOptions));
+        Game->OpenMainMenu(mpSave); // refused: the page is not even looked for
+        EXPECT_EQ(CountMessages("The main menu is not available yet."), 0);
+        Game->CloseGame();
+    }
 
     World = std::make_unique<TestSupport::TTinyWorld>();
     TakeWorld();

@@ -16,6 +16,7 @@
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 #include "tools/SpriteWriter.h"
+#include "ui/game/ButtonWindow.h"
 #include "ui/game/Game.h"
 
 #include <gtest/gtest.h>
@@ -538,6 +539,40 @@ TEST_F(MapWindowTest, KeysOfScreensNotBuiltYetAreRefusedOnTheMessageLine) {
     Key(Win32::VK_F7);
     EXPECT_EQ(said("The main menu is not available yet."), 2) << "no saved games in a network game";
     EXPECT_EQ(Posted().Code, acNone);
+}
+
+TEST_F(MapWindowTest, InANetworkGameTheMenuStaysInReachDuringAnotherPlayersTurn) {
+    int menus = 0;
+    Main::Game->Screens.MainMenu = [&](Main::TMenuPage page) { menus += page == Main::mpMain; };
+    Main::TButtonWindow& bar = *Main::Game->CommandBar();
+    bar.SetScenario(&Scenario());
+    bar.Show();
+    Windows.ProcessRequests();
+    // Blue plays at another machine, or is the computer's: its turn, without its worker.
+    Scenario().CurrentPlayerIndex = Blue;
+    Scenario().CurrentPlayer = &Player(Blue);
+    struct TCase {
+        Main::TGameMode Mode;
+        bool InReach;
+    };
+    for (const TCase& c : {TCase{Main::gmSingle, false}, TCase{Main::gmNetwork, true},
+                           TCase{Main::gmSpectator, true}}) {
+        SCOPED_TRACE(int(c.Mode));
+        Main::Game->Mode = c.Mode;
+        menus = 0;
+        // The map screen shows again, as when the menu is left.
+        Main::Game->Activate();
+        Windows.ProcessRequests();
+        bar.DoTick();
+        EXPECT_FALSE(bar.Button(Main::cbEndTurn)->Visible());
+        EXPECT_EQ(bar.Button(Main::cbMainMenu)->Visible(), c.InReach);
+        EXPECT_TRUE(!c.InReach || bar.Button(Main::cbMainMenu)->Enabled());
+        Key(Win32::VK_ESCAPE);
+        EXPECT_EQ(menus, c.InReach ? 1 : 0);
+        bar.MainMenuClick();
+        EXPECT_EQ(menus, c.InReach ? 2 : 0);
+        EXPECT_EQ(Posted().Code, acNone);
+    }
 }
 
 class HotSeatMapWindowTest : public MapWindowTest {

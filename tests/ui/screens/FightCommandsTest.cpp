@@ -653,6 +653,8 @@ protected:
         Scenario().Network = Host.get();
         Scenario().LocalPlayerID = HostID;
         Scenario().Networked = 1;
+        Scenario().NetworkPlayers[0] = HostID;
+        Scenario().NetworkPlayers[1] = PeerID;
         Player(1).Type = ptRemote;
         Dialog->Phase = Main::fpDefenderCommands;
     }
@@ -740,6 +742,17 @@ TEST_F(FightCommandsOverNetwork, OnlyThePeersWellFormedCommandsArePosted) {
     // Posted here only: the peer has it already.
     EXPECT_TRUE(Dialog->SetSideCommands(posted.P[0], posted.P + 1));
     EXPECT_EQ(Dialog->Battle.Slots[3].Command, bcGuard);
+}
+
+TEST_F(FightCommandsOverNetwork, APeerThatNeverAnswersEndsTheGameAtTheLimit) {
+    // The dialog's ticks, on the manual clock.
+    for (uint32_t tick = 0; tick + 1 < RemoteSilenceLimitTicks; ++tick)
+        Dialog->PollNetwork();
+    EXPECT_FALSE(Scenario().ConnectionLost);
+    Dialog->PollNetwork();
+    Dialog->PollNetwork();
+    EXPECT_TRUE(Scenario().ConnectionLost);
+    EXPECT_FALSE(Player(0).HasPendingAction());
 }
 
 TEST_F(FightCommandsOverNetwork, APeerThatLeavesEndsTheGame) {
