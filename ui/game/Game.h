@@ -184,10 +184,10 @@ public:
     // running game; a failure is told on the message line, the old file stays, and
     // the result is false.
     bool SaveGame(const ClassLib::AnsiString& name, bool levelStart, bool transfer);
-    // The whole file is read and checked before the running game is closed; a file
-    // that is not a whole saved game of the campaign leaves the game as it was and
-    // gives false (the reason goes to the log). A level-start save is left for the
-    // caller's StartGame; any other is bound to the screens.
+    // The whole file is read and checked behind the loading screen before the running
+    // game is closed; a file that is not a whole saved game of the campaign leaves the
+    // game as it was and gives false (the reason goes to the log). A level-start save is
+    // left for the caller's StartGame; any other is bound to the screens.
     bool LoadGame(const ClassLib::AnsiString& name);
     // "autosave.sav", rewritten at the start of each local turn of a single-player game.
     void Autosave();

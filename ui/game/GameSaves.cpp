@@ -82,7 +82,7 @@ bool TGame::SaveGame(const AnsiString& name, bool levelStart, bool transfer) {
     try {
         if (!Scenario)
             throw ClassLib::Exception("No game is running.");
-        const AnsiString path = SaveFolder() + name;
+        const AnsiString path = WritableSaveFolder() + name;
         auto header = std::make_unique<TSaveHeader>();
         std::memcpy(header->Signature, "SAVE", 4);
         header->Level = Level;
@@ -133,7 +133,8 @@ bool TGame::LoadGame(const AnsiString& name) {
     std::unique_ptr<TScenario> loaded;
     TTransfer transfer;
     std::optional<TRandomStates> randomStates;
-    try {
+    // Touches nothing of the running game, so it runs behind the loading picture.
+    const auto read = [&] {
         Data::TCryptoStream stream(SaveFolder() + name,
                                    ClassLib::fmOpenRead | ClassLib::fmShareDenyWrite);
         stream.ReadBuffer(header.get(), sizeof *header);
@@ -149,6 +150,12 @@ bool TGame::LoadGame(const AnsiString& name) {
         randomStates = ReadRandomStates(stream);
         loaded->AfterLoadGame();
         RefreshFromLevelFile(*loaded, *level);
+    };
+    try {
+        if (Screens.LoadingTask)
+            Screens.LoadingTask(read);
+        else
+            read();
     } catch (const std::exception& error) {
         // The running game goes on; the caller tells the player.
         LogProblem(ClassLib::Format("The saved game \"%s\" could not be loaded: %s", name.c_str(),
