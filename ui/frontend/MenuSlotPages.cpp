@@ -13,6 +13,7 @@
 #include "platform/classlib/Files.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/game/GameParams.h"
+#include "ui/game/SavedGames.h"
 #include "ui/widgets/WidgetArt.h"
 
 #include <cstdlib>
@@ -228,7 +229,9 @@ void TMainMenu::SaveSelected() {
     if (!SaveToFile || !SaveToFile(name)) {
         // The page stays, listing what the folder holds now.
         FillSlotList(Main::mpSave);
-        ReportError("The game could not be saved.");
+        const AnsiString problem = Main::SaveFolderProblem();
+        ReportError(problem.empty() ? AnsiString("The game could not be saved.")
+                                    : "The game could not be saved: " + problem);
         return;
     }
     ResumeGame();

@@ -16,11 +16,20 @@ using ClassLib::AnsiString;
 
 AnsiString SaveFolder() {
     // The folder the data's opening set, else the one beside the data.
-    const AnsiString folder = Data2::SavePath.empty() ? Data::DataPath + "Save/" : Data2::SavePath;
-    if (!ClassLib::DirectoryExists(folder) && !ClassLib::ForceDirectories(folder))
-        throw ClassLib::EFCreateError(
-            ClassLib::Format("Cannot create the folder of saved games \"%s\".", folder));
-    return folder;
+    return Data2::SavePath.empty() ? Data::DataPath + "Save/" : Data2::SavePath;
+}
+
+AnsiString SaveFolderProblem() {
+    const AnsiString folder = SaveFolder();
+    if (ClassLib::DirectoryExists(folder) || ClassLib::ForceDirectories(folder))
+        return {};
+    return ClassLib::Format("Cannot create the folder of saved games \"%s\".", folder);
+}
+
+AnsiString WritableSaveFolder() {
+    if (const AnsiString problem = SaveFolderProblem(); !problem.empty())
+        throw ClassLib::EFCreateError(problem);
+    return SaveFolder();
 }
 
 void CheckSaveHeader(const TSaveHeader& header) {

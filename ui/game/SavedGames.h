@@ -38,8 +38,14 @@ struct TSaveHeader {
 static_assert(sizeof(TSaveHeader) == 26148);
 static_assert(offsetof(TSaveHeader, Thumbnail) == 146);
 
-// The data path's "Save/" folder, made when missing.
+// The data path's "Save/" folder; reading it needs no folder (a missing one holds no
+// saves), so a read-only data folder without one still plays.
 ClassLib::AnsiString SaveFolder();
+// Why no save can be written: the folder is missing and cannot be made; empty when it
+// is there or was made now.
+ClassLib::AnsiString SaveFolderProblem();
+// The save folder, made when missing; raises SaveFolderProblem's reason when it cannot be.
+ClassLib::AnsiString WritableSaveFolder();
 
 // The header of the saved game of that name in the save folder; false, with the reason
 // in error when given, for a file that is not a readable save.

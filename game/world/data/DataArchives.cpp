@@ -30,10 +30,10 @@ std::unique_ptr<Data::TArchive> OpenArchive(const char* name) {
 void OpenDataArchives() {
     SavePath = Data::DataPath + "Save";
     Base::AddTrailingBackslash(SavePath);
-    // Saving into a folder that is not there would fail only when the player saves.
-    if (!ClassLib::DirectoryExists(SavePath) && !ClassLib::ForceDirectories(SavePath))
-        throw ClassLib::EFCreateError(
-            ClassLib::Format("Cannot create the folder of saved games \"%s\".", SavePath));
+    // Made now when it can be; a read-only data folder without one still plays, and
+    // only saving is refused, with the reason, when the player saves.
+    if (!ClassLib::DirectoryExists(SavePath))
+        ClassLib::ForceDirectories(SavePath);
     GlobalsArchive = OpenArchive("globals");
     GraphicsArchive = OpenArchive("graphics");
     ScenarioArchive = OpenArchive("scenario");

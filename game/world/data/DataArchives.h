@@ -17,7 +17,7 @@ extern std::unique_ptr<Data::TArchive> SoundsArchive;   // sound libraries
 // DataPath + "Save/"; empty until OpenDataArchives.
 extern ClassLib::AnsiString SavePath;
 
-// Sets SavePath (making the folder when missing), then opens "globals", "graphics",
+// Sets SavePath (making the folder when missing and possible), then opens "globals", "graphics",
 // "scenario" and "sounds" in that order, each kept as soon as it is open; a missing
 // one raises "Archive '%s' not found." and leaves the earlier ones open.
 void OpenDataArchives();

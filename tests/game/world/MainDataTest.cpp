@@ -29,6 +29,15 @@ TEST(DataArchives, OpenInOrderAndMakeTheFolderOfSavedGames) {
     EXPECT_EQ(ScenarioArchive->Name, "scenario");
     EXPECT_EQ(SoundsArchive->Name, "sounds");
     CloseDataArchives();
+
+    // A data folder where the folder cannot be made (a file holds its name, as a
+    // read-only folder would refuse it) still opens: only saving is refused, later.
+    std::filesystem::remove_all(data.Path() + "Save");
+    Tools::SaveLooseFile(data.Path() + "Save", Tools::TBytes{1});
+    EXPECT_EQ(ErrorOf([] { OpenDataArchives(); }), "no error");
+    EXPECT_NE(SoundsArchive, nullptr);
+    CloseDataArchives();
+    std::filesystem::remove(data.Path() + "Save");
     EXPECT_EQ(GlobalsArchive, nullptr);
     EXPECT_EQ(SoundsArchive, nullptr);
 

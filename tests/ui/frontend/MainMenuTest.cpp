@@ -239,6 +239,19 @@ TEST_F(MainMenuTest, SavingWritesTheChosenSlotAndGoesBackToTheGame) {
     EXPECT_EQ(Errors, std::vector<ClassLib::AnsiString>{"The game could not be saved."});
     EXPECT_TRUE(Menu->Visible());
     EXPECT_EQ(Menu->Page(), Main::mpSave);
+
+    // A save folder that cannot be made (a read-only data folder): the page lists
+    // nothing and the box says why no save is written.
+    fs::remove_all(Dir.File("Save"));
+    std::ofstream(Dir.File("Save")) << "x";
+    Game->OpenMainMenu(Main::mpSave);
+    Windows.ProcessRequests();
+    Tick();
+    EXPECT_TRUE(ListedNames().empty());
+    Click(Menu->OkButton(Main::mpSave));
+    EXPECT_EQ(Errors.back(), "The game could not be saved: Cannot create the folder of saved "
+                             "games \"" +
+                                 Data2::SavePath + "\".");
 }
 
 TEST_F(MainMenuTest, LoadingAndDeletingWorkOnTheSelectedSlot) {
