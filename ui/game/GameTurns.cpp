@@ -1,5 +1,6 @@
 // Loading a scenario, starting a game with its players and seeds, the briefing, and
 // the start of every turn.
+#include "engine/core/InvalidData.h"
 #include "engine/core/Random.h"
 #include "engine/widgets/DXWindowSystem.h"
 #include "game/ai/AIHandler.h"
@@ -10,6 +11,7 @@
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/sound/SoundTracks.h"
+#include "platform/classlib/Exception.h"
 #include "platform/win32/Clock.h"
 #include "ui/game/Game.h"
 #include "ui/game/MapWindow.h"
@@ -29,6 +31,22 @@ void Seed(Base::TRandomSeed& state, uint32_t low) {
     Base::NextRandom(state);
 }
 
+// What the player is told of a level file that failed to load: its name, what is wrong
+// and where reading stopped.
+ClassLib::AnsiString DamagedFileMessage(const ClassLib::AnsiString& fileName,
+                                        const std::exception& error, ClassLib::TStream& stream) {
+    ClassLib::AnsiString what;
+    if (dynamic_cast<const Data::EInvalidData*>(&error))
+        what = "invalid data";
+    else if (dynamic_cast<const ClassLib::EReadError*>(&error))
+        what = "the file ends too early";
+    else
+        what = ClassLib::ExceptionMessage(error);
+    return ClassLib::Format("The file '%s' is damaged: %s at byte %lld of %lld.", fileName, what,
+                            static_cast<long long>(stream.GetPosition()),
+                            static_cast<long long>(stream.GetSize()));
+}
+
 } // namespace
 
 std::unique_ptr<GameData::TScenario> TGame::ReadScenario(const ClassLib::AnsiString& name) const {
@@ -36,7 +54,12 @@ std::unique_ptr<GameData::TScenario> TGame::ReadScenario(const ClassLib::AnsiStr
         throw ClassLib::Exception(ClassLib::Format(
             "Cannot load scenario '%s': the scenario archive is not open.", name.c_str()));
     const auto stream = Data2::ScenarioArchive->OpenFile(name);
-    return GameData::LoadScenario(*stream, FServices.get());
+    try {
+        return GameData::LoadScenario(*stream, FServices.get());
+    } catch (const std::exception& error) {
+        // The player and the log learn which file is damaged and where reading stopped.
+        throw ClassLib::Exception(DamagedFileMessage(name, error, *stream));
+    }
 }
 
 void TGame::LoadScenario(const ClassLib::AnsiString& name, int32_t level) {
