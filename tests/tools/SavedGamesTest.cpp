@@ -10,8 +10,10 @@
 #include "game/script/Conversation.h"
 #include "game/script/QuestObjective.h"
 #include "game/world/cities/City.h"
+#include "game/world/data/DataArchives.h"
 #include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
+#include "game/world/scenario/ScenarioHeader.h"
 #include "platform/win32/Desktop.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/StateDigest.h"
@@ -368,6 +370,31 @@ TEST_F(SavedGamesTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndTheGameGoesOn) 
     EXPECT_EQ(Header("kept.sav").Turn, 3);
 }
 
+TEST_F(SavedGamesTest, WithoutASaveFolderSavingIsRefusedWithTheReasonAndNothingIsListed) {
+    TScenario& running = Level(1);
+    // The folder cannot be made: a file holds a name on its way, as a read-only data
+    // folder refuses it (for root too).
+    const std::string blocker = SavePath("blocker");
+    std::filesystem::create_directories(SavePath(""));
+    std::ofstream(blocker) << "x";
+    const AnsiString oldSavePath = Data2::SavePath;
+    Data2::SavePath = blocker + "/Save/";
+    const std::string reason = "Cannot create the folder of saved games \"" + blocker + "/Save/\".";
+    EXPECT_EQ(Main::SaveFolderProblem(), reason);
+    EXPECT_FALSE(Game.SaveGame("01.sav", false, false));
+    Game.Autosave();
+    Game.SaveLevelAutosave();
+    EXPECT_EQ(CountMessages("The game could not be saved: " + reason), 3);
+    EXPECT_EQ(CountMessages("Game saved."), 0);
+    FrontEnd::TSaveGameList listed;
+    listed.Scan(TLevelSet::LevelCount);
+    EXPECT_EQ(listed.Count(), 0);
+    EXPECT_EQ(listed.FirstFreeSlot(), 0);
+    EXPECT_FALSE(Game.LoadGame("01.sav"));
+    EXPECT_EQ(Game.Scenario.get(), &running);
+    Data2::SavePath = oldSavePath;
+}
+
 TEST_F(SavedGamesTest, AFileThatIsNotAWholeSaveLeavesTheRunningGame) {
     Level(2);
     ASSERT_TRUE(Game.SaveGame("good.sav", false, false));
@@ -498,6 +525,100 @@ TEST_F(SavedGamesTest, ALoadedGameDrawsTheNumbersTheSavedOneWouldHaveDrawn) {
         return longer;
     }());
     EXPECT_FALSE(Game.LoadGame("longer.sav"));
+}
+
+TEST_F(SavedGamesTest, ASaveIsReadBehindTheLoadingScreenWhileTheRunningGameStays) {
+    TScenario& running = Level(1);
+    running.Turn = 9;
+    ASSERT_TRUE(Game.SaveGame("behind.sav", false, false));
+    running.Turn = 10;
+    const TScenario* runningAddress = &running;
+    // As the loading screen runs its task: on a worker, its failure raised afterwards.
+    std::vector<const TScenario*> duringTasks;
+    Game.Screens.LoadingTask = [&](const std::function<void()>& task) {
+        std::exception_ptr failure;
+        std::thread worker([&] {
+            try {
+                task();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        worker.join();
+        duringTasks.push_back(Game.Scenario.get());
+        if (failure)
+            std::rethrow_exception(failure);
+    };
+    EXPECT_FALSE(Game.LoadGame("missing.sav"));
+    ASSERT_TRUE(Game.LoadGame("behind.sav"));
+    // Both reads ran as tasks, and the game in play was let go only after them.
+    EXPECT_EQ(duringTasks, (std::vector<const TScenario*>{runningAddress, runningAddress}));
+    ASSERT_TRUE(Game.HoldsScenario());
+    EXPECT_EQ(Game.Scenario->Turn, 9);
+}
+
+TEST_F(SavedGamesTest, ADamagedLevelFileIsNamedWithWhatIsWrongAndWhere) {
+    const std::vector<uint8_t> good = TLevelSet::Get().ScenarioFile(1);
+    const TScenario& level = Level(1);
+    // The file's tail, from the loose units on, is lists whose lengths the level gives.
+    const auto listSize = [](size_t count) { return 8 + 4 * count; };
+    const size_t tail = 4 + listSize(size_t(level.BackSounds.Count())) + 16 +
+                        listSize(size_t(level.BattleBackgrounds.Count())) + 4096 +
+                        listSize(size_t(level.RequiredUnitIDs.Count())) +
+                        listSize(size_t(level.WaitingUnitIDs.Count())) + 4;
+    const size_t looseCount = good.size() - tail - 4 - 4 * size_t(level.LooseUnits.Count());
+    const size_t waitingCount =
+        good.size() - 4 - listSize(size_t(level.WaitingUnitIDs.Count())) + 4;
+    ASSERT_EQ(std::memcmp(&good[waitingCount - 4], "list", 4), 0);
+    const auto put = [](size_t offset, uint32_t value) {
+        return [offset, value](std::vector<uint8_t>& bytes) {
+            std::memcpy(&bytes[offset], &value, 4);
+        };
+    };
+    const auto cut = [](size_t size) {
+        return [size](std::vector<uint8_t>& bytes) { bytes.resize(size); };
+    };
+    const std::string total = std::to_string(good.size());
+    struct TCase {
+        const char* What;
+        std::function<void(std::vector<uint8_t>&)> Spoil;
+        std::string Reason;
+    };
+    const std::vector<TCase> cases = {
+        {"empty", cut(0), "the file ends too early at byte 0 of 0"},
+        {"cut in the identifier", cut(3), "the file ends too early at byte 3 of 3"},
+        {"cut in the tail", cut(good.size() - 2),
+         "the file ends too early at byte " + std::to_string(good.size() - 2) + " of " +
+             std::to_string(good.size() - 2)},
+        // The header is read whole before its signature is checked.
+        {"bad signature", put(4, 0x4E454358),
+         "invalid data at byte " + std::to_string(4 + sizeof(TScenarioHeader)) + " of " + total},
+        {"negative loose count", put(looseCount, 0xFFFFFFFF),
+         "invalid data at byte " + std::to_string(looseCount + 4) + " of " + total},
+        {"huge waiting count", put(waitingCount, 0x10000000),
+         "invalid data at byte " + std::to_string(waitingCount + 4) + " of " + total},
+        {"loose unit 0", put(looseCount + 4, 0),
+         "invalid data at byte " + std::to_string(looseCount + 8) + " of " + total},
+        {"unknown loose unit", put(looseCount + 4, 99999),
+         "Object with given ID not found (99999). at byte " + std::to_string(looseCount + 8) +
+             " of " + total},
+    };
+    for (const TCase& damaged : cases) {
+        std::vector<uint8_t> bytes = good;
+        if (std::string(damaged.What).find("loose unit") != std::string::npos)
+            put(looseCount, 1)(bytes);
+        damaged.Spoil(bytes);
+        Tools::SaveLooseFile(Data::DataPath + "scenario/damaged.scn", bytes);
+        std::string error = "no error";
+        try {
+            Game.ReadScenario("damaged.scn");
+        } catch (const std::exception& e) {
+            error = ClassLib::ExceptionMessage(e);
+        }
+        EXPECT_EQ(error, "The file 'damaged.scn' is damaged: " + damaged.Reason + ".")
+            << damaged.What;
+    }
+    std::filesystem::remove(Data::DataPath + "scenario/damaged.scn");
 }
 
 TEST_F(SavedGamesTest, AProgramKilledWhileSavingLeavesTheLastWholeSave) {

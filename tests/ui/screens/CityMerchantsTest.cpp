@@ -474,6 +474,15 @@ TEST_F(CityMerchantsTest, AVisitQueuesTheBuildingsConversationsOnEveryMachine) {
     EXPECT_TRUE(Window->VisitMerchant(5));
     EXPECT_TRUE(queued(house));
     EXPECT_EQ(Window->OpenMerchant, Main::omMage) << "a house opens no panel";
+
+    // Red plays here, the mage open on this screen: visiting it again talks again, as
+    // on a machine showing no merchant.
+    Player(0).Type = ptLocal;
+    while (Scenario().PopQueuedConversation()) {
+    }
+    EXPECT_TRUE(Window->VisitMerchant(Main::omMage));
+    EXPECT_TRUE(queued(mage));
+    EXPECT_EQ(Window->OpenMerchant, Main::omMage);
 }
 
 TEST_F(CityMerchantsTest, AVisitHereHoldsTheBuildingsPicturesUntilTheMerchantCloses) {
