@@ -8,6 +8,9 @@
 //   bench_ai_play [games per level = 20] [rounds = 40]
 //   bench_ai_play --turns [games = 5] [rounds = 20]: only the turn times on level 3, with
 //                 the level's sight and with wide sight, game by game
+//   bench_ai_play --groups [games = 3] [rounds = 20] [groups]: the turn times on level 3
+//                 with 12, 36, 60 and 108 groups on the map (or only the number given),
+//                 in both sights
 #include "engine/app/D3DFramework.h"
 #include "engine/core/Random.h"
 #include "game/world/cities/City.h"
@@ -136,8 +139,11 @@ public:
     // the players meet.
     // With a shots folder, the map is drawn around the groups of every computer player
     // at the end of its turn and saved there as a picture.
+    // With groups, the map holds that many groups: the level's last ones leave it, or
+    // one-unit groups of the kind of the level's first units join them, each beside the
+    // group it copies.
     TGameReport Play(int level, uint32_t seed, int rounds, int passive, bool wideSight,
-                     const std::string& shots = {}) {
+                     const std::string& shots = {}, int groups = 0) {
         TGameReport report;
         auto game = std::make_unique<Main::TGame>(&Windows);
         if (!shots.empty())
@@ -154,6 +160,8 @@ public:
         auto town = std::make_unique<Main::TCityWindow>(&Windows, *game);
         town->SetScenario(&scenario);
         game->TownWindow = std::move(town);
+        if (groups > 0)
+            SetGroupCount(scenario, groups);
         if (wideSight)
             for (TUnit* unit : scenario.Units) {
                 unit->Own.Value(SIGHT) = WideSight;
@@ -254,6 +262,43 @@ public:
     }
 
 private:
+    static std::vector<TGroup*> MapGroups(const TScenario& scenario) {
+        std::vector<TGroup*> groups;
+        for (TMapObject* object : scenario.Objects)
+            if (object->Kind == okGroup && static_cast<TGroup*>(object)->UnitCount() > 0)
+                groups.push_back(static_cast<TGroup*>(object));
+        return groups;
+    }
+
+    static void SetGroupCount(TScenario& scenario, int count) {
+        std::vector<TGroup*> groups = MapGroups(scenario);
+        while (int(groups.size()) > count) {
+            TGroup* last = groups.back();
+            groups.pop_back();
+            for (int slot = last->UnitCount() - 1; slot >= 0; --slot)
+                scenario.RemoveUnit(last->UnitAt(slot), true, true);
+        }
+        const size_t copied = groups.size();
+        for (size_t i = 0; copied > 0 && int(groups.size()) < count; ++i) {
+            const TGroup& model = *groups[i % copied];
+            const TUnit& first = *model.UnitAt(0);
+            auto unit = std::make_unique<TUnit>();
+            unit->InitFromPrototype(*first.Prototype);
+            unit->Own.Level() = first.Own.Level();
+            unit->Own.RecalcValues();
+            unit->Own.ResetExperience();
+            unit->Own.ResetMorale();
+            unit->Own.UpdateSpells();
+            unit->RecalculateStats(true);
+            TUnit* placed = scenario.PlaceNewUnit(
+                model.OwnerIndex, model.TMapObject::CellX(), model.TMapObject::CellY(),
+                {.AllowJoin = false, .NewID = true, .GiveToAI = true}, std::move(unit));
+            if (!placed || !placed->GetGroup())
+                break;
+            groups.push_back(placed->GetGroup());
+        }
+    }
+
     // The view over the player's largest group, drawn as the screen shows it.
     void SaveTurnPicture(Main::TGame& game, const TPlayer& player, const std::string& folder) {
         const TScenario& scenario = *game.Scenario;
@@ -319,6 +364,35 @@ int ReportTurnTimes(TPlayground& playground, int games, int rounds) {
     return 0;
 }
 
+double Worst(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// A computer player's whole turn on level 3 as the groups on the map grow, with the
+// level's sight and with wide sight: the median and the worst of all turns.
+int ReportTurnsByGroups(TPlayground& playground, int games, int rounds,
+                        const std::vector<int>& counts) {
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("Load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    std::printf("groups | sight | turns | median ms | worst ms\n");
+    for (const int groups : counts)
+        for (const bool wide : {false, true}) {
+            std::vector<double> all;
+            for (int seed = 1; seed <= games; ++seed) {
+                const TGameReport report = playground.Play(LevelCount, uint32_t(seed), rounds,
+                                                           NoPassivePlayer, wide, {}, groups);
+                all.insert(all.end(), report.TurnMs.begin(), report.TurnMs.end());
+            }
+            std::printf("%d | %s | %zu | %.1f | %.1f\n", groups, wide ? "wide" : "level's",
+                        all.size(), Median(all), Worst(all));
+            std::fflush(stdout);
+        }
+    if (getloadavg(load, 3) == 3)
+        std::printf("Load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -333,6 +407,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--groups") {
+        const int games = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+        const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
+        try {
+            TPlayground playground;
+            const std::vector<int> counts = argc > 4
+                                                ? std::vector<int>{std::max(1, std::atoi(argv[4]))}
+                                                : std::vector<int>{12, 36, 60, 108};
+            return ReportTurnsByGroups(playground, games, rounds, counts);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "bench_ai_play: %s\n", error.what());
+            return 1;
+        }
     }
     if (argc > 1 && std::string(argv[1]) == "--turns") {
         const int games = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
