@@ -30,6 +30,8 @@ void TAIHandler::TakeWorld() {
         TAnnounced& operator=(const TAnnounced&) = delete;
     } announced(Scenario.PlannersWaiting);
     FWorld.lock();
+    // The world may have changed while it was let go.
+    FDistancesChecked = false;
 }
 
 int32_t TAIHandler::PostAndWait(const TPlayerAction& action) {

@@ -2,33 +2,71 @@
 // adds its group's reach, falling off with the distance it would have to walk.
 #include "game/ai/AIHandler.h"
 #include "game/world/groups/Group.h"
+#include "game/world/paths/StepCost.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace AIHandler {
 
 using namespace GameData;
 
+TAIHandler::TDangerSources TAIHandler::TerrainNow() const {
+    TDangerSources terrain;
+    terrain.Width = Scenario.Width;
+    terrain.Height = Scenario.Height;
+    const TStepHeights steps = TStepHeights::Current();
+    terrain.Steps = {steps.Gentle, steps.Steep, steps.Impassable};
+    terrain.Costs = Scenario.Costs;
+    terrain.Heights = Scenario.Heights;
+    return terrain;
+}
+
+bool TAIHandler::IsTerrainNow(const TDangerSources& kept) const {
+    const TStepHeights steps = TStepHeights::Current();
+    return kept.Width == Scenario.Width && kept.Height == Scenario.Height &&
+           kept.Steps == std::array<int32_t, 3>{steps.Gentle, steps.Steep, steps.Impassable} &&
+           kept.Costs == Scenario.Costs && kept.Heights == Scenario.Heights;
+}
+
 void TAIHandler::BuildDangerGrid() {
+    std::vector<std::array<int32_t, 3>> hostile;
+    for (const TUnit* unit : Scenario.Units) {
+        const TGroup* group = unit->GetGroup();
+        if (group && Player.GetRelation(group->GetOwner()) == 1)
+            hostile.push_back({group->TMapObject::CellX(), group->TMapObject::CellY(),
+                               group->LowestActionPoints()});
+    }
+    // Asked for again and again within a pass, while the enemies stand still.
+    if (hostile == FDangerBuiltFrom.Units && IsTerrainNow(FDangerBuiltFrom))
+        return;
+    TDangerSources sources = TerrainNow();
+    sources.Units = std::move(hostile);
     // Sized on every build: the map may be another by now.
     DangerWidth = Scenario.Width;
     DangerGrid.assign(
         size_t(std::max(0, int(Scenario.Width))) * size_t(std::max(0, int(Scenario.Height))), 0);
-    for (const TUnit* unit : Scenario.Units) {
-        const TGroup* group = unit->GetGroup();
-        if (!group || Player.GetRelation(group->GetOwner()) != 1)
-            continue;
-        const int32_t reach = group->LowestActionPoints();
-        Scenario.FillDistanceMap(group->TMapObject::CellX(), group->TMapObject::CellY(), reach,
-                                 &Player);
-        for (int y = 0; y < Scenario.Height; ++y)
-            for (int x = 0; x < Scenario.Width; ++x)
-                DangerGrid[size_t(Scenario.CellIndex(x, y))] +=
-                    (reach - Scenario.DistanceAt(x, y) + 4) / 10;
+    // A group's units add the same reach: one fill for each cell and reach.
+    std::map<std::array<int32_t, 3>, int32_t> fills;
+    for (const auto& source : sources.Units)
+        ++fills[source];
+    for (const auto& [source, count] : fills) {
+        const auto [cellX, cellY, reach] = source;
+        // A fill that stops at the reach is the kept fill cut off there: every cell it
+        // would not reach below the reach counts as the reach.
+        const int32_t cut = std::max(reach, int32_t(0));
+        if (cut > TravelLimit)
+            Scenario.FillDistanceMap(cellX, cellY, reach, &Player);
+        const std::vector<int32_t>& distances =
+            cut > TravelLimit ? Scenario.Distances : DistancesFrom(cellX, cellY);
+        for (size_t cell = 0; cell < DangerGrid.size() && cell < distances.size(); ++cell)
+            DangerGrid[cell] += count * ((reach - std::min(distances[cell], cut) + 4) / 10);
     }
+    FDangerBuiltFrom = std::move(sources);
 }
 
 int32_t TAIHandler::DangerAt(int x, int y) const {

@@ -126,8 +126,7 @@ int32_t TAIHandler::ExecuteGoToCell(TAITask& task, TAITask* parent) {
 
         // Scouting: a goal out of sight about a day's walk away is worth a look.
         if (own->TotalMana() > 0 && !goalInSight) {
-            const int32_t distance = Scenario.TravelDistance(CellXOf(*own), CellYOf(*own),
-                                                             TravelLimit, &Player, goalY, goalX);
+            const int32_t distance = TravelDistance(CellXOf(*own), CellYOf(*own), goalX, goalY);
             const int32_t points = own->LowestActionPoints();
             if (distance >= points / 2 && distance < 2 * points &&
                 (target.Radius == 0 || parent || !CastSpell33(*own, goalX, goalY)) && Chance(0.5) &&

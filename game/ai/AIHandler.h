@@ -11,7 +11,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace GameData {
@@ -131,6 +133,12 @@ public:
     bool ChooseJoinSet(TAIVirtualUnitList& set, TAIVirtualUnitList& pool) const;
     GameData::TGroup* GatherUnits(const TAIVirtualUnitList& units);
     GameData::TGroup* JoinGroups(GameData::TGroup& target, const TAIVirtualUnitList& units);
+
+    // The walking distance from one cell to another over the terrain, TravelLimit at
+    // most (AIDistances.cpp): a fill from each starting cell serves every question
+    // from there until the terrain changes.
+    int32_t TravelDistance(int fromX, int fromY, int toX, int toY);
+    const std::vector<int32_t>& DistancesFrom(int x, int y);
 
     // The danger the player's enemies pose to each cell (AIDanger.cpp); 0 outside
     // the grid.
@@ -275,6 +283,30 @@ private:
     GameData::TUnit* RememberedEnemy(TAITarget& target, int x, int y, int reach);
     int32_t RunAttackOrWalk(TAITask& task, GameData::TUnit* enemy, int x, int y, int radius);
     int32_t FollowIntoTown(TAITask& task, const GameData::TUnit& unit);
+
+    // What the danger grid was last built from: each hostile unit's group cell and
+    // reach, in registry order, the map's size and its terrain. A build from the same
+    // is the same grid, and is not made again. The distance fills keep their terrain
+    // in one too, without units.
+    struct TDangerSources {
+        std::vector<std::array<int32_t, 3>> Units;
+        int Width = -1;
+        int Height = -1;
+        std::array<int32_t, 3> Steps{};
+        std::vector<uint8_t> Costs;
+        std::vector<int16_t> Heights;
+        bool operator==(const TDangerSources&) const = default;
+    };
+    TDangerSources FDangerBuiltFrom;
+    // The distance fills kept, by starting cell, and the terrain they were made on.
+    // The terrain is compared again after each action the turn waited for, and on
+    // every question asked outside a turn.
+    std::map<std::pair<int, int>, std::vector<int32_t>> FDistances;
+    TDangerSources FDistancesTerrain;
+    bool FDistancesChecked = false;
+    // The map's size and terrain, as the danger grid and the distance fills read it.
+    TDangerSources TerrainNow() const;
+    bool IsTerrainNow(const TDangerSources& kept) const;
 
     // How deep joining a pair has called itself; see JoinGroups.
     static constexpr int MaxJoinDepth = 3;

@@ -40,11 +40,9 @@ void RankByDistance(TAIVirtualUnitList& units, int x, int y) {
     if (units.Count() == 0)
         return;
     TAIHandler* handler = units[0]->Handler;
-    if (handler)
-        handler->Scenario.FillDistanceMap(x, y, TravelLimit, &handler->Player);
     for (TAIUnit* unit : units)
         unit->Rating = handler && unit->IsCandidate()
-                           ? handler->Scenario.DistanceAt(unit->CellX(), unit->CellY())
+                           ? handler->TravelDistance(x, y, unit->CellX(), unit->CellY())
                            : FarAway;
     units.Sort(CompareAscending);
 }

@@ -231,7 +231,7 @@ void TAITarget::SetPosition(const TSighting& sighting) {
 int32_t TAITarget::TravelDistanceFrom(int x, int y) const {
     if (!Handler)
         return TravelLimit;
-    return Handler->Scenario.TravelDistance(X, Y, TravelLimit, &Handler->Player, y, x);
+    return Handler->TravelDistance(X, Y, x, y);
 }
 
 int32_t TAITarget::DistanceToUnit(const TUnit& unit) const {

@@ -233,7 +233,7 @@ int32_t TAIUnit::TravelDistanceTo(int x, int y) const {
     // A unit that stands nowhere is as far as anything gets.
     if (!Handler || !unit || !GetUnitCell(*unit, fromX, fromY))
         return TravelLimit;
-    return Handler->Scenario.TravelDistance(fromX, fromY, TravelLimit, &Handler->Player, y, x);
+    return Handler->TravelDistance(fromX, fromY, x, y);
 }
 
 int32_t TAIUnit::DistanceTo(const TAIUnit& other) const {

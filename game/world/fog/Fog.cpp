@@ -86,8 +86,29 @@ void TFog::CollectSources() {
 
 void TFog::Recompute() {
     DemoteVisible();
-    for (int i = 0; i < int(SightSources.size()); ++i)
+    if (!SightSources.empty())
+        CheckSpreadTerms();
+    // Only the spreads of the sources there are now are kept.
+    std::map<std::array<int32_t, 3>, std::vector<int32_t>> kept;
+    for (int i = 0; i < int(SightSources.size()); ++i) {
+        const TSightSource& source = SightSources[size_t(i)];
+        const std::array<int32_t, 3> key{source.X, source.Y, source.Sight};
+        auto seen = kept.find(key);
+        if (seen == kept.end()) {
+            if (auto node = FSpreads.extract(key))
+                seen = kept.insert(std::move(node)).position;
+        }
+        if (seen != kept.end()) {
+            for (const int32_t cell : seen->second)
+                Cells[size_t(cell)] = fsVisible;
+            continue;
+        }
+        std::vector<int32_t>& cells = kept[key];
+        FSeen = &cells;
         SpreadSight(i);
+        FSeen = nullptr;
+    }
+    FSpreads = std::move(kept);
     for (int i = 0; i < SightAreas.Count(); ++i)
         RaiseArea(SightAreas[i], fsVisible);
 }

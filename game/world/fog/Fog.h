@@ -11,7 +11,9 @@
 #include "engine/graphics/Sprite.h"
 #include "game/world/scenario/Area.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace GameData {
@@ -57,6 +59,8 @@ public:
     // and the areas seen whole (revealed areas, then the cities the player may look
     // into).
     void CollectSources();
+    // Only the sources that moved, or whose sight changed, spread again: the others
+    // see what they saw at the last recompute, unless the terrain changed meanwhile.
     void Recompute();
     void SpreadSight(int index);
     void RaiseArea(const TArea* area, uint8_t level);
@@ -90,6 +94,21 @@ public:
 
 private:
     struct TSpread;
+    // The cells each source's spread made visible, by the source's X, Y and sight, and
+    // what else a spread depends on: the map's size, its heights and the sight
+    // constants.
+    std::map<std::array<int32_t, 3>, std::vector<int32_t>> FSpreads;
+    std::vector<int16_t> FSpreadHeights;
+    std::array<int32_t, 5> FSpreadTerms{};
+    // Where the spread under way lists the cells it makes visible; null for none.
+    std::vector<int32_t>* FSeen = nullptr;
+    void SeeCell(int cell) {
+        Cells[size_t(cell)] = fsVisible;
+        if (FSeen)
+            FSeen->push_back(cell);
+    }
+    // The kept spreads still hold for the map as it is; else they are dropped.
+    void CheckSpreadTerms();
     // Reaches cell t (x, y) from cell s, or from the better of s and s2 (s2 < 0 for
     // none): true when t was reached, whether or not it is hidden behind a hill.
     bool PropagateSight(const TSpread& spread, int tx, int ty, int s, int s2);

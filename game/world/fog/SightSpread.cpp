@@ -72,8 +72,21 @@ bool TFog::PropagateSight(const TSpread& spread, int tx, int ty, int s, int s2) 
     // A negative distance scale could turn angles past 127 degrees: kept in the byte.
     Horizon[size_t(t)] = int8_t(std::clamp(std::max(angle, horizon), -128, 127));
     if (!(int64_t(horizon) - spread.Tolerance > angle))
-        Cells[size_t(t)] = fsVisible;
+        SeeCell(t);
     return true;
+}
+
+void TFog::CheckSpreadTerms() {
+    const std::array<int32_t, 5> terms{Scenario ? Scenario->Width : -1,
+                                       Scenario ? Scenario->Height : -1,
+                                       Data2::GameConstant(Data2::gcSightTolerance),
+                                       Data2::GameConstant(Data2::gcSightHeightOffset),
+                                       Data2::GameConstant(Data2::gcSightDistanceScale)};
+    if (terms == FSpreadTerms && Scenario && FSpreadHeights == Scenario->Heights)
+        return;
+    FSpreads.clear();
+    FSpreadTerms = terms;
+    FSpreadHeights = Scenario ? Scenario->Heights : std::vector<int16_t>{};
 }
 
 void TFog::SpreadSight(int index) {
@@ -99,7 +112,7 @@ void TFog::SpreadSight(int index) {
     }
 
     const int centre = CellAt(cx, cy);
-    Cells[size_t(centre)] = fsVisible;
+    SeeCell(centre);
     Budget[size_t(centre)] = int16_t(start);
     const TSpread spread{cx,
                          cy,
@@ -157,7 +170,7 @@ void TFog::SpreadSight(int index) {
 
     for (int n = 0; n < 8; ++n)
         if (IsOnGrid(cx + NeighbourDX[n], cy + NeighbourDY[n]))
-            Cells[size_t(CellAt(cx + NeighbourDX[n], cy + NeighbourDY[n]))] = fsVisible;
+            SeeCell(CellAt(cx + NeighbourDX[n], cy + NeighbourDY[n]));
 }
 
 } // namespace GameData

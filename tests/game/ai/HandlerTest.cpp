@@ -314,6 +314,27 @@ TEST(HandlerWorker, AUnitLeavingWhileAWorkerRunsIsFreedOnlyAfterIt) {
     EXPECT_EQ(Saved(redAI), whileMarked);
 }
 
+// Distances asked from a cell again are those of a fill made then: after the terrain
+// changed, and from another cell, as well as the first time.
+TEST_F(HandlerTest, KeptDistancesAreThoseOfAFreshFill) {
+    TestSupport::SetPlannerWorldConstants(data);
+    TAIHandler& blueAI = world.Handler(1);
+    TScenario& scenario = *world.Scenario;
+    const auto fresh = [&](int fromX, int fromY, int toX, int toY) {
+        return scenario.TravelDistance(fromX, fromY, AIHandler::TravelLimit, nullptr, toY, toX);
+    };
+    const int32_t open = blueAI.TravelDistance(1, 1, 9, 2);
+    EXPECT_EQ(open, fresh(1, 1, 9, 2));
+    EXPECT_EQ(blueAI.TravelDistance(9, 2, 1, 1), fresh(9, 2, 1, 1));
+    EXPECT_EQ(blueAI.TravelDistance(1, 1, -1, 0), AIHandler::TravelLimit);
+    // A marsh across the map: the way over it is longer.
+    for (int y = 0; y < scenario.Height; ++y)
+        scenario.Costs[size_t(scenario.CellIndex(5, y))] = 40;
+    const int32_t marsh = blueAI.TravelDistance(1, 1, 9, 2);
+    EXPECT_EQ(marsh, fresh(1, 1, 9, 2));
+    EXPECT_GT(marsh, open);
+}
+
 TEST_F(HandlerTest, DangerOutsideTheGridIsNone) {
     TAIHandler& blueAI = world.Handler(1);
     EXPECT_EQ(blueAI.DangerAt(0, 0), 0); // not built yet

@@ -113,6 +113,35 @@ TEST_F(TFogTest, HillsHideWhatLiesBelowTheirHorizon) {
     }
 }
 
+// A fog that keeps the spreads of sources that stayed put sees, after every step of a
+// walk over hills, exactly what a fog recomputed whole from the same cells sees; so
+// after the hills change under a source that stayed.
+TEST_F(TFogTest, AWalkSeesAfterEveryStepWhatAWholeRecomputeSees) {
+    const TTextRows heights = {"00000000", "00300010", "00002000", "01000030",
+                               "00000000", "00020001", "00000000", "03000010"};
+    auto s = MakeTextMapScenario(Flat8, heights, 100);
+    TFog& fog = *s->Players[0]->Fog;
+    TFog whole(s->Players[0]);
+    const TSightSource still = AtCell(6, 6, 3);
+    const auto compare = [&](const TSightSource& walker) {
+        fog.SightSources = {walker, still};
+        fog.Recompute();
+        // A fog of its own, made afresh from the cells before: nothing kept.
+        TFog fresh(s->Players[0]);
+        fresh.Cells = whole.Cells;
+        fresh.SightSources = {walker, still};
+        fresh.Recompute();
+        whole.Cells = fresh.Cells;
+        EXPECT_EQ(Draw(*s, fog), Draw(*s, whole));
+    };
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE(step);
+        compare(AtCell(step, (3 * step) % 8, 2 + step % 3));
+    }
+    s->Heights[size_t(s->CellIndex(5, 5))] = 400;
+    compare(AtCell(7, 7, 2));
+}
+
 TEST_F(TFogTest, RecomputeDemotesWhatIsNoLongerSeenAndShowsRevealedAreas) {
     auto s = MakeTextMapScenario(Flat8);
     TPlayer& player = *s->Players[0];

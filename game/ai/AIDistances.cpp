@@ -1,0 +1,43 @@
+// Walking distances the planner asks for again and again within a turn: from a
+// target to every candidate unit, between the targets of tasks it may merge. A fill
+// depends on the terrain alone, so one from each starting cell serves them all.
+#include "game/ai/AIHandler.h"
+#include "game/world/scenario/Scenario.h"
+
+namespace AIHandler {
+
+namespace {
+
+// The fills kept take at most this much memory; beyond it they are made afresh.
+constexpr size_t KeptFillBytes = size_t(64) << 20;
+
+} // namespace
+
+const std::vector<int32_t>& TAIHandler::DistancesFrom(int x, int y) {
+    // While the turn holds the world, only the actions it waited for change the terrain.
+    if (!FWorld.owns_lock() || !FDistancesChecked) {
+        if (!IsTerrainNow(FDistancesTerrain)) {
+            FDistances.clear();
+            FDistancesTerrain = TerrainNow();
+        }
+        FDistancesChecked = true;
+    }
+    const std::pair<int, int> from{x, y};
+    if (const auto kept = FDistances.find(from); kept != FDistances.end())
+        return kept->second;
+    const size_t fillBytes = Scenario.Costs.size() * sizeof(int32_t);
+    if ((FDistances.size() + 1) * fillBytes > KeptFillBytes)
+        FDistances.clear();
+    Scenario.FillDistanceMap(x, y, TravelLimit, &Player);
+    return FDistances[from] = Scenario.Distances;
+}
+
+int32_t TAIHandler::TravelDistance(int fromX, int fromY, int toX, int toY) {
+    const std::vector<int32_t>& distances = DistancesFrom(fromX, fromY);
+    if (!Scenario.IsCellOnMap(toX, toY))
+        return TravelLimit;
+    const size_t cell = size_t(Scenario.CellIndex(toX, toY));
+    return cell < distances.size() ? distances[cell] : TravelLimit;
+}
+
+} // namespace AIHandler
