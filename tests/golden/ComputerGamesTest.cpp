@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,51 @@ TEST_P(ComputerGames, ReachTheStoredDigest) {
         << "level " << golden.Level << (played.EndedInRound ? ", ended in round " : ", ")
         << (played.EndedInRound ? played.EndedInRound : played.Rounds)
         << (played.EndedInRound ? "" : " rounds");
+}
+
+// The program's own loop runs frames whenever the game lets it, not only while an
+// action waits or runs: the computer players still play the busiest level alike from
+// the same seed, as each takes the world back only once its action's consequences
+// have run and no frame falls between.
+TEST(ComputerGamesInTheProgramsLoop, PlayTheSameActionsFromTheSameSeed) {
+    constexpr int Level = 3;
+    constexpr int Runs = 3;
+    constexpr int RoundsPlayed = 6;
+    std::vector<uint64_t> traces;
+    for (int run = 0; run < Runs; ++run) {
+        SCOPED_TRACE(run);
+        TestSupport::TGeneratedData data(VRN_GAME_DATA, Level);
+        std::unique_ptr<Main::TGame> game = TestSupport::MakeComputerGame(data.Windows);
+        uint64_t trace = 0xCBF29CE484222325ull;
+        int actions = 0;
+        game->ActionExecuted = [&](const GameData::TPlayer& player,
+                                   const GameData::TPlayerAction& action) {
+            // The round after the last may have begun within the frame that ended it.
+            if (game->Scenario->Turn > RoundsPlayed)
+                return;
+            ++actions;
+            TestSupport::MixDigest(trace, uint32_t(game->Scenario->IndexOfPlayer(&player)));
+            TestSupport::MixDigest(trace, action.Code);
+            for (const uint32_t p : action.P)
+                TestSupport::MixDigest(trace, p);
+        };
+        TestSupport::StartComputerGame(*game, data.Clock, Level, Seed);
+        {
+            const TestSupport::TModalLoops loops(game);
+            while (game->Scenario && game->Scenario->Turn <= RoundsPlayed &&
+                   game->PendingWinner() < 0)
+                game->Update();
+            while (game->Scenario && TestSupport::ThreadsAtWork(*game->Scenario))
+                std::this_thread::yield();
+        }
+        game.reset();
+        EXPECT_GT(actions, 20);
+        traces.push_back(trace);
+    }
+    for (int run = 1; run < Runs; ++run)
+        EXPECT_EQ(TestSupport::DigestLiteral(traces[size_t(run)]),
+                  TestSupport::DigestLiteral(traces[0]))
+            << "run " << run;
 }
 
 INSTANTIATE_TEST_SUITE_P(CampaignLevels, ComputerGames, ::testing::ValuesIn(Goldens),

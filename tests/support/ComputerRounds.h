@@ -10,6 +10,7 @@
 #include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
+#include "game/world/scenario/FrameRace.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/win32/Clock.h"
 #include "ui/game/Game.h"
@@ -50,20 +51,9 @@ inline void StartComputerGame(Main::TGame& game, Win32::TManualClock& clock, int
     game.StartGame(params);
 }
 
-// Work on threads of their own that frames would race: the computer player on turn
-// thinking on its worker, with nothing for the game to do yet, or a spell being
-// prepared on its caster's thread. Frames that passed meanwhile would fall differently
-// in every run, and what they move on (the looks, corpses) would differ.
-inline bool ThreadsAtWork(const GameData::TScenario& scenario) {
-    const GameData::TPlayer* player = scenario.CurrentPlayer;
-    if (player && player->IsThreadRunning() && !player->HasPendingAction() && !scenario.IsBusy())
-        return true;
-    for (const GameData::TMapObject* object : scenario.Objects)
-        if (object->Kind == GameData::okGroup &&
-            static_cast<const GameData::TGroup*>(object)->IsCastThreadRunning())
-            return true;
-    return false;
-}
+// Work on threads of their own that frames would race; the game's update skips its
+// frames meanwhile, and the rounds wait for it instead of spinning.
+using GameData::ThreadsAtWork;
 
 // The fight's computer chooses a side's commands on a thread of its own: frames passing
 // meanwhile would fall differently in every run.

@@ -6,6 +6,8 @@
 #include "game/world/groups/Group.h"
 #include "game/world/groups/UnitCorpse.h"
 #include "game/world/objects/Drawings.h"
+#include "game/world/players/Player.h"
+#include "game/world/scenario/FrameRace.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>
@@ -47,8 +49,18 @@ void RemoveCityDead(TCity& city) {
 
 } // namespace
 
+bool ThreadsAtWork(const TScenario& scenario) {
+    const TPlayer* player = scenario.CurrentPlayer;
+    if (player && player->Type == ptComputer && player->IsThreadRunning() &&
+        !player->HasPendingAction() && !scenario.IsBusy())
+        return true;
+    return std::any_of(scenario.Objects.begin(), scenario.Objects.end(), [](const TMapObject* o) {
+        return o->Kind == okGroup && static_cast<const TGroup*>(o)->IsCastThreadRunning();
+    });
+}
+
 void TScenario::Update() {
-    if (PlannersWaiting.load() > 0)
+    if (PlannersWaiting.load() > 0 || ThreadsAtWork(*this))
         return;
     const std::unique_lock<std::mutex> planner(PlannerLock, std::try_to_lock);
     if (!planner.owns_lock())
