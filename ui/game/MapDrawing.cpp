@@ -109,41 +109,28 @@ void TMapWindow::DrawCircle(Win32::IDirectDrawSurface7* target, int32_t x, int32
 }
 
 void TMapWindow::DrawPath(Win32::IDirectDrawSurface7* target, const Win32::RECT& clip) {
-    TGroup* group = ActiveGroup();
-    if (FHoverCost <= 0 || !group || !HasMovableGroup() || !Data2::GlobalData)
-        return;
-    RefreshCosts(*group);
-    const TCity* city = FScenario->CurrentPlayer->GetSelectedCity();
-    const bool fromCity = city && city->GateGroup.get() == group;
-    const int n = fromCity
-                      ? FScenario->BuildPathTo(FHover.CellX, FHover.CellY, *group)
-                      : FScenario->BuildPath(group->TMapObject::CellX(), group->TMapObject::CellY(),
-                                             *group, FHover.CellY, FHover.CellX);
-    if (n < 1)
+    const TGroup* group = ActiveGroup();
+    if (!FHoverPathFound || !group || !Data2::GlobalData)
         return;
     const int32_t points = group->LowestActionPoints();
     const int32_t reserve = Data2::GlobalData->GameConstants[Data2::gcLeastActionPoints];
-    // From a city the path's first cell is the exit the group appears on.
-    int previousX = fromCity ? FScenario->Path[0].X : group->TMapObject::CellX();
-    int previousY = fromCity ? FScenario->Path[0].Y : group->TMapObject::CellY();
-    int32_t cost = 0;
-    for (int i = fromCity ? 1 : 0; i < n; ++i) {
-        const TPathCell cell = FScenario->Path[size_t(i)];
-        cost = FScenario->MoveCosts[size_t(FScenario->CellIndex(cell.X, cell.Y))];
-        const int arrow = cost <= points - reserve ? 0 : cost <= points ? 1 : 2;
-        const int32_t x = clip.left + cell.X * CellSize + HalfCell - ViewX();
-        const int32_t y = clip.top + cell.Y * CellSize + HalfCell - ViewY();
+    int previousX = FHoverPathFromX;
+    int previousY = FHoverPathFromY;
+    for (const TPathStep& step : FHoverPath) {
+        const int arrow = step.Cost <= points - reserve ? 0 : step.Cost <= points ? 1 : 2;
+        const int32_t x = clip.left + step.X * CellSize + HalfCell - ViewX();
+        const int32_t y = clip.top + step.Y * CellSize + HalfCell - ViewY();
         if (Gfx::TSprite* sprite = Data2::GlobalData->CommonSprites[cgPathArrow + arrow])
             Gfx::DrawSpriteTransformed(sprite, target, 0, x, y,
-                                       float(StepAngle(previousX, previousY, cell.X, cell.Y)), 1.0f,
+                                       float(StepAngle(previousX, previousY, step.X, step.Y)), 1.0f,
                                        1.0f);
-        previousX = cell.X;
-        previousY = cell.Y;
+        previousX = step.X;
+        previousY = step.Y;
     }
     const Gfx::TFont* font = InterfaceFont(0);
     if (!font)
         return;
-    const AnsiString text = ClassLib::IntToStr(cost);
+    const AnsiString text = ClassLib::IntToStr(FHoverPath.empty() ? 0 : FHoverPath.back().Cost);
     const int32_t x = clip.left + previousX * CellSize + HalfCell - ViewX();
     const int32_t y = clip.top + previousY * CellSize + HalfCell - ViewY();
     font->DrawString(target, x - font->TextWidth(text) / 2, y - font->TextHeight(text) / 2, &clip,

@@ -63,6 +63,7 @@ constexpr int32_t ArrowStep = 40;
 void TMapWindow::ChooseCursor() {
     FHoverCost = -1;
     FHover = {};
+    FHoverPathFound = false;
     DXWin::TDXWindowSystem* system = GetWindowSystem();
     if (FDragging) {
         system->SetForcedCursor(MainSprite(Data2::msPointerCursor));
@@ -96,6 +97,7 @@ void TMapWindow::ChooseCursor() {
     }
     if (HasMovableGroup()) {
         FHover = ClassifyTarget(x, y);
+        PlanHoverPath();
         SetCursor(MainSprite(CursorSlotOf(FHover.Code)));
         const TPlayer* viewer = FScenario->ViewingPlayer();
         const TMapObject* object = FHover.Object;

@@ -1,6 +1,7 @@
 // What lies under the mouse for the player on turn: which of its groups would act,
 // what a click would make of the target, and what the way there costs.
 #include "game/world/cities/City.h"
+#include "game/world/data/GlobalData.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapGeometry.h"
 #include "game/world/players/Player.h"
@@ -84,6 +85,32 @@ void TMapWindow::RefreshCosts(const TGroup& group) {
         FScenario->FloodFillCostsFromCells(city->ExitArea.Cells, group);
     else
         FScenario->FloodFillCosts(group.TMapObject::CellX(), group.TMapObject::CellY(), group);
+}
+
+void TMapWindow::PlanHoverPath() {
+    FHoverPathFound = false;
+    FHoverPath.clear();
+    TGroup* group = ActiveGroup();
+    if (FHoverCost <= 0 || !group || !HasMovableGroup() || !Data2::GlobalData)
+        return;
+    RefreshCosts(*group);
+    const TCity* city = FScenario->CurrentPlayer->GetSelectedCity();
+    const bool fromCity = city && city->GateGroup.get() == group;
+    const int n = fromCity
+                      ? FScenario->BuildPathTo(FHover.CellX, FHover.CellY, *group)
+                      : FScenario->BuildPath(group->TMapObject::CellX(), group->TMapObject::CellY(),
+                                             *group, FHover.CellY, FHover.CellX);
+    if (n < 1)
+        return;
+    FHoverPathFound = true;
+    // From a city the path's first cell is the exit the group appears on.
+    FHoverPathFromX = fromCity ? FScenario->Path[0].X : group->TMapObject::CellX();
+    FHoverPathFromY = fromCity ? FScenario->Path[0].Y : group->TMapObject::CellY();
+    for (int i = fromCity ? 1 : 0; i < n; ++i) {
+        const TPathCell cell = FScenario->Path[size_t(i)];
+        FHoverPath.push_back(
+            {cell.X, cell.Y, FScenario->MoveCosts[size_t(FScenario->CellIndex(cell.X, cell.Y))]});
+    }
 }
 
 int32_t TMapWindow::PathCostTo(int32_t cellX, int32_t cellY) {

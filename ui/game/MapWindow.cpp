@@ -78,6 +78,7 @@ void TMapWindow::SetScenario(TScenario* scenario) {
     FReportWhenCentred = false;
     FHover = {};
     FHoverCost = -1;
+    FHoverPathFound = false;
     FCostsGroup = nullptr;
 }
 

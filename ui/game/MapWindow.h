@@ -8,6 +8,7 @@
 #include "platform/display/DirectDrawSurface.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace GameData {
 class TCity;
@@ -159,6 +160,7 @@ private:
                     uint32_t colour);
     // MapTargets.cpp
     void RefreshCosts(const GameData::TGroup& group);
+    void PlanHoverPath();
 
     GameData::TScenario* FScenario = nullptr;
     Win32::TRefPtr<Win32::IDirectDrawSurface7> FRenderSurface;
@@ -175,6 +177,18 @@ private:
     int32_t FHoverCost = -1;
     // The last target under the mouse, for the path drawn to it.
     TMapTarget FHover;
+    // The way to it as the tick found it, each cell with its cost: drawing only shows
+    // it, so that the shared path and cost buffers change with the ticks alone.
+    struct TPathStep {
+        int32_t X = 0;
+        int32_t Y = 0;
+        int32_t Cost = 0;
+    };
+    bool FHoverPathFound = false;
+    std::vector<TPathStep> FHoverPath;
+    // Where the arrow into the path's first cell comes from.
+    int32_t FHoverPathFromX = 0;
+    int32_t FHoverPathFromY = 0;
     // Whose movement costs the scenario's cost map holds, from where and with how many
     // points: the map window fills it again when any of them changes.
     const GameData::TGroup* FCostsGroup = nullptr;

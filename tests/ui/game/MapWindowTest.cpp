@@ -12,6 +12,7 @@
 #include "tests/engine/graphics/SpriteFixtures.h"
 #include "tests/engine/widgets/WidgetFixture.h"
 #include "tests/support/DisplayFixtures.h"
+#include "tests/support/GameDigest.h"
 #include "tests/support/GlobalDataFixture.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
@@ -690,6 +691,60 @@ TEST_F(MapWindowDrawingTest, TheMapWithItsStripTheSpellRangeAndThePathByCost) {
     Tick();
     DrawFrame();
     EXPECT_EQ(arrowAt(8), colour(ArrowColours[2]));
+}
+
+// The frames drawn show the game and never steer it: the same hover, walk and hover on
+// the way back, played once with a frame after every tick and once without any, end in
+// the same stored state (the shared path and cost buffers among it) and random states.
+TEST_F(MapWindowDrawingTest, TheGamePlaysTheSameWhetherFramesAreDrawnOrNot) {
+    const Base::TRandomSeed seeds[] = {Base::RandomSeed, Base::AIRandomSeed, Base::SavedRandomSeed};
+    const auto play = [&](bool frames) {
+        Base::RandomSeed = seeds[0];
+        Base::AIRandomSeed = seeds[1];
+        Base::SavedRandomSeed = seeds[2];
+        App.TickCount = 0;
+        // A new game on a new world: the group three cells left of the cell it goes to.
+        Main::Game.reset();
+        TTinyWorld world(Sized(12, 12));
+        TGroup* group = world.AddGroup(Red, 5, 5);
+        AddUnit(*group);
+        Main::Game = std::make_unique<Main::TGame>(&Windows);
+        Main::Game->Init();
+        Map = Main::Game->MapWindow();
+        Map->Show();
+        Windows.ProcessRequests();
+        Main::Game->Scenario = std::move(world.Scenario);
+        TScenario& scenario = *Main::Game->Scenario;
+        for (int i = 0; i < scenario.PlayerCount(); ++i)
+            scenario.Globals[size_t(i)] = 1;
+        Map->SetScenario(&scenario);
+        scenario.CreateSurfaces();
+        scenario.BeginTurnOf(Red);
+        scenario.Players[Red]->SelectObject(group);
+        Main::Game->Active = true;
+        const auto ticks = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                Main::Game->Update();
+                Tick();
+                if (frames) {
+                    DrawFrame();
+                    Main::Game->Draw(Display.BackBuffer());
+                }
+            }
+        };
+        MoveTo(ScreenX(8), ScreenY(5));
+        ticks(20);
+        EXPECT_EQ(Map->HoverCost(), 60) << "the path shows";
+        ClickCell(8, 5);
+        ticks(600);
+        EXPECT_EQ(group->X / 40, 8);
+        MoveTo(ScreenX(5), ScreenY(7));
+        ticks(20);
+        EXPECT_GT(Map->HoverCost(), 0) << "the path back shows";
+        return TestSupport::WithRandomStates(TestSupport::StateDigest(scenario));
+    };
+    const uint64_t drawn = play(true);
+    EXPECT_EQ(TestSupport::DigestLiteral(play(false)), TestSupport::DigestLiteral(drawn));
 }
 
 } // namespace
