@@ -1,11 +1,14 @@
-// How the computer players play the campaign levels of the generated data, all of
-// the players computer-played (or one person who only ends turns): fights, spells,
-// towns changing owner, units lost, who leads; whether a game repeats its actions
-// exactly; and how long a computer player's whole turn takes, its actions executed
-// at once. A report for people, not a test: it prints tables and never fails on a
+// How the computer players play the campaign levels and the network skirmish of the
+// generated data, all of the players computer-played (or one person who only ends
+// turns): fights, spells, towns changing owner, units lost, who leads; whether a game
+// repeats its actions exactly; and how long a computer player's whole turn takes, its
+// actions executed at once. A report for people, not a test: it prints tables and never fails on a
 // figure.
 //
 //   bench_ai_play [games per level = 20] [rounds = 40]
+//   bench_ai_play --skirmish [games = 20] [rounds = 40]: only the skirmish, seed by seed:
+//                 the rounds of its first fight and first town taken, and against a
+//                 passive Westmark
 //   bench_ai_play --turns [games = 5] [rounds = 20]: only the turn times on level 3, with
 //                 the level's sight and with wide sight, game by game
 //   bench_ai_play --groups [games = 3] [rounds = 20] [groups]: the turn times on level 3
@@ -46,6 +49,10 @@ using namespace GameData;
 using WallClock = std::chrono::steady_clock;
 
 constexpr int LevelCount = 3;
+// The network skirmish, played as the lobby starts it.
+constexpr int Skirmish = 0;
+const char* const SkirmishFile = "skirmish.scn";
+constexpr int SkirmishWest = 1;
 constexpr int NoPassivePlayer = -1;
 constexpr int16_t WideSight = 70;
 // The kind of spell cast against a foe; the others heal, strengthen or help.
@@ -60,6 +67,9 @@ struct TGameReport {
     int SupportSpells = 0;
     int AttackSpells = 0;
     int OwnerChanges = 0;
+    // The rounds of the first fight and the first town changing owner; 0 for none.
+    int FirstFightRound = 0;
+    int FirstTownTakenRound = 0;
     int TurnErrors = 0;
     bool Exception = false;
     bool Hang = false;
@@ -135,6 +145,7 @@ public:
     TPlayground(const TPlayground&) = delete;
     TPlayground& operator=(const TPlayground&) = delete;
 
+    // Level 0 is the skirmish.
     // With wide sight every unit the level places sees some forty cells far, so that
     // the players meet.
     // With a shots folder, the map is drawn around the groups of every computer player
@@ -150,9 +161,10 @@ public:
             game->Init();
         game->Screens.ScenarioBook = nullptr; // the briefing would wait for a reader
         game->FightDialog = std::make_unique<Main::TFightDialog>(&Windows, *game);
-        const std::string file = Data2::GlobalData->LevelFiles[level - 1];
+        const std::string file =
+            level == Skirmish ? SkirmishFile : Data2::GlobalData->LevelFiles[level - 1];
         try {
-            game->LoadScenario(file.c_str(), level);
+            game->LoadScenario(file.c_str(), level == Skirmish ? 1 : level);
         } catch (const std::exception& error) {
             throw std::runtime_error(file + ": " + error.what());
         }
@@ -180,7 +192,11 @@ public:
                 (attack ? report.AttackSpells : report.SupportSpells) += 1;
             }
             // Fights, shown or in the background, are fought within their attack.
-            report.Fights += action.Code == acAttackGroup || action.Code == acAttackCity;
+            if (action.Code == acAttackGroup || action.Code == acAttackCity) {
+                ++report.Fights;
+                if (!report.FirstFightRound)
+                    report.FirstFightRound = scenario.Turn;
+            }
             // A decided level stays as it is for the report: no next level, no menu.
             if (game->PendingWinner() >= 0) {
                 game->RequestScenarioEnd(-1);
@@ -218,6 +234,8 @@ public:
                         for (const auto& [id, owner] : now) {
                             const bool changed = owners.count(id) && owners[id] != owner;
                             report.OwnerChanges += changed;
+                            if (changed && !report.FirstTownTakenRound)
+                                report.FirstTownTakenRound = scenario.Turn;
                             report.PassiveTownsLost += changed && owners[id] == passive;
                         }
                         owners = now;
@@ -330,6 +348,37 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The skirmish seed by seed, every side a computer player: when the first fight came
+// and the first town changed hands; then against a passive Westmark, when its groups
+// were beaten and its town taken.
+void ReportSkirmish(TPlayground& playground, int games, int rounds) {
+    std::printf("The skirmish, every player a computer player, %d rounds: the round of the first "
+                "fight / the first town taken (0: none)\n",
+                rounds);
+    for (int seed = 1; seed <= games; ++seed) {
+        const TGameReport report =
+            playground.Play(Skirmish, uint32_t(seed), rounds, NoPassivePlayer, false);
+        std::string lost;
+        for (size_t i = 0; i < report.UnitsLost.size(); ++i)
+            lost.append(i ? " / " : "").append(std::to_string(report.UnitsLost[i]));
+        std::printf("seed %d: %d / %d (fights %d, towns changing owner %d, units lost %s)%s\n",
+                    seed, report.FirstFightRound, report.FirstTownTakenRound, report.Fights,
+                    report.OwnerChanges, lost.c_str(),
+                    report.Exception || report.Hang ? " (did not finish)" : "");
+    }
+    std::printf("\nThe skirmish against a passive Westmark: the round by which its groups were "
+                "beaten / its towns taken (0: held out)\n");
+    for (int seed = 1; seed <= games; ++seed) {
+        const TGameReport report =
+            playground.Play(Skirmish, uint32_t(seed), rounds, SkirmishWest, false);
+        std::printf("seed %d: %d / %d (first fight in round %d, its towns lost %d)%s\n", seed,
+                    report.PassiveGroupsBeatenInRound, report.PassiveTownsTakenInRound,
+                    report.FirstFightRound, report.PassiveTownsLost,
+                    report.Exception || report.Hang ? " (did not finish)" : "");
+    }
+    std::printf("\n");
+}
+
 // A computer player's whole turn on level 3, game by game: each game's median, worst
 // and action trace (the same seed must play the same game), then the median of all
 // turns and the best game's median, with the level's sight and with wide sight.
@@ -433,6 +482,18 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (argc > 1 && std::string(argv[1]) == "--skirmish") {
+        const int games = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+        const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 40;
+        try {
+            TPlayground playground;
+            ReportSkirmish(playground, games, rounds);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "bench_ai_play: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
     try {
@@ -485,6 +546,7 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }
 
+        ReportSkirmish(playground, games, rounds);
         std::fflush(stdout);
         for (const bool wide : {false, true}) {
             std::printf("Against a passive player 1 on level 1, %s: the round by which its "
