@@ -45,7 +45,7 @@ constexpr uint32_t NewGameTime = 5'000'000;
 constexpr int CampaignPlayer = 1;
 
 constexpr int WonInTurn = 11;
-constexpr uint64_t StoredDigest = 0x66497ad0f3012eb7ull;
+constexpr uint64_t StoredDigest = 0x105fe07f7aa8b018ull;
 
 class CampaignWin : public ProgramTest {
 protected:

@@ -29,9 +29,9 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 17, 0x31f6cb10af43e9fcull}, // Varnholt Keep falls to the raiders
-    {2, 0, 0x5a4f573218bec647ull},
-    {3, 37, 0xab73987096042c55ull}, // Varnholt Keep falls
+    {1, 16, 0x22c53f7d33b8351bull}, // Varnholt Keep falls to the raiders
+    {2, 20, 0x09fbe352dbd0394bull}, // Varnholt takes Tarnford
+    {3, 17, 0xd503e3854d5f5131ull}, // Varnholt takes Crownhold
 };
 
 class ComputerGames : public ::testing::TestWithParam<TGolden> {};

@@ -35,12 +35,12 @@ inline std::unique_ptr<Main::TGame> MakeComputerGame(DXWin::TDXWindowSystem& win
     return game;
 }
 
-// The campaign level started with every player a computer player, from the random
-// states a program starts with; the game seeds itself from the clock, which shows
-// 1000 + seed.
-inline void StartComputerGame(Main::TGame& game, Win32::TManualClock& clock, int level,
-                              uint32_t seed) {
-    game.LoadScenario(Data2::GlobalData->LevelFiles[level - 1], level);
+// A scenario of the archive started as the given level with every player a computer
+// player, from the random states a program starts with; the game seeds itself from the
+// clock, which shows 1000 + seed.
+inline void StartComputerGame(Main::TGame& game, Win32::TManualClock& clock,
+                              const ClassLib::AnsiString& file, int level, uint32_t seed) {
+    game.LoadScenario(file, level);
     Main::TGameParams params;
     params.Reset();
     params.Mode = Main::gmNoLocalPlayer;
@@ -49,6 +49,12 @@ inline void StartComputerGame(Main::TGame& game, Win32::TManualClock& clock, int
     Base::InitRandomStates();
     clock.Set(1000 + seed);
     game.StartGame(params);
+}
+
+// The campaign level likewise.
+inline void StartComputerGame(Main::TGame& game, Win32::TManualClock& clock, int level,
+                              uint32_t seed) {
+    StartComputerGame(game, clock, Data2::GlobalData->LevelFiles[level - 1], level, seed);
 }
 
 // Work on threads of their own that frames would race; the game's update skips its

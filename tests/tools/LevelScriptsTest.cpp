@@ -66,9 +66,10 @@ TEST_P(LevelScripts, GuardsHoldTheirCellsUntilTheirConversationsReleaseThem) {
     }
 }
 
-// Each standing order is a task of its computer player, in the order given: a town's
-// task on the town, holding the defenders of the player's own town and nobody else; a
-// walk's task on the cell and its radius, holding nobody until the planner recruits.
+// Each standing order is a task of its player, the person's side's too, in the order
+// given: a town's task on the town, holding the defenders of the player's own town and
+// nobody else; a walk's task on the cell and its radius, holding nobody until the
+// planner recruits.
 TEST_P(LevelScripts, StandingOrdersAreTasksOfTheirPlayers) {
     TLevelSet& set = TLevelSet::Get();
     const Tools::TLevelDescription& level = set.Description(GetParam());
@@ -108,6 +109,7 @@ TEST_P(LevelScripts, StandingOrdersAreTasksOfTheirPlayers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelScripts, testing::Range(1, TLevelSet::LevelCount + 1));
+INSTANTIATE_TEST_SUITE_P(Network, LevelScripts, testing::Values(TLevelSet::SkirmishLevel));
 
 } // namespace
 } // namespace LevelTests

@@ -52,10 +52,10 @@ TEST(LevelTool, ABadDescriptionEndsItWithTheFaultAlone) {
          "6 1 1 1 1 1 1 1 0 scripts 1 \"story.txt\"\r\n",
          "vrnlevel: Conversation source '@story.txt', line 2: owner needs a type and an ID\n",
          "conversation 501 Greeting\nowner 0\n"},
-        // Standing orders are for computer players, and a town's names a town's cell.
+        // A standing order names a player, and a town's names a town's cell.
         {"abc \"Title\" \"Briefing\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 \"C\" 1 2 0 "
-         "6 1 0 1 1 4 4 \"Town\" 0 0 orders 1 0 cell 2 2 1 50\r\n",
-         "vrnlevel: Level description: an order names no computer player.\n"},
+         "6 1 0 1 1 4 4 \"Town\" 0 0 orders 1 3 cell 2 2 1 50\r\n",
+         "vrnlevel: Level description: order's player 3 is not within 0..2.\n"},
         {"abc \"Title\" \"Briefing\" 8 8 1 2 0 0 0 3 \"A\" 0 0 0 1 1 \"B\" 1 1 0 6 6 \"C\" 1 2 0 "
          "6 1 0 1 1 4 4 \"Town\" 0 0 orders 1 2 town 4 5 0 10\r\n",
          "vrnlevel: Level description: a town's order names no town's cell.\n"},

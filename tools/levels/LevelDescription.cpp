@@ -74,9 +74,9 @@ TLevelGuard ReadGuard(Data::TTextReader& text, const TLevelDescription& level) {
 
 TLevelOrder ReadOrder(Data::TTextReader& text, const TLevelDescription& level) {
     TLevelOrder order;
+    // Any side may be computer-played (a game without a person, a network seat nobody
+    // takes), so the person's side has orders too.
     order.Player = ReadInt(text, 0, int(level.Players.size()) - 1, "order's player");
-    if (level.Players[size_t(order.Player)].Type != 1)
-        throw ClassLib::Exception("Level description: an order names no computer player.");
     const std::string kind = Data::ReadTokenString(text);
     if (kind != "town" && kind != "cell")
         throw ClassLib::Exception("Level description: an order is a \"town\" or a \"cell\".");

@@ -1,7 +1,7 @@
 // A campaign level as its human-readable source describes it: map size and terrain
-// settings, players, groups and cities, and optionally guard tasks, the computer
-// players' standing orders, script files, quests and objectives, areas, heroes, and what
-// the builder binds for the scripts.
+// settings, players, groups and cities, and optionally guard tasks, the sides' standing
+// orders, script files, quests and objectives, areas, heroes, and what the builder binds
+// for the scripts.
 // The builder turns it into a scenario and opens the market (the four merchants and
 // their prices) in every town a player holds.
 #pragma once
@@ -49,9 +49,9 @@ struct TLevelGuard {
     int Radius = 0; // cells around it that count as held
 };
 
-// A computer player's standing order: march on a town (and, for its own town, hold it
-// with the defenders it starts with) or walk to the area of a cell. Its task recruits
-// the player's free units by its priority.
+// A side's standing order, followed whenever the computer plays it: march on a town
+// (and, for its own town, hold it with the defenders it starts with) or walk to the area
+// of a cell. Its task recruits the player's free units by its priority.
 struct TLevelOrder {
     int Player = 0;
     bool Town = false; // a town's task, else a walk to the cell
