@@ -3,6 +3,8 @@
 // The side files of the seed level stand in the scenario archive.
 #include "SeedScenarioArchive.h"
 #include "game/ai/AIHandler.h"
+#include "game/session/Session.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Streams.h"
@@ -47,7 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player->Type = GameData::ptLocal;
     try {
         Play(scenario, UpdatesPerTurn);
-        scenario.PassTurn();
+        // The turn passes as in the game: an end of turn executed by the session.
+        if (scenario.CurrentPlayer) {
+            GameSession::TSession session(scenario);
+            scenario.CurrentPlayer->PostAction(false, GameData::TEndTurnAction{}.Encode());
+            session.ExecuteAction();
+        }
         Play(scenario, UpdatesPerTurn);
     } catch (const std::exception&) {
         // A rule may refuse what a crafted game asks of it; it must not crash.

@@ -153,30 +153,27 @@ TCity* TTinyWorld::AddCity(uint8_t owner, int cellX, int cellY, const char* capt
     return static_cast<TCity*>(Scenario->AddObject(std::move(city)));
 }
 
+TTestExecutor::TTestExecutor(TScenario& scenario) : Scenario(scenario), Session(scenario, this) {
+    Session.ActionDue = [this](const TPlayer&, const TPlayerAction& action) {
+        Taken.push_back(action);
+    };
+}
+
 bool TTestExecutor::Step() {
     TPlayer* player = Scenario.CurrentPlayer;
+    if (!player || !player->HasPendingAction())
+        return false;
+    const uint32_t code = player->PendingAction().Code;
+    const bool sessionOnly = code == acEndTurn || code == acSelectObject || code == acReport;
+    if (!OtherAction || sessionOnly)
+        return Session.ExecuteAction();
+    // The same checks as the session's; a refusal answers the poster.
     const TPlayerAction action = Scenario.TakeCurrentAction();
     if (action.Code == acNone)
         return false;
     Taken.push_back(action);
     Scenario.RemoteActionFlag = 0;
-    int32_t result = arDone;
-    switch (action.Code) {
-    case acEndTurn:
-        Scenario.PassTurn();
-        break;
-    case acSelectObject:
-        player->SelectObject(Scenario.FindObjectByID(action.P[0]));
-        break;
-    case acReport:
-        result = int32_t(action.P[0]);
-        break;
-    default:
-        if (!OtherAction)
-            throw ClassLib::Exception(ClassLib::Format(
-                "The test executor has no effect for action %d.", int(action.Code)));
-        result = OtherAction(*player, action);
-    }
+    const int32_t result = OtherAction(*player, action);
     if (result != 0)
         player->SetActionResult(result);
     return true;

@@ -10,6 +10,8 @@
 //   world.Scenario->BeginTurnOf(0);
 #pragma once
 
+#include "game/session/Session.h"
+#include "game/session/SessionScreens.h"
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/Doodle.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace TestSupport {
@@ -71,24 +74,30 @@ Tools::TBytes TinySpriteLibrary();
 // A "BCKG" record of width x height plain 16-bit tiles.
 Tools::TBytes TinyBackground(int width, int height);
 
-// Stands in for the game controller's executor on the test's thread: takes the
-// current player's action and gives the few codes the world model itself carries
-// out their effect (end of turn, selection, report). Other codes go to OtherAction,
-// which returns the result; without it they fail the step.
-class TTestExecutor {
+// The game's session on the test's thread, one action a step. A test that scripts how
+// the world answers sets OtherAction: it then gets every action but an end of turn, a
+// selection and a report once the action passed the checks, and returns its result in
+// place of the session carrying it out.
+class TTestExecutor : private GameSession::TSessionScreens {
 public:
-    explicit TTestExecutor(GameData::TScenario& scenario) : Scenario(scenario) {}
+    explicit TTestExecutor(GameData::TScenario& scenario);
 
-    // One update: false when nothing was pending.
+    // One update: false when nothing was executed.
     bool Step();
     // Steps until done() holds or the time runs out; true when it held.
     bool RunUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(20));
 
     GameData::TScenario& Scenario;
+    GameSession::TSession Session;
     std::function<int32_t(GameData::TPlayer&, const GameData::TPlayerAction&)> OtherAction;
     // Every action executed, in order.
     std::vector<GameData::TPlayerAction> Taken;
+    // The lines the session gave the message line.
+    std::vector<std::string> Messages;
+
+private:
+    void ShowMessage(const ClassLib::AnsiString& text) override { Messages.push_back(text); }
 };
 
 } // namespace TestSupport

@@ -291,9 +291,6 @@ public:
     // Turns, as the game controller's executor runs them.
     // The player at index starts its turn and becomes the current player.
     void BeginTurnOf(int index);
-    // The current player's turn ends and the next player's begins; after the last
-    // player the scenario starts a new turn with the first.
-    void PassTurn();
     // Main thread: the current player's pending action, or code 0. An action that
     // fails validation is refused here: its poster gets the refusal as its result.
     TPlayerAction TakeCurrentAction();

@@ -17,21 +17,6 @@ void TScenario::BeginTurnOf(int index) {
     player->BeginTurn();
 }
 
-void TScenario::PassTurn() {
-    if (!CurrentPlayer)
-        return;
-    CurrentPlayer->EndTurn();
-    // No worker runs now: the planners may free the records of units that left.
-    for (TPlayer* player : Players)
-        player->AI->FreeRemovedUnits();
-    int next = CurrentPlayerIndex + 1;
-    if (next >= Players.Count()) {
-        next = 0;
-        AdvanceTurn();
-    }
-    BeginTurnOf(next);
-}
-
 void TScenario::SendToPeers(const void* data, uint32_t size) {
     if (!Network)
         return;

@@ -115,6 +115,8 @@ protected:
     // Posts on the machine's local player and runs both until it has its result.
     void PostLocally(TMachine& machine, int playerIndex, const TPlayerAction& action) {
         TPlayer& player = machine.World.Player(playerIndex);
+        // A turn opens with its report, executed before anything the player posts.
+        ASSERT_TRUE(RunBoth([&] { return !player.HasPendingAction(); }));
         player.PostAction(true, action);
         ASSERT_TRUE(RunBoth([&] { return player.GetActionResult() != arPending; }));
     }
@@ -162,11 +164,16 @@ TEST_F(NetworkReplay, ActionsPostedOnOneMachineRunOnTheOtherInOrder) {
     PostLocally(*FBlue, 1, MakeAction(acSelectObject, 77777));
     EXPECT_EQ(FBlue->World.Player(1).GetActionResult(), arCannotGoThere);
     PostLocally(*FBlue, 1, MakeAction(acEndTurn));
-    ASSERT_TRUE(RunBoth([&] { return red.Turn == 1 && blue.Turn == 1; }));
+    // Red's next turn opens with its report, on both machines.
+    ASSERT_TRUE(RunBoth([&] {
+        return red.Turn == 1 && blue.Turn == 1 && !FRed->World.Player(0).HasPendingAction() &&
+               FRed->Executor.Taken.size() == FBlue->Executor.Taken.size();
+    }));
 
     for (TScenario* s : {&red, &blue}) {
-        // Six posted, and the end of green's turn that its placeholder takes on the host.
-        EXPECT_EQ(s->ActionCounter.load(), 7u);
+        // Six posted, the end of green's turn that its placeholder takes on the host, and
+        // the reports that open blue's turn and red's next one.
+        EXPECT_EQ(s->ActionCounter.load(), 9u);
         EXPECT_EQ(s->CurrentPlayerIndex, 0);
         EXPECT_EQ(s->Turn, 1);
         EXPECT_EQ(SelectedID(*s->Players[0]), tree);
@@ -320,9 +327,10 @@ TEST_F(NetworkReplay, OnlyTheMachineHoldingASideActsForItAndForgeriesChangeNothi
     SendAction(*FRed, 0, MakeAction(acFightCommands, 3));
     PostLocally(*FBlue, 1, MakeAction(acSelectObject, rock));
     PostLocally(*FBlue, 1, MakeAction(acEndTurn));
+    // Blue's two, green's end of turn on the host, and the report opening red's turn.
     ASSERT_TRUE(RunBoth([&] {
         for (TMachine* machine : machines)
-            if (machine->Scenario().ActionCounter.load() != 3 ||
+            if (machine->Scenario().ActionCounter.load() != 4 ||
                 machine->Scenario().CurrentPlayerIndex != 0)
                 return false;
         return true;

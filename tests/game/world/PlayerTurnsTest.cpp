@@ -114,6 +114,8 @@ TEST(PlayerTurns, PlayersTakeTurnsInListOrderAndEachStartDrawsOneNumber) {
         Base::NextRandom(game); // green's start
         Base::NextRandom(game); // red's next start
 
+        // A person's turn opens with its report, executed before anything it posts.
+        ASSERT_TRUE(executor.RunUntil([&] { return !world.Player(0).HasPendingAction(); }));
         world.Player(0).PostAction(true, MakeAction(acEndTurn));
         ASSERT_TRUE(executor.RunUntil([&] { return s.Turn == round + 1; }));
         EXPECT_EQ(blueAI->Turns, round + 1);
@@ -127,7 +129,12 @@ TEST(PlayerTurns, PlayersTakeTurnsInListOrderAndEachStartDrawsOneNumber) {
     std::vector<uint32_t> codes;
     for (const TPlayerAction& action : executor.Taken)
         codes.push_back(action.Code);
-    EXPECT_EQ(codes, std::vector<uint32_t>(9, acEndTurn));
+    const std::vector<uint32_t> round = {acEndTurn, acEndTurn, acEndTurn};
+    const std::vector<uint32_t> nextRound = {acReport, acEndTurn, acEndTurn, acEndTurn};
+    std::vector<uint32_t> codesExpected = round;
+    codesExpected.insert(codesExpected.end(), nextRound.begin(), nextRound.end());
+    codesExpected.insert(codesExpected.end(), nextRound.begin(), nextRound.end());
+    EXPECT_EQ(codes, codesExpected);
 }
 
 TEST(PlayerTurns, ThePlaceholderComputerPlayerEndsItsTurnAtOnce) {
@@ -197,12 +204,13 @@ TEST(PlayerTurns, AnErrorInAComputerTurnIsToldAndTheTurnEndsOnce) {
         ASSERT_TRUE(ended);
         EXPECT_FALSE(world.Player(1).IsThreadRunning());
         EXPECT_NE(logged.find("The planner lost its way."), std::string::npos) << logged;
-        EXPECT_EQ(world.Player(1).TakeTurnError(), "The planner lost its way.");
-        EXPECT_EQ(world.Player(1).TakeTurnError(), "") << "taken once";
+        EXPECT_EQ(executor.Messages, std::vector<std::string>{"The planner lost its way."})
+            << "told once";
         std::vector<uint32_t> codes;
         for (const TPlayerAction& action : executor.Taken)
             codes.push_back(action.Code);
         EXPECT_EQ(codes, (std::vector<uint32_t>{acReport, acEndTurn}));
-        EXPECT_EQ(s.CurrentPlayer->TakeAction().Code, uint32_t(acNone)) << "green's turn untouched";
+        EXPECT_EQ(s.CurrentPlayer->TakeAction().Code, uint32_t(acReport))
+            << "green's turn untouched but for its opening report";
     }
 }
