@@ -43,7 +43,8 @@ bool TSession::ExecuteAction() {
     // A peer's commands can arrive before this machine's fight has come to that side's
     // choice (its walk to the enemy still under way, or the other side's answer not yet
     // played): they wait in place, as nothing would ever send them again.
-    if (Fights && player->PendingAction().Code == acFightCommands && !Fights->AwaitsSideCommands())
+    if (Fights && Fights->Fighting() && player->PendingAction().Code == acFightCommands &&
+        !Fights->AwaitsSideCommands())
         return false;
     // Takes the pending action; one that fails the shared checks comes back empty, its
     // poster answered with the refusal.

@@ -159,9 +159,15 @@ void TSession::AwaitAnswerHeadless() {
 }
 
 void TSession::ExecuteConversationChoice(int32_t answer) {
-    // Answers a page on offer only; the poster waits for the report the conversation
-    // runs in, so no result is set either way.
-    if (!FPage || FPage->Answer != 0 || !OffersAnswer(FPage->Choices, answer))
+    // Answers a page on offer only; while one is on offer the poster waits for the
+    // report the conversation runs in, so no result is set. With no page on offer no
+    // report will answer: the sender is refused.
+    if (!FPage) {
+        if (FScenario.CurrentPlayer)
+            FScenario.CurrentPlayer->SetActionResult(arCannotGoThere);
+        return;
+    }
+    if (FPage->Answer != 0 || !OffersAnswer(FPage->Choices, answer))
         return;
     FPage->Answer = answer;
     Screens().PageAnswered(answer);

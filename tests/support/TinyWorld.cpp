@@ -153,6 +153,18 @@ TCity* TTinyWorld::AddCity(uint8_t owner, int cellX, int cellY, const char* capt
     return static_cast<TCity*>(Scenario->AddObject(std::move(city)));
 }
 
+void PutGroupOnCell(TScenario& scenario, TGroup& group, int cellX, int cellY) {
+    const TPoint centre = CellToPixelCentre(cellX, cellY);
+    group.X = int16_t(centre.X);
+    group.Y = int16_t(centre.Y);
+    scenario.RebuildOccupancyGrid();
+}
+
+void PutGroupAtEntry(TScenario& scenario, TGroup& group, const TLocation& location) {
+    const TField cell = location.Footprint.Cells[0];
+    PutGroupOnCell(scenario, group, cell.X, cell.Y);
+}
+
 TTestExecutor::TTestExecutor(TScenario& scenario) : Scenario(scenario), Session(scenario, this) {
     Session.ActionDue = [this](const TPlayer&, const TPlayerAction& action) {
         Taken.push_back(action);
@@ -167,7 +179,7 @@ bool TTestExecutor::Step() {
     const bool sessionOnly = code == acEndTurn || code == acSelectObject || code == acReport;
     if (!OtherAction || sessionOnly)
         return Session.ExecuteAction();
-    // The same checks as the session's; a refusal answers the poster.
+    // The test scripts the world's answer; a non-zero result answers the poster.
     const TPlayerAction action = Scenario.TakeCurrentAction();
     if (action.Code == acNone)
         return false;

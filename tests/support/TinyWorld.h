@@ -13,6 +13,7 @@
 #include "game/session/Session.h"
 #include "game/session/SessionScreens.h"
 #include "game/world/cities/City.h"
+#include "game/world/cities/Location.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/Doodle.h"
 #include "game/world/objects/MapGeometry.h"
@@ -68,6 +69,12 @@ public:
 
     std::unique_ptr<GameData::TScenario> Scenario;
 };
+
+// The group set down at the centre of the cell, as a walk there ends.
+void PutGroupOnCell(GameData::TScenario& scenario, GameData::TGroup& group, int cellX, int cellY);
+// The group set down on the location's first cell, where a walk into it ends.
+void PutGroupAtEntry(GameData::TScenario& scenario, GameData::TGroup& group,
+                     const GameData::TLocation& location);
 
 // The scenario sprite library above as a "GFXL" file.
 Tools::TBytes TinySpriteLibrary();

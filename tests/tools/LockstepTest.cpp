@@ -9,6 +9,7 @@
 #include "game/world/groups/Group.h"
 #include "platform/win32/Desktop.h"
 #include "tests/support/StateDigest.h"
+#include "tests/support/TinyWorld.h"
 #include "tests/tools/LevelFixture.h"
 #include "tests/tools/LockstepHarness.h"
 #include "ui/screens/FightDialog.h"
@@ -110,6 +111,23 @@ TGroup* EnemyGroup(const TScenario& scenario) {
     return nullptr;
 }
 
+// The target set down on a free cell beside the attacker, as a walk against it ends.
+void PlaceBeside(TScenario& scenario, TGroup& target, const TGroup& attacker) {
+    const int ax = attacker.TMapObject::CellX();
+    const int ay = attacker.TMapObject::CellY();
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int x = ax + dx;
+            const int y = ay + dy;
+            if ((dx == 0 && dy == 0) || !scenario.IsCellOnMap(x, y) ||
+                scenario.Occupancy[size_t(scenario.CellIndex(x, y))] != nullptr)
+                continue;
+            TestSupport::PutGroupOnCell(scenario, target, x, y);
+            return;
+        }
+    FAIL() << "no free cell beside the attacker";
+}
+
 bool SameSlots(const std::array<TCombatantSlot, BattleSlotCount>& a,
                const std::array<TCombatantSlot, BattleSlotCount>& b) {
     for (size_t i = 0; i < a.size(); ++i)
@@ -161,7 +179,9 @@ TEST_F(Lockstep, MalformedFightCommandsChangeNothingOnEitherPeer) {
         // The player on turn sits at the screen: the fight is shown, and stays in its
         // attackers' prompt while nothing ticks the dialog.
         peer->Scenario().SetViewingPlayer(peer->Scenario().CurrentPlayer);
-        ASSERT_NE(peer->Scenario().CurrentPlayer->GetSelectedGroup(), nullptr);
+        const TGroup* attacker = peer->Scenario().CurrentPlayer->GetSelectedGroup();
+        ASSERT_NE(attacker, nullptr);
+        PlaceBeside(peer->Scenario(), *peer->Scenario().FindGroupByID(targetID), *attacker);
         peer->Execute(MakeAction(acAttackGroup, targetID));
     }
     for (Main::TFightDialog* dialog : dialogs)
@@ -232,6 +252,10 @@ TEST_F(Lockstep, UnitMovesInATownKeepBothPeersInStep) {
     ASSERT_NE(town, nullptr);
     ASSERT_NE(group, nullptr);
     const uint32_t townID = town->ID;
+    // The group has walked to the town's gate on both machines.
+    for (TPeer* peer : peers)
+        TestSupport::PutGroupAtEntry(peer->Scenario(), *peer->Scenario().FindGroupByID(group->ID),
+                                     *peer->Scenario().FindCityByID(townID));
     for (const TPlayerAction& action :
          {MakeAction(acSelectObject, group->ID), MakeAction(acEnterCity, townID)}) {
         const TPeer::TOutcome outcome = first.Execute(action);

@@ -6,14 +6,15 @@
 #include "game/world/objects/MapGeometry.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/units/Unit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace GameData {
 
 namespace {
-
-bool IsObjectOfKind(const TScenario& scenario, uint32_t id, uint16_t kind) {
-    return scenario.FindObjectOfKind(id, kind) != nullptr;
-}
 
 bool IsCell(const TScenario& scenario, uint32_t x, uint32_t y) {
     return x < MaxMapSize && y < MaxMapSize &&
@@ -71,81 +72,183 @@ bool AwaitsAnswer(const TScenario& scenario, const TPlayer& player) {
     return false;
 }
 
-bool IsValid(const TScenario& scenario, const TPlayer& player, const TPlayerAction& action) {
+bool OwnsGroup(const TScenario& scenario, const TPlayer& player, const TGroup* group) {
+    return group && group->OwnerIndex == scenario.IndexOfPlayer(&player);
+}
+
+int ChebyshevDistance(int ax, int ay, int bx, int by) {
+    return std::max(std::abs(ax - bx), std::abs(ay - by));
+}
+
+// An attacker faces its target from a neighbouring cell, or from two cells out around a
+// camp's three by three cells.
+bool StandsBeside(const TGroup& attacker, const TGroup& target) {
+    const int distance =
+        ChebyshevDistance(attacker.TMapObject::CellX(), attacker.TMapObject::CellY(),
+                          target.TMapObject::CellX(), target.TMapObject::CellY());
+    const bool camped = target.CampState == csSettingUp || target.CampState == csPitched;
+    return distance == 1 || (camped && distance == 2);
+}
+
+// A group goes into a town or building from one of the cells the location covers.
+bool StandsOnLocation(const TGroup& group, const TLocation& location) {
+    return location.Footprint.ContainsCell(group.TMapObject::CellX(), group.TMapObject::CellY());
+}
+
+bool IsDefendedEnemyTown(const TPlayer& player, const TCity& city) {
+    return player.GetRelationToCity(&city) == reEnemy && city.HasDefenders();
+}
+
+int32_t Check(bool valid) {
+    return valid ? 0 : arCannotGoThere;
+}
+
+int32_t CheckAttackGroup(const TScenario& scenario, const TPlayer& player, uint32_t targetID) {
+    const TGroup* attacker = player.GetSelectedGroup();
+    const TGroup* target = scenario.FindGroupByID(targetID);
+    if (!OwnsGroup(scenario, player, attacker) || !target || target == attacker ||
+        target->OwnerIndex == attacker->OwnerIndex || target->UnitCount() == 0 ||
+        !StandsBeside(*attacker, *target))
+        return arCannotGoThere;
+    return attacker->AnyUnitCanAct() ? 0 : arNoActionPoints;
+}
+
+int32_t CheckAttackCity(const TScenario& scenario, const TPlayer& player, uint32_t cityID) {
+    const TGroup* attacker = player.GetSelectedGroup();
+    const TCity* city = scenario.FindCityByID(cityID);
+    if (!OwnsGroup(scenario, player, attacker) || !city || !IsDefendedEnemyTown(player, *city) ||
+        !StandsOnLocation(*attacker, *city))
+        return arCannotGoThere;
+    return attacker->AnyUnitCanAct() ? 0 : arNoActionPoints;
+}
+
+// A group walks in through the entry with the points for its cost; a defended enemy
+// town is attacked, never entered.
+int32_t CheckGroupEntry(const TScenario& scenario, const TPlayer& player,
+                        const TLocation& location) {
+    const TGroup* group = player.GetSelectedGroup();
+    if (!OwnsGroup(scenario, player, group) || !StandsOnLocation(*group, location))
+        return arCannotGoThere;
+    if (location.Kind == okCity && IsDefendedEnemyTown(player, static_cast<const TCity&>(location)))
+        return arCannotGoThere;
+    return group->AllUnitsCanEnter(location) ? 0 : arNoActionPoints;
+}
+
+int32_t CheckEnterCity(const TScenario& scenario, const TPlayer& player, uint32_t cityID) {
+    const TCity* city = scenario.FindCityByID(cityID);
+    if (!city)
+        return arCannotGoThere;
+    if (player.GetSelectedGroup())
+        return CheckGroupEntry(scenario, player, *city);
+    // Without a group the town opens from the map: the selected one, when the player may
+    // open it and it is no town that only talks and charges a group for entry; with
+    // nothing selected, the player's own (as the computer player goes in).
+    if (const TCity* selectedCity = player.GetSelectedCity())
+        return Check(city == selectedCity && !city->HasScriptedEntry() &&
+                     player.MayOpenCity(*city));
+    return Check(city->GetOwner() == &player);
+}
+
+int32_t CheckEnterBuilding(const TScenario& scenario, const TPlayer& player, uint32_t buildingID) {
+    const TBuilding* building = scenario.FindBuildingByID(buildingID);
+    return building ? CheckGroupEntry(scenario, player, *building) : arCannotGoThere;
+}
+
+bool IsValidMove(const TScenario& scenario, const TPlayer& player, const TMoveGroupAction& move) {
+    const TGroup* group = player.GetActiveGroup();
+    // An engaged group takes no order and would never answer.
+    if (!OwnsGroup(scenario, player, group) || group->IsEngaged() ||
+        !IsCell(scenario, move.CellX, move.CellY))
+        return false;
+    if (move.ToGroup || move.Approach != 0) {
+        const TGroup* target = scenario.FindGroupByID(move.TargetID);
+        if (!target || target == group)
+            return false;
+        // Groups join only their own side.
+        return !move.ToGroup || target->OwnerIndex == group->OwnerIndex;
+    }
+    if (move.IntoLocation)
+        return IsLocation(scenario, move.TargetID);
+    return move.TargetID == 0 || scenario.FindObjectByID(move.TargetID) != nullptr;
+}
+
+// The caster stands in the player's selected group and can cast the spell on the cell:
+// it knows the spell, has the level, the mana and the action points, and the cell lies
+// within its range and holds a target the spell takes.
+bool IsValidCast(const TScenario& scenario, const TPlayer& player, const TCastSpellAction& cast) {
+    const TGroup* group = player.GetSelectedGroup();
+    if (!OwnsGroup(scenario, player, group) || group->IsCastThreadRunning() ||
+        !IsCell(scenario, cast.CellX, cast.CellY) || cast.Spell > uint32_t(INT32_MAX))
+        return false;
+    for (int slot = 0; slot < group->UnitCount() && slot < MaxGroupUnits; ++slot) {
+        const TUnit* unit = group->UnitAt(slot);
+        if (unit && unit->ID == cast.CasterID)
+            return scenario.CanCastSpellAt(slot, int(cast.Spell), int(cast.CellY), int(cast.CellX));
+    }
+    return false;
+}
+
+// Selection only shows: the map lets a player look at anything on it, and every order
+// checks that the group it moves is the player's own.
+bool IsSelectable(const TScenario& scenario, uint32_t id) {
+    return id == 0 || scenario.FindObjectByID(id) != nullptr;
+}
+
+int32_t Validate(const TScenario& scenario, const TPlayer& player, const TPlayerAction& action) {
     const uint32_t* p = action.P;
-    const bool selected = player.GetSelectedGroup() != nullptr;
+    const TGroup* selected = player.GetSelectedGroup();
     switch (action.Code) {
     case acEndTurn:
-        return true;
+        return 0;
     case acAttackGroup:
-        return selected && IsObjectOfKind(scenario, p[0], okGroup);
+        return CheckAttackGroup(scenario, player, TAttackGroupAction::Decode(action).TargetID);
     case acPitchCamp:
-        return OwnsGroupInCampState(scenario, player, p[0], csNone);
+        return Check(OwnsGroupInCampState(scenario, player, p[0], csNone));
     case acBreakCamp:
-        return OwnsGroupInCampState(scenario, player, p[0], csPitched);
+        return Check(OwnsGroupInCampState(scenario, player, p[0], csPitched));
     case acReport:
-        return p[0] <= uint32_t(LastActionResult);
+        return Check(p[0] <= uint32_t(LastActionResult));
     case acSelectObject:
-        return p[0] == 0 || scenario.FindObjectByID(p[0]) != nullptr;
-    case acMoveGroup: {
-        const TMoveGroupAction move = TMoveGroupAction::Decode(action);
-        if (!player.GetActiveGroup() || !IsCell(scenario, move.CellX, move.CellY))
-            return false;
-        if (move.ToGroup || move.Approach != 0)
-            return IsObjectOfKind(scenario, move.TargetID, okGroup);
-        if (move.IntoLocation)
-            return IsLocation(scenario, move.TargetID);
-        return move.TargetID == 0 || scenario.FindObjectByID(move.TargetID) != nullptr;
-    }
-    case acCastSpell: {
-        const TCastSpellAction cast = TCastSpellAction::Decode(action);
-        return selected && IsCell(scenario, cast.CellX, cast.CellY);
-    }
+        return Check(IsSelectable(scenario, TSelectObjectAction::Decode(action).ObjectID));
+    case acMoveGroup:
+        return Check(IsValidMove(scenario, player, TMoveGroupAction::Decode(action)));
+    case acCastSpell:
+        return Check(IsValidCast(scenario, player, TCastSpellAction::Decode(action)));
     case acMarkSplit:
-        return selected;
-    case acEnterCity: {
-        const TCity* city = scenario.FindCityByID(p[0]);
-        if (!city)
-            return false;
-        if (selected)
-            return true;
-        // Without a group the town opens from the map: the selected one, when the player
-        // may open it and it is no town that only talks and charges a group for entry;
-        // with nothing selected, the player's own (as the computer player goes in).
-        if (const TCity* selectedCity = player.GetSelectedCity())
-            return city == selectedCity && !city->HasScriptedEntry() && player.MayOpenCity(*city);
-        return city->GetOwner() == &player;
-    }
+        return Check(OwnsGroup(scenario, player, selected));
+    case acEnterCity:
+        return CheckEnterCity(scenario, player, TEnterCityAction::Decode(action).CityID);
     case acAttackCity:
-        return selected && IsObjectOfKind(scenario, p[0], okCity);
+        return CheckAttackCity(scenario, player, TAttackCityAction::Decode(action).CityID);
     case acEnterBuilding:
-        return selected && IsObjectOfKind(scenario, p[0], okBuilding);
+        return CheckEnterBuilding(scenario, player,
+                                  TEnterBuildingAction::Decode(action).BuildingID);
     case acLeaveCity:
-        return FindEnteredCity(scenario, player) != nullptr;
+        return Check(FindEnteredCity(scenario, player) != nullptr);
     case acMoveCityUnit: {
         const TMoveCityUnitAction move = TMoveCityUnitAction::Decode(action);
-        return IsValidCityMove(scenario, player, move.From, move.UnitID, move.To, move.Row);
+        return Check(IsValidCityMove(scenario, player, move.From, move.UnitID, move.To, move.Row));
     }
     case acFightCommands: {
         const uint32_t answer = TFightCommandsAction::Decode(action).Answer;
-        return scenario.InBattle != 0 &&
-               (answer == TFightCommandsAction::Flee || answer == TFightCommandsAction::Accept);
+        return Check(scenario.InBattle != 0 && (answer == TFightCommandsAction::Flee ||
+                                                answer == TFightCommandsAction::Accept));
     }
     case acVisitMerchant: {
         const TCity* city = FindEnteredCity(scenario, player);
-        return city && HasBuilding(*city, TVisitMerchantAction::Decode(action).Building);
+        return Check(city && HasBuilding(*city, TVisitMerchantAction::Decode(action).Building));
     }
     case acMerchantPurchase: {
         const TMerchantPurchaseAction purchase = TMerchantPurchaseAction::Decode(action);
         // A player buys with its own gold only.
-        return FindEnteredCity(scenario, player) &&
-               purchase.Player == uint32_t(scenario.IndexOfPlayer(&player)) &&
-               (purchase.UnitID == 0 || scenario.Units.FindByID(purchase.UnitID) != nullptr);
+        return Check(FindEnteredCity(scenario, player) &&
+                     purchase.Player == uint32_t(scenario.IndexOfPlayer(&player)) &&
+                     (purchase.UnitID == 0 || scenario.Units.FindByID(purchase.UnitID) != nullptr));
     }
     case acConversationChoice:
-        return AwaitsAnswer(scenario, player);
+        return Check(AwaitsAnswer(scenario, player));
     default:
-        return false;
+        return arCannotGoThere;
     }
 }
 
@@ -193,7 +296,7 @@ bool IsValidCityMove(const TScenario& scenario, const TPlayer& player, uint32_t 
 
 int32_t ValidateAction(const TScenario& scenario, const TPlayerAction& action) {
     const TPlayer* player = scenario.CurrentPlayer;
-    return player && IsValid(scenario, *player, action) ? 0 : arCannotGoThere;
+    return player ? Validate(scenario, *player, action) : arCannotGoThere;
 }
 
 } // namespace GameData

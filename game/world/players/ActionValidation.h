@@ -10,13 +10,16 @@ class TCity;
 class TPlayer;
 class TScenario;
 
-// 0 when the player on turn may execute the action. Only state that every machine
-// shares is consulted, never what one machine's screens show: an action naming an
-// object that does not exist, a cell off the map or an argument out of range, an
-// order without a selected (or, for a move, active) group, a town action while the
-// acting player's group has entered no town, fight commands while no fight runs, or
-// an answer while no conversation waits for one is refused with "cannot go there"
-// (arCannotGoThere); every machine refuses it alike, so the games stay in step.
+// 0 when the player on turn may execute the action, else the result its poster gets.
+// Only state that every machine shares is consulted, never what one machine's screens
+// show, so every machine refuses alike and the games stay in step. Orders name the
+// player's own selected (for a move, active) group; attacks need an enemy that can
+// defend, faced from beside it or from a town's cells; entries need the location's
+// cells and the points for the entry cost (arNoActionPoints without them); a spell's
+// caster stands in the group and can cast it on the cell; town actions need an entered
+// town, fight commands a running fight and answers a waiting conversation. Anything else
+// naming an absent object, a cell off the map or an argument out of range is refused
+// with "cannot go there" (arCannotGoThere).
 int32_t ValidateAction(const TScenario& scenario, const TPlayerAction& action);
 
 // The town whose gate group the player's group has become by entering it; null when

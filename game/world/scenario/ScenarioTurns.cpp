@@ -39,10 +39,9 @@ TPlayerAction TScenario::TakeCurrentAction() {
         return action;
     const int32_t refusal = ValidateAction(*this, action);
     if (refusal != 0) {
-        // A side's fight commands and a conversation's answers answer nobody: the
-        // acting player's result belongs to the attack or the report, whose poster may
-        // be waiting for it while the fight or the conversation runs.
-        if (action.Code != acFightCommands && action.Code != acConversationChoice)
+        // While a fight runs, a side's refused commands leave the result to the attack,
+        // whose poster waits for the fight's end; outside one the sender is answered.
+        if (action.Code != acFightCommands || InBattle == 0)
             CurrentPlayer->SetActionResult(refusal);
         return {};
     }

@@ -86,9 +86,7 @@ TEST_F(SessionTest, ARefusedActionChangesNothingAndAnswersItsPoster) {
         red.PostAction(false, c.Action);
         EXPECT_FALSE(session.ExecuteAction());
         EXPECT_FALSE(red.HasPendingAction());
-        if (c.Action.Code != acConversationChoice) {
-            EXPECT_EQ(red.GetActionResult(), arCannotGoThere);
-        }
+        EXPECT_EQ(red.GetActionResult(), arCannotGoThere);
     }
     EXPECT_EQ(Scenario().CurrentPlayer, &red);
 }
@@ -102,8 +100,16 @@ TEST_F(SessionTest, WithoutAFightScreenAnAttackIsRefusedButATownOpensAllTheSame)
     } screens;
     TSession session(Scenario(), &screens);
     TPlayer& red = OnTurn(0);
+    TUnitStats& stats = Data.AddUnitPrototype(1).Stats;
+    TestSupport::SetStat(stats, HITPOINTS, 10);
+    TestSupport::SetStat(stats, ACTIONPOINTS, 10);
     TGroup* group = World.AddGroup(0, 2, 2);
     TGroup* enemy = World.AddGroup(1, 3, 2);
+    for (TGroup* each : {group, enemy}) {
+        auto unit = TestSupport::MakeUnit(1);
+        unit->RecalculateStats(true);
+        each->AddUnit(std::move(unit), true, false);
+    }
     TCity* town = World.AddCity(0, 6, 6);
     red.SelectObject(group);
     red.PostAction(false, MakeAction(acAttackGroup, enemy->ID));

@@ -206,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCode, RefusalTest, ::testing::ValuesIn(Refusals),
 TEST_F(ActionTest, TownActionsRunWithoutTheTownWindow) {
     // As on a machine that shows no town: a computer player's or a peer's visit.
     TUnit* first = RedGroup->Units[0];
+    TestSupport::PutGroupAtEntry(Scenario(), *RedGroup, *RedCity);
     ASSERT_EQ(Run(MakeAction(acEnterCity, RedCity->ID)), arDone);
     EXPECT_EQ(RedCity->GateGroup->FindUnitByID(first->ID), first);
     EXPECT_EQ(Run(MakeAction(acMoveCityUnit, cpGateGroup, first->ID, cpDefenders, 0)), arDone);
@@ -261,8 +262,10 @@ TEST_F(ActionTest, ACampIsPitchedAndBroken) {
 
 TEST_F(ActionTest, EnteringABuildingOrAScriptedTownPaysTheEntry) {
     const int32_t before = RedGroup->LowestActionPoints();
+    TestSupport::PutGroupAtEntry(Scenario(), *RedGroup, *Building);
     EXPECT_EQ(Run(MakeAction(acEnterBuilding, Building->ID)), arDone);
     EXPECT_EQ(RedGroup->LowestActionPoints(), before - BuildingEntryAP);
+    TestSupport::PutGroupAtEntry(Scenario(), *RedGroup, *ScriptedCity);
     EXPECT_EQ(Run(MakeAction(acEnterCity, ScriptedCity->ID)), arDone);
     EXPECT_EQ(RedGroup->LowestActionPoints(), before - 2 * BuildingEntryAP);
     EXPECT_EQ(CountMessages("The town window is not available yet."), 0);

@@ -146,6 +146,7 @@ TEST_F(FightStartTest, ATownFightTakesTheFirstRowWithDefendersAndGivesItBackAfte
     Town->SetRowCount(3);
     TUnit* guard = Scenario().RegisterUnit(TestSupport::MakeUnit(BrawlerID), true);
     ASSERT_TRUE(Town->AddDefender(1, guard, false));
+    TestSupport::PutGroupAtEntry(Scenario(), *Red, *Town);
     Execute(MakeAction(acAttackCity, Town->ID));
     // Headless, the modal dialog does not hold the executor: the fight is still on.
     ASSERT_TRUE(Dialog->Fighting());
@@ -284,6 +285,7 @@ TEST_F(FightStartTest, ATownFightOutOfSightRunsInTheBackgroundAndGivesTheRowBack
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(Town->AddDefender(
             1, Scenario().RegisterUnit(TestSupport::MakeUnit(BrawlerID), true), false));
+    TestSupport::PutGroupAtEntry(Scenario(), *Red, *Town);
     Execute(MakeAction(acAttackCity, Town->ID));
     EXPECT_TRUE(FightIsOver());
     EXPECT_FALSE(Dialog->Answers.empty());

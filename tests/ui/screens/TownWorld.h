@@ -66,6 +66,7 @@ protected:
     }
     void Enter() {
         Player(0).SelectObject(Group);
+        TestSupport::PutGroupAtEntry(Scenario(), *Group, *Town);
         ASSERT_EQ(Execute(GameData::MakeAction(GameData::acEnterCity, Town->ID)), GameData::arDone);
         Windows.ProcessRequests();
     }
