@@ -252,14 +252,19 @@ TEST_F(Lockstep, UnitMovesInATownKeepBothPeersInStep) {
     ASSERT_NE(town, nullptr);
     ASSERT_NE(group, nullptr);
     const uint32_t townID = town->ID;
-    // The group has walked to the town's gate on both machines.
-    for (TPeer* peer : peers)
+    // The town is the player's and the group has walked to its gate, on both machines
+    // (a defended enemy town would be attacked, not entered).
+    for (TPeer* peer : peers) {
+        TCity& peerTown = *peer->Scenario().FindCityByID(townID);
+        if (peerTown.Owner != peer->Scenario().CurrentPlayerIndex)
+            peerTown.ChangeOwner(uint8_t(peer->Scenario().CurrentPlayerIndex), ocTakeOverAll);
         TestSupport::PutGroupAtEntry(peer->Scenario(), *peer->Scenario().FindGroupByID(group->ID),
-                                     *peer->Scenario().FindCityByID(townID));
+                                     peerTown);
+    }
     for (const TPlayerAction& action :
          {MakeAction(acSelectObject, group->ID), MakeAction(acEnterCity, townID)}) {
         const TPeer::TOutcome outcome = first.Execute(action);
-        ASSERT_FALSE(outcome.Refused) << action.Code;
+        ASSERT_FALSE(outcome.Refused) << action.Code << " " << outcome.Result;
         ASSERT_TRUE(second.Execute(action) == outcome) << action.Code;
     }
     ASSERT_EQ(first.Scenario().InCity, 1);

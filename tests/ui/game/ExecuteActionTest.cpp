@@ -89,7 +89,7 @@ struct TRefusal {
     // The screen the action would need, or null when the shared checks refuse it.
     const char* Message = nullptr;
     std::function<void(ActionTest&)> Setup = {};
-    // Fight commands and conversation answers answer nobody, refused or not.
+    // Refused fight commands within a fight leave the result to the attack.
     int32_t Result = arCannotGoThere;
 };
 
@@ -122,7 +122,8 @@ const TRefusal Refusals[] = {
     {"AttackWithoutSelection", [](ActionTest&) { return MakeAction(acAttackGroup, 0); }, nullptr,
      Deselect},
     {"AttackNeedsTheFightDialog",
-     [](ActionTest& t) { return MakeAction(acAttackGroup, t.BlueGroup->ID); }, FightDialog},
+     [](ActionTest& t) { return MakeAction(acAttackGroup, t.BlueGroup->ID); }, FightDialog,
+     [](ActionTest& t) { TestSupport::PutGroupOnCell(t.Scenario(), *t.RedGroup, 8, 2); }},
     {"ReportOutOfRange", [](ActionTest&) { return MakeAction(acReport, 9); }},
     {"SelectNamingNothing", [](ActionTest&) { return MakeAction(acSelectObject, Nothing); }},
     {"MoveOffTheMap", [](ActionTest&) { return Move(12, 3, 0, 0, 0); }},
@@ -149,7 +150,11 @@ const TRefusal Refusals[] = {
      [](ActionTest& t) { return MakeAction(acEnterCity, t.ScriptedCity->ID); }, nullptr, Deselect},
     {"AttackTownNamingNothing", [](ActionTest&) { return MakeAction(acAttackCity, Nothing); }},
     {"AttackTownNeedsTheFightDialog",
-     [](ActionTest& t) { return MakeAction(acAttackCity, t.BlueCity->ID); }, FightDialog},
+     [](ActionTest& t) { return MakeAction(acAttackCity, t.BlueCity->ID); }, FightDialog,
+     [](ActionTest& t) {
+         TestSupport::PutGroupAtEntry(t.Scenario(), *t.RedGroup, *t.BlueCity);
+         t.BlueCity->DefenderSlots[0] = t.BlueGroup->UnitAt(0);
+     }},
     {"EnterBuildingNamingATown",
      [](ActionTest& t) { return MakeAction(acEnterBuilding, t.BlueCity->ID); }},
     {"EnterBuildingWithoutSelection",
@@ -157,11 +162,7 @@ const TRefusal Refusals[] = {
     {"LeaveWithoutEnteredTown", [](ActionTest&) { return MakeAction(acLeaveCity); }},
     {"MoveTownUnitWithoutEnteredTown",
      [](ActionTest& t) { return MakeAction(acMoveCityUnit, 0, t.RedGroup->Units[0]->ID, 2, 0); }},
-    {"FightCommandsWithoutFight",
-     [](ActionTest&) { return MakeAction(acFightCommands, 3); },
-     nullptr,
-     {},
-     arPending},
+    {"FightCommandsWithoutFight", [](ActionTest&) { return MakeAction(acFightCommands, 3); }},
     {"FightCommandsWithAnUnknownAnswer", [](ActionTest&) { return MakeAction(acFightCommands, 1); },
      nullptr, StartFight, arPending},
     {"FightCommandsAcceptNeedTheFightDialog",
@@ -177,13 +178,9 @@ const TRefusal Refusals[] = {
      [](ActionTest& t) {
          return MakeAction(acMerchantPurchase, 1, t.RedGroup->Units[0]->ID, 0, 0);
      }},
-    {"AnswerWithoutConversation",
-     [](ActionTest&) { return MakeAction(acConversationChoice, 1); },
-     nullptr,
-     {},
-     arPending},
+    {"AnswerWithoutConversation", [](ActionTest&) { return MakeAction(acConversationChoice, 1); }},
     {"AnswerWithoutAPageShown", [](ActionTest&) { return MakeAction(acConversationChoice, 1); },
-     nullptr, [](ActionTest& t) { t.StartRunningConversation(); }, arPending},
+     nullptr, [](ActionTest& t) { t.StartRunningConversation(); }},
 };
 
 TEST_P(RefusalTest, IsRefusedChangingNothing) {

@@ -126,6 +126,7 @@ TEST_F(CityWindowTest, AVisitByAnyoneButTheLocalPlayerOnTurnChangesTheTownButNot
         TGroup* group = Spares[i];
         SetTurn(0, c.Type, c.Viewing ? &Player(0) : &Player(1));
         Player(0).SelectObject(group);
+        TestSupport::PutGroupAtEntry(Scenario(), *group, *Town);
         ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
         EXPECT_EQ(Window->Town(), Town);
         EXPECT_EQ(Town->GateGroup->UnitCount(), 1);
@@ -203,6 +204,7 @@ TEST_F(CityWindowTest, ASelectedTownWithAnEmptyGateOpensFromTheMapAndUnitsWalkOu
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].What);
         Player(0).SelectObject(Spares[i]);
+        TestSupport::PutGroupAtEntry(Scenario(), *Spares[i], *Town);
         ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
         cases[i].EmptyTheGate();
         ASSERT_EQ(Player(0).Selection, Town);
@@ -500,6 +502,7 @@ TEST_F(CityWindowTest, TheTownsPicturesAreHeldWhileItIsOpenAndMissingOnesAreSkip
 
     // A game closed in the middle of a visit takes the screen and its pictures along.
     Player(0).SelectObject(Spares[0]);
+    TestSupport::PutGroupAtEntry(Scenario(), *Spares[0], *Town);
     ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
     ASSERT_TRUE(Window->Visible());
     Game->CloseGame();
