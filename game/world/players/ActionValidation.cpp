@@ -207,7 +207,8 @@ int32_t Validate(const TScenario& scenario, const TPlayer& player, const TPlayer
     case acBreakCamp:
         return Check(OwnsGroupInCampState(scenario, player, p[0], csPitched));
     case acReport:
-        return Check(p[0] <= uint32_t(LastActionResult));
+        // A report of "pending" would leave its poster waiting for ever.
+        return Check(p[0] >= uint32_t(arDone) && p[0] <= uint32_t(LastActionResult));
     case acSelectObject:
         return Check(IsSelectable(scenario, TSelectObjectAction::Decode(action).ObjectID));
     case acMoveGroup:

@@ -125,6 +125,7 @@ const TRefusal Refusals[] = {
      [](ActionTest& t) { return MakeAction(acAttackGroup, t.BlueGroup->ID); }, FightDialog,
      [](ActionTest& t) { TestSupport::PutGroupOnCell(t.Scenario(), *t.RedGroup, 8, 2); }},
     {"ReportOutOfRange", [](ActionTest&) { return MakeAction(acReport, 9); }},
+    {"ReportOfPending", [](ActionTest&) { return MakeAction(acReport, arPending); }},
     {"SelectNamingNothing", [](ActionTest&) { return MakeAction(acSelectObject, Nothing); }},
     {"MoveOffTheMap", [](ActionTest&) { return Move(12, 3, 0, 0, 0); }},
     {"MoveWithoutSelection", [](ActionTest&) { return Move(3, 3, 0, 0, 0); }, nullptr, Deselect},
