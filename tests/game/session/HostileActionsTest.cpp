@@ -278,9 +278,9 @@ TEST_F(HostileActionsTest, EveryForgedActionIsRefusedAlikeAnswersItsSenderAndCha
             machine->Player(Red).SelectObject(machine->Army);
         }
     }
-    for (uint32_t code = acEndTurn; code <= LastActionCode; ++code)
-        if (code != acEndTurn)
-            EXPECT_TRUE(kinds.count(code)) << "no forged case for action " << code;
+    // A forged end of turn has its own test below.
+    for (uint32_t code = acEndTurn + 1; code <= LastActionCode; ++code)
+        EXPECT_TRUE(kinds.count(code)) << "no forged case for action " << code;
 
     // Nothing was left waiting: red's turn ends and blue's begins on both machines.
     for (auto& machine : Machines) {
