@@ -3,6 +3,7 @@
 #include "game/session/DepthScope.h"
 #include "game/session/FightScreen.h"
 #include "game/session/TownScreen.h"
+#include "game/session/fight/HeadlessFights.h"
 #include "game/session/town/TownRules.h"
 #include "game/world/cities/City.h"
 #include "game/world/cities/Location.h"
@@ -23,7 +24,14 @@ int32_t FindScenarioEnd(const TScenario& scenario) {
 }
 
 TSession::TSession(TScenario& scenario, TSessionScreens* screens)
-    : FScenario(scenario), FScreens(screens ? screens : &FHeadless) {}
+    : FScenario(scenario), FScreens(screens ? screens : &FHeadless),
+      FHeadlessFights(std::make_unique<THeadlessFights>(*this)) {}
+
+TSession::~TSession() = default;
+
+TFightScreen& TSession::FightRunner() const {
+    return Fights ? *Fights : *FHeadlessFights;
+}
 
 int32_t TSession::TakeDueWinner() {
     if (FPendingWinner < 0 || Busy())
@@ -43,8 +51,8 @@ bool TSession::ExecuteAction() {
     // A peer's commands can arrive before this machine's fight has come to that side's
     // choice (its walk to the enemy still under way, or the other side's answer not yet
     // played): they wait in place, as nothing would ever send them again.
-    if (Fights && Fights->Fighting() && player->PendingAction().Code == acFightCommands &&
-        !Fights->AwaitsSideCommands())
+    if (FightRunner().Fighting() && player->PendingAction().Code == acFightCommands &&
+        !FightRunner().AwaitsSideCommands())
         return false;
     // Takes the pending action; one that fails the shared checks comes back empty, its
     // poster answered with the refusal.
@@ -75,11 +83,6 @@ void TSession::Refuse(TPlayer& player) {
     player.SetActionResult(arCannotGoThere);
 }
 
-void TSession::RefuseForMissingScreen(TPlayer& player, TMissingScreen screen) {
-    Screens().ScreenMissing(player, screen);
-    Refuse(player);
-}
-
 void TSession::ExecuteActionOf(TPlayer& player, const TPlayerAction& action) {
     switch (action.Code) {
     case acEndTurn:
@@ -87,22 +90,14 @@ void TSession::ExecuteActionOf(TPlayer& player, const TPlayerAction& action) {
         break;
     case acAttackGroup:
     case acAttackCity:
-        // Fights in view and in the background alike run in the fight machine.
-        if (!Fights)
-            RefuseForMissingScreen(player, TMissingScreen::FightDialog);
-        else
-            ExecuteAttack(player, action);
+        ExecuteAttack(player, action);
         break;
     case acFightCommands: {
         // The fight answers through itself; the acting player's result stays the
         // attack's, which its poster may still be waiting for.
-        if (!Fights) {
-            RefuseForMissingScreen(player, TMissingScreen::FightDialog);
-            break;
-        }
         const TFightCommandsAction commands = TFightCommandsAction::Decode(action);
         const std::array<uint32_t, 12> words = commands.CommandWords();
-        Fights->SetSideCommands(commands.Answer, words.data());
+        FightRunner().SetSideCommands(commands.Answer, words.data());
         break;
     }
     case acReport:
@@ -151,7 +146,8 @@ void TSession::ExecuteActionOf(TPlayer& player, const TPlayerAction& action) {
 void TSession::ExecuteAttack(TPlayer& player, const TPlayerAction& action) {
     // One fight at a time: an attack arriving while one runs (a peer's out of turn)
     // is dropped, and the running attack's poster keeps waiting for its own result.
-    if (Fights->Fighting())
+    TFightScreen& fights = FightRunner();
+    if (fights.Fighting())
         return;
     TScenario& scenario = FScenario;
     TGroup* attacker = player.GetSelectedGroup();
@@ -162,10 +158,10 @@ void TSession::ExecuteAttack(TPlayer& player, const TPlayerAction& action) {
     if (action.Code == acAttackGroup) {
         TGroup* target = scenario.FindGroupByID(TAttackGroupAction::Decode(action).TargetID);
         if (!viewerTakesPart && !viewerDefends(target->GetOwner())) {
-            Fights->RunBackgroundGroupFight(attacker, target);
+            fights.RunBackgroundGroupFight(attacker, target);
         } else {
-            Fights->StartGroupFight(attacker, target);
-            Fights->Run();
+            fights.StartGroupFight(attacker, target);
+            fights.Run();
         }
     } else {
         TCity* town = scenario.FindCityByID(TAttackCityAction::Decode(action).CityID);
@@ -175,10 +171,10 @@ void TSession::ExecuteAttack(TPlayer& player, const TPlayerAction& action) {
         if (row >= town->RowCount)
             row = 0;
         if (!viewerTakesPart && !viewerDefends(town->GetOwner())) {
-            Fights->RunBackgroundCityFight(attacker, town, row);
+            fights.RunBackgroundCityFight(attacker, town, row);
         } else {
-            Fights->StartCityFight(attacker, town, row);
-            Fights->Run();
+            fights.StartCityFight(attacker, town, row);
+            fights.Run();
         }
     }
     // A game closed under the fight has no one left to tell.

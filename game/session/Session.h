@@ -1,7 +1,8 @@
 // A game in play without its screens: the one executor of every player action (local,
 // computer or remote), turn passing with the story at its shared points, and the end of
 // the scenario. The screens are told what happened through TSessionScreens; fights and
-// town visits go through the fight and town interfaces the owner installs.
+// town visits go through the fight and town interfaces the owner installs, and without
+// a fight screen the session plays its fights itself, unseen.
 #pragma once
 
 #include "game/session/SessionScreens.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -24,6 +26,7 @@ class TScenarioConversation;
 namespace GameSession {
 
 class TFightScreen;
+class THeadlessFights;
 class TTownScreen;
 
 // The highest player index whose script global is 0, the player who has won; -1 while
@@ -34,6 +37,7 @@ class TSession {
 public:
     // Headless unless screens are given; the scenario and the screens outlive the session.
     explicit TSession(GameData::TScenario& scenario, TSessionScreens* screens = nullptr);
+    ~TSession();
     TSession(const TSession&) = delete;
     TSession& operator=(const TSession&) = delete;
 
@@ -76,18 +80,24 @@ public:
     void Close() { FClosed = true; }
     bool Closed() const { return FClosed; }
 
-    // Installed by the owner; fights are refused without one, town visits run without it.
+    // Installed by the owner; without them fights are played unseen and town visits run
+    // by their rules alone.
     TFightScreen* Fights = nullptr;
     TTownScreen* Towns = nullptr;
     // Told of every action about to be executed once it passed the checks, and after it
     // ran (tools that watch, save or measure play).
     std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionDue;
     std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionExecuted;
+    // Called at every step of an unseen fight's wait for a side's answer: the owner may
+    // post it (a person's commands from its stream) or read its peers. The wait is given
+    // up once nothing is posted and no computer side or peer can still answer.
+    std::function<void()> Waiting;
 
 private:
     void ExecuteActionOf(GameData::TPlayer& player, const GameData::TPlayerAction& action);
     void Refuse(GameData::TPlayer& player);
-    void RefuseForMissingScreen(GameData::TPlayer& player, TMissingScreen screen);
+    // The fight screen installed, or the session's own unseen fights.
+    TFightScreen& FightRunner() const;
     void ExecuteAttack(GameData::TPlayer& player, const GameData::TPlayerAction& action);
     void ExecuteEndTurn(GameData::TPlayer& player);
     void ExecuteReport(GameData::TPlayer& player, uint32_t outcome);
@@ -108,6 +118,7 @@ private:
     GameData::TScenario& FScenario;
     TSessionScreens FHeadless;
     TSessionScreens* FScreens;
+    std::unique_ptr<THeadlessFights> FHeadlessFights;
     // Nesting of running actions and conversations.
     int FActionDepth = 0;
     int FTalking = 0;

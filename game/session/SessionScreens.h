@@ -17,19 +17,12 @@ class TUnit;
 
 namespace GameSession {
 
-// The screens a session may lack; a refusal for want of one is told to its player.
-enum class TMissingScreen {
-    FightDialog,
-};
-
 class TSessionScreens {
 public:
     virtual ~TSessionScreens() = default;
 
     // A line for the message line.
     virtual void ShowMessage(const ClassLib::AnsiString& /*text*/) {}
-    // The player's action was refused because that screen is not installed.
-    virtual void ScreenMissing(const GameData::TPlayer& /*player*/, TMissingScreen /*screen*/) {}
 
     // The player's turn is about to begin, before its conversations are triggered: the
     // screens choose whose eyes they look through.

@@ -261,8 +261,6 @@ public:
 
 private:
     // What the session tells the screens (GameSessionScreens.cpp).
-    void ScreenMissing(const GameData::TPlayer& player,
-                       GameSession::TMissingScreen screen) override;
     void TurnBeginning(GameData::TPlayer& player) override;
     void TurnBegun(GameData::TPlayer& player) override;
     void TurnEnded(GameData::TPlayer& player) override;

@@ -1,4 +1,4 @@
-// What the screens do when the session tells them of a refusal, a selection, a town
+// What the screens do when the session tells them of a selection, a town
 // entered or a report run.
 #include "game/world/cities/City.h"
 #include "game/world/players/Player.h"
@@ -8,12 +8,6 @@
 #include "ui/game/ScreenPlaceholders.h"
 
 namespace Main {
-
-void TGame::ScreenMissing(const GameData::TPlayer& player, GameSession::TMissingScreen) {
-    // Only the fight dialog can be missing.
-    if (Scenario && &player == Scenario->ViewingPlayer())
-        ReportMissingScreen(TGameScreen::FightDialog);
-}
 
 bool TGame::ShowSelection(GameData::TPlayer& player, const GameData::TMapObject& object) {
     if (!FMapWindow || !Scenario)

@@ -4,8 +4,6 @@ namespace Main {
 
 ClassLib::AnsiString TGameScreenPlaceholders::MissingMessage(TGameScreen screen) {
     switch (screen) {
-    case TGameScreen::FightDialog:
-        return "The fight dialog is not available yet.";
     case TGameScreen::TownWindow:
         return "The town window is not available yet.";
     case TGameScreen::TransferWindow:

@@ -9,7 +9,6 @@
 namespace Main {
 
 enum class TGameScreen : uint8_t {
-    FightDialog,
     TownWindow,
     TransferWindow,
     CreaturePedia,

@@ -258,9 +258,8 @@ private:
     // ---- FightStart.cpp ----
     // The background fight's waits: the game kept running by the nested loop.
     class TBackgroundWaits;
-    // After either kind of fight, once the battle effects are gone: the fight's world
-    // put in order and the group panel refreshed.
-    void PutWorldInOrder();
+    // After either kind of fight, once its world is in order: the panel shows the result.
+    void RefreshGroupPanel();
     // Keeps the game running until ready holds, at most maxSteps updates when that is
     // not 0; false when the wait was given up (the program quits, the connection is
     // lost, the game closes, or headless, nothing is left that could answer).

@@ -187,12 +187,11 @@ void TFightDialog::RunBackgroundFight(TGroup* attacker, TGroup* defender) {
     FightY -= scenario->View.Top;
 
     ResetState();
-    Fight.Begin(*scenario, attacker, defender, City);
     TBackgroundWaits waits(*this);
-    GameSession::PlayBackgroundFight(Fight, waits);
-    if (FGame.Scenario.get() == scenario)
-        Fight.EndBattleEffects();
-    PutWorldInOrder();
+    const auto sameGame = [this, scenario] { return FGame.Scenario.get() == scenario; };
+    GameSession::RunBackgroundFight(Fight, *scenario, attacker, defender, City, waits, sameGame);
+    if (sameGame())
+        RefreshGroupPanel();
     ResetState();
     if (shown) {
         AnimationDone = 0;
@@ -271,13 +270,7 @@ void TFightDialog::StepWithoutApplication() {
         Tick();
 }
 
-void TFightDialog::PutWorldInOrder() {
-    // A game closed under the fight took the groups with it.
-    if (!Fight.Scenario() || FGame.Scenario.get() != Fight.Scenario()) {
-        Fight.Drop();
-        return;
-    }
-    Fight.PutWorldInOrder();
+void TFightDialog::RefreshGroupPanel() {
     if (TGroupInfoWindow* panel = FGame.GroupPanel())
         panel->Refresh();
 }
@@ -286,12 +279,10 @@ void TFightDialog::FinishFight() {
     HidePanels();
     ReleaseSprites();
     const bool sameGame = Fight.Scenario() && FGame.Scenario.get() == Fight.Scenario();
-    if (sameGame) {
-        // Effects first: a copy a spell made leaves its side before the sprites refresh.
-        Fight.EndBattleEffects();
-        Battle.RefreshUnitSprites();
-    }
-    PutWorldInOrder();
+    // Effects first: a copy a spell made leaves its side before the sprites refresh.
+    Fight.Finish(sameGame, [this] { Battle.RefreshUnitSprites(); });
+    if (sameGame)
+        RefreshGroupPanel();
     Fight.Close(sameGame);
     if (TMapWindow* map = FGame.MapWindow())
         map->Invalidate();

@@ -66,4 +66,13 @@ void PlayBackgroundFight(TFight& fight, TFightWaits& waits) {
     }
 }
 
+void RunBackgroundFight(TFight& fight, GameData::TScenario& scenario, GameData::TGroup* attacker,
+                        GameData::TGroup* defender, GameData::TCity* town, TFightWaits& waits,
+                        const std::function<bool()>& scenarioAlive) {
+    if (!fight.Begin(scenario, attacker, defender, town))
+        return;
+    PlayBackgroundFight(fight, waits);
+    fight.Finish(scenarioAlive());
+}
+
 } // namespace GameSession

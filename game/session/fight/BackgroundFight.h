@@ -4,6 +4,12 @@
 
 #include <functional>
 
+namespace GameData {
+class TCity;
+class TGroup;
+class TScenario;
+} // namespace GameData
+
 namespace GameSession {
 
 class TFight;
@@ -22,5 +28,12 @@ public:
 // out of action points, a round with nothing to play, or a wait given up). The world
 // is left to the caller to put in order.
 void PlayBackgroundFight(TFight& fight, TFightWaits& waits);
+
+// A whole fight without its screen: begun between the groups (a town's defenders when
+// town is set), its rounds played, and the world put in order as far as the game still
+// stands once they are over (scenarioAlive). The caller closes the fight.
+void RunBackgroundFight(TFight& fight, GameData::TScenario& scenario, GameData::TGroup* attacker,
+                        GameData::TGroup* defender, GameData::TCity* town, TFightWaits& waits,
+                        const std::function<bool()>& scenarioAlive);
 
 } // namespace GameSession

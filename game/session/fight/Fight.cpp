@@ -218,6 +218,17 @@ void TFight::PutWorldInOrder() {
     Drop();
 }
 
+void TFight::Finish(bool scenarioAlive, const std::function<void()>& effectsEnded) {
+    if (!scenarioAlive || !FScenario) {
+        Drop();
+        return;
+    }
+    EndBattleEffects();
+    if (effectsEnded)
+        effectsEnded();
+    PutWorldInOrder();
+}
+
 void TFight::Close(bool scenarioAlive) {
     if (scenarioAlive && FScenario) {
         FScenario->InBattle = 0;

@@ -11,6 +11,7 @@
 #include "game/world/players/PlayerAction.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace GameData {
@@ -107,6 +108,9 @@ public:
     // battle holds no groups.
     void EndBattleEffects();
     void PutWorldInOrder();
+    // Both steps, effectsEnded run between them, when the game still stands; when it
+    // was closed under the fight the groups are only let go.
+    void Finish(bool scenarioAlive, const std::function<void()>& effectsEnded = {});
     // The scenario's fight flag lowered; the fight holds nothing more. The caller
     // passes false when the game was closed under the fight: then nothing is touched.
     void Close(bool scenarioAlive);

@@ -1,7 +1,9 @@
-// The session run headless on the tiny world: turns, refusals and the end of the
-// scenario, with no screen installed.
+// The session run headless on the tiny world: turns, refusals, fights and the end of
+// the scenario, with no screen installed.
 #include "game/session/Session.h"
 
+#include "game/world/data/LoadedGlobalData.h"
+#include "game/world/players/ActionRecords.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 
@@ -91,35 +93,83 @@ TEST_F(SessionTest, ARefusedActionChangesNothingAndAnswersItsPoster) {
     EXPECT_EQ(Scenario().CurrentPlayer, &red);
 }
 
-TEST_F(SessionTest, WithoutAFightScreenAnAttackIsRefusedButATownOpensAllTheSame) {
-    struct TRecorder : GameSession::TSessionScreens {
-        void ScreenMissing(const TPlayer&, GameSession::TMissingScreen screen) override {
-            Missing.push_back(screen);
-        }
-        std::vector<GameSession::TMissingScreen> Missing;
-    } screens;
-    TSession session(Scenario(), &screens);
-    TPlayer& red = OnTurn(0);
-    TUnitStats& stats = Data.AddUnitPrototype(1).Stats;
-    TestSupport::SetStat(stats, HITPOINTS, 10);
-    TestSupport::SetStat(stats, ACTIONPOINTS, 10);
-    TGroup* group = World.AddGroup(0, 2, 2);
-    TGroup* enemy = World.AddGroup(1, 3, 2);
-    for (TGroup* each : {group, enemy}) {
-        auto unit = TestSupport::MakeUnit(1);
-        unit->RecalculateStats(true);
-        each->AddUnit(std::move(unit), true, false);
+// Red attacks blue, both groups of brawlers, with no fight screen installed.
+struct HeadlessFightTest : SessionTest {
+    HeadlessFightTest() {
+        Data2::TUnitPrototype& brawler = Data.AddUnitPrototype(1);
+        TestSupport::SetStat(brawler.Stats, HITPOINTS, 20);
+        TestSupport::SetStat(brawler.Stats, ACTIONPOINTS, 30);
+        TestSupport::SetStat(brawler.Stats, ATTACK, 15);
+        TestSupport::SetStat(brawler.Stats, COUNTERATTACK, 10);
+        Data.SetConstant(Data2::gcLeastActionPoints, LeastActionPoints);
+        Red = World.AddGroup(0, 2, 2);
+        Blue = World.AddGroup(1, 3, 2);
+        for (TGroup* group : {Red, Blue})
+            for (int i = 0; i < 2; ++i)
+                group->AddUnit(TestSupport::MakeUnit(1), true, false);
+        RedID = Red->ID;
+        BlueID = Blue->ID;
+        OnTurn(0).SelectObject(Red);
     }
-    TCity* town = World.AddCity(0, 6, 6);
-    red.SelectObject(group);
-    red.PostAction(false, MakeAction(acAttackGroup, enemy->ID));
-    EXPECT_TRUE(session.ExecuteAction());
-    EXPECT_EQ(red.GetActionResult(), arCannotGoThere);
-    red.SelectObject(nullptr);
-    red.PostAction(false, MakeAction(acEnterCity, town->ID));
-    EXPECT_TRUE(session.ExecuteAction());
-    EXPECT_TRUE(Scenario().InCity) << "the town's rules need no screen";
-    EXPECT_EQ(screens.Missing, std::vector{GameSession::TMissingScreen::FightDialog});
+    // Executes red's attack; the fight runs within it.
+    void Attack(TSession& session) {
+        World.Player(0).PostAction(false, MakeAction(acAttackGroup, Blue->ID));
+        ASSERT_TRUE(session.ExecuteAction());
+        EXPECT_EQ(Scenario().InBattle, 0);
+        Drain(session);
+        EXPECT_EQ(World.Player(0).GetActionResult(), arDone) << "the attack's poster is answered";
+    }
+    // 0 once the group has left the map; a beaten group's pointer dangles.
+    int HitPoints(uint32_t groupID) const {
+        const TGroup* group = Scenario().FindGroupByID(groupID);
+        if (!group)
+            return 0;
+        int sum = 0;
+        for (int i = 0; i < group->UnitCount(); ++i)
+            sum += group->UnitAt(i)->Effective.Value(HITPOINTS);
+        return sum;
+    }
+    static constexpr int LeastActionPoints = 5;
+    TGroup* Red = nullptr;
+    TGroup* Blue = nullptr;
+    uint32_t RedID = 0;
+    uint32_t BlueID = 0;
+};
+
+TEST_F(HeadlessFightTest, AnAttackBetweenComputerPlayersIsFoughtToItsEnd) {
+    World.Player(0).Type = ptComputer;
+    TSession session(Scenario());
+    const int before = HitPoints(RedID) + HitPoints(BlueID);
+    Attack(session);
+    EXPECT_LT(HitPoints(RedID) + HitPoints(BlueID), before) << "blows were struck";
+    const bool sideDefeated = HitPoints(RedID) == 0 || HitPoints(BlueID) == 0;
+    const bool endedByRules =
+        sideDefeated || Red->UnitAt(0)->Effective.Value(ACTIONPOINTS) < LeastActionPoints;
+    EXPECT_TRUE(endedByRules) << "a side beaten or the attackers out of points";
+}
+
+// Red is the person at this machine: its answer comes from the stream the owner feeds
+// while the fight waits, or from nowhere, and then the fight ends unfought.
+TEST_F(HeadlessFightTest, APersonsSideAnswersFromTheStreamOrTheFightIsGivenUp) {
+    const int before = Red->UnitAt(0)->Effective.Value(ACTIONPOINTS);
+    const int blueBefore = HitPoints(BlueID);
+    {
+        TSession session(Scenario());
+        Attack(session);
+        EXPECT_EQ(Red->UnitAt(0)->Effective.Value(ACTIONPOINTS), before);
+        EXPECT_EQ(HitPoints(BlueID), blueBefore);
+    }
+    TSession session(Scenario());
+    int asked = 0;
+    session.Waiting = [&] {
+        if (asked++ == 0)
+            World.Player(0).PostAction(false,
+                                       MakeAction(acFightCommands, TFightCommandsAction::Flee));
+    };
+    Attack(session);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Red->UnitAt(0)->Effective.Value(ACTIONPOINTS), before - LeastActionPoints);
+    EXPECT_EQ(HitPoints(BlueID), blueBefore);
 }
 
 TEST_F(SessionTest, AReportThatFindsAWinnerLeavesTheEndDueOnceTheActionHasReturned) {

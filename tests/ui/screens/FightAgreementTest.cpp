@@ -1,9 +1,12 @@
-// A fight shown on screen and the same fight run in the background, from one start and
-// one seed, end in the same world and the same random state: the screen only plays out
-// what the battle's rules decided, so a peer that shows a fight and a peer that does not
-// stay in step.
+// A fight shown on screen, the same fight run in the background under the screen, and
+// the same fight played by the session without any fight screen, from one start and one
+// seed, end in the same world and the same random state: the screen only plays out what
+// the battle's rules decided, so a peer that shows a fight, a peer that does not and a
+// headless run stay in step.
 #include "engine/core/Random.h"
+#include "game/session/Session.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/units/Unit.h"
 #include "tests/support/StateDigest.h"
 #include "tests/ui/screens/FightWorld.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,21 +60,54 @@ public:
     size_t Next = 0;
 };
 
-// The same fight from one start and one seed, shown or in the background; prepare
+enum class TParty { Shown, Background, Headless };
+
+// The session without a fight screen executes the attack; a scripted dialog's answers
+// reach it as the fight-command actions its stream would carry.
+bool PlayHeadless(TFightWorld& world) {
+    TScenario& scenario = *world.Game->Scenario;
+    GameSession::TSession session(scenario);
+    std::vector<TWords> script;
+    size_t next = 0;
+    if (const auto* scripted = dynamic_cast<const TScriptedDialog*>(world.Dialog))
+        script = scripted->Script;
+    session.Waiting = [&] {
+        TPlayer* player = scenario.CurrentPlayer;
+        if (next >= script.size() || player->HasPendingAction())
+            return;
+        TFightCommandsAction commands;
+        commands.Answer = TFightCommandsAction::Accept;
+        const TWords& words = script[next++];
+        for (size_t i = 0; i < commands.Slots.size(); ++i)
+            commands.Slots[i] = {words[4 * i], words[4 * i + 1], words[4 * i + 2],
+                                 words[4 * i + 3]};
+        player->PostAction(false, commands.Encode());
+    };
+    scenario.CurrentPlayer->PostAction(false, MakeAction(acAttackGroup, world.Defender->ID));
+    return session.ExecuteAction() && scenario.InBattle == 0;
+}
+
+// The same fight from one start and one seed, played by one of the parties; prepare
 // changes the world before it starts and may install a scripted dialog.
 template <class TPrepare>
-TOutcome PlayFight(const TStart& start, bool shown, const TPrepare& prepare) {
+TOutcome PlayFight(const TStart& start, TParty party, const TPrepare& prepare) {
     const Base::TRandomSeed seed{0x1234567u, 0x89ABCDEu};
     // The seed is set before the world is built: new groups draw their camp style from it.
     Base::RandomSeed = seed;
     TFightWorld world(start.Attackers, start.Defenders, start.Level);
     prepare(world);
     TOutcome outcome;
-    if (shown) {
+    switch (party) {
+    case TParty::Shown:
         outcome.Ended = world.PlayShown();
-    } else {
+        break;
+    case TParty::Background:
         world.Dialog->RunBackgroundGroupFight(world.Attacker, world.Defender);
         outcome.Ended = !world.Dialog->Fighting();
+        break;
+    case TParty::Headless:
+        outcome.Ended = PlayHeadless(world);
+        break;
     }
     outcome.Digest = TestSupport::StateDigest(*world.Game->Scenario);
     outcome.Random = Base::RandomSeed;
@@ -79,13 +116,18 @@ TOutcome PlayFight(const TStart& start, bool shown, const TPrepare& prepare) {
 
 template <class TPrepare>
 void ExpectAlike(const TStart& start, const TPrepare& prepare) {
-    const TOutcome background = PlayFight(start, false, prepare);
-    const TOutcome shown = PlayFight(start, true, prepare);
+    const TOutcome background = PlayFight(start, TParty::Background, prepare);
+    const TOutcome shown = PlayFight(start, TParty::Shown, prepare);
+    const TOutcome headless = PlayFight(start, TParty::Headless, prepare);
     ASSERT_TRUE(background.Ended);
     ASSERT_TRUE(shown.Ended) << "the shown fight did not end";
-    EXPECT_EQ(shown.Digest, background.Digest);
-    EXPECT_EQ(shown.Random.Low, background.Random.Low);
-    EXPECT_EQ(shown.Random.High, background.Random.High);
+    ASSERT_TRUE(headless.Ended) << "the headless fight did not end";
+    for (const TOutcome* other : {&shown, &headless}) {
+        SCOPED_TRACE(other == &shown ? "shown" : "headless");
+        EXPECT_EQ(other->Digest, background.Digest);
+        EXPECT_EQ(other->Random.Low, background.Random.Low);
+        EXPECT_EQ(other->Random.High, background.Random.High);
+    }
 }
 
 void LeaveAsBuilt(TFightWorld&) {}
@@ -102,7 +144,7 @@ TEST_P(FightAgreementTest, ShownAndBackgroundFightsEndAlike) {
         TFightWorld world(start.Attackers, start.Defenders, start.Level);
         built = Base::RandomSeed;
     }
-    const TOutcome fought = PlayFight(start, false, LeaveAsBuilt);
+    const TOutcome fought = PlayFight(start, TParty::Background, LeaveAsBuilt);
     EXPECT_TRUE(fought.Random.Low != built.Low || fought.Random.High != built.High);
 }
 
@@ -147,7 +189,7 @@ TEST(FightAgreement, ARoundInWhichNobodyCanActEndsBothFightsAlike) {
         before = TestSupport::StateDigest(*world.Game->Scenario);
     };
     ExpectAlike(Skirmish, prepare);
-    const TOutcome shown = PlayFight(Skirmish, true, prepare);
+    const TOutcome shown = PlayFight(Skirmish, TParty::Shown, prepare);
     EXPECT_EQ(shown.Digest, before);
 }
 
@@ -161,7 +203,7 @@ TEST(FightAgreement, AFightAgainstAnOwnerlessGroupEndsWithoutAnyoneAnswering) {
     };
     ExpectAlike(Skirmish, prepare);
     // Rounds were fought: the blows drew on the game's state.
-    const TOutcome fought = PlayFight(Skirmish, false, prepare);
+    const TOutcome fought = PlayFight(Skirmish, TParty::Background, prepare);
     EXPECT_TRUE(fought.Random.Low != built.Low || fought.Random.High != built.High);
 }
 

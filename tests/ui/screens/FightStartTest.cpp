@@ -353,12 +353,15 @@ TEST_F(FightStartTest, TheExecutorOpensTheShownFightAndPassesTheSidesCommandsOn)
     EXPECT_TRUE(FightIsOver());
 }
 
-TEST_F(FightStartTest, WithoutTheDialogFightsAreRefusedAsMissing) {
+// Without the dialog the session fights unseen; the person's side, with no screen and
+// nothing posted for it, gives no answer, and the fight ends where it stands.
+TEST_F(FightStartTest, WithoutTheDialogTheFightIsPlayedUnseen) {
     Game->FightDialog.reset();
     Execute(MakeAction(acAttackGroup, Blue->ID));
-    EXPECT_EQ(Player(0).GetActionResult(), arCannotGoThere);
-    EXPECT_EQ(CountMessages("The fight dialog is not available yet."), 1);
     EXPECT_EQ(Scenario().InBattle, 0);
+    const TPlayerAction report = Player(0).TakeAction();
+    EXPECT_EQ(report.Code, acReport);
+    EXPECT_EQ(report.P[0], uint32_t(arDone));
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+#include "game/session/fight/HeadlessFights.h"
+
+#include "game/session/Session.h"
+#include "game/world/cities/City.h"
+#include "game/world/scenario/Scenario.h"
+
+#include <chrono>
+#include <thread>
+
+namespace GameSession {
+
+using namespace GameData;
+
+void THeadlessFights::StartGroupFight(TGroup* attacker, TGroup* defender) {
+    FAttacker = attacker;
+    FDefender = defender;
+    FTown = nullptr;
+}
+
+void THeadlessFights::StartCityFight(TGroup* attacker, TCity* town, int row) {
+    town->LoadDefenderGroup(row);
+    FAttacker = attacker;
+    FDefender = town->DefenderGroup.get();
+    FTown = town;
+}
+
+void THeadlessFights::Run() {
+    TGroup* const attacker = FAttacker;
+    TGroup* const defender = FDefender;
+    TCity* const town = FTown;
+    FAttacker = FDefender = nullptr;
+    FTown = nullptr;
+    if (!attacker || !defender || FFight.Running())
+        return;
+    const auto alive = [this] { return !FSession.Closed(); };
+    RunBackgroundFight(FFight, FSession.Scenario(), attacker, defender, town, *this, alive);
+    FFight.Close(alive());
+}
+
+void THeadlessFights::RunBackgroundGroupFight(TGroup* attacker, TGroup* defender) {
+    StartGroupFight(attacker, defender);
+    Run();
+}
+
+void THeadlessFights::RunBackgroundCityFight(TGroup* attacker, TCity* town, int row) {
+    StartCityFight(attacker, town, row);
+    Run();
+}
+
+bool THeadlessFights::SetSideCommands(uint32_t answer, const uint32_t* commands) {
+    return FFight.SetSideCommands(answer, commands);
+}
+
+bool THeadlessFights::GivenUp() const {
+    const TScenario& scenario = FSession.Scenario();
+    return FSession.Closed() || scenario.ConnectionLost || scenario.OutOfStep;
+}
+
+bool THeadlessFights::WaitFor(const std::function<bool()>& ready) {
+    for (;;) {
+        if (GivenUp())
+            return false;
+        if (ready())
+            return true;
+        if (FSession.Waiting)
+            FSession.Waiting();
+        if (FSession.ExecuteAction())
+            continue;
+        // Nothing executed: only a deciding computer side or a peer can still answer.
+        if (!FFight.Battle.IsAIThreadRunning() && !FSession.Scenario().IsNetworked())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace GameSession
