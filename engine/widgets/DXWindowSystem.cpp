@@ -1,5 +1,6 @@
 #include "engine/widgets/DXWindowSystem.h"
 
+#include "engine/core/DepthScope.h"
 #include "engine/widgets/DXTooltip.h"
 #include "engine/widgets/DXWinHost.h"
 #include "platform/win32/WinMessages.h"
@@ -13,17 +14,7 @@ using namespace Win32;
 
 namespace {
 
-// Counts a delivery for its scope, also when a handler throws.
-class TDepthScope {
-public:
-    explicit TDepthScope(int& depth) : FDepth(depth) { ++FDepth; }
-    ~TDepthScope() { --FDepth; }
-    TDepthScope(const TDepthScope&) = delete;
-    TDepthScope& operator=(const TDepthScope&) = delete;
-
-private:
-    int& FDepth;
-};
+using Base::TDepthScope;
 
 bool IsButtonDown(UINT msg) {
     return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;

@@ -1,6 +1,6 @@
 #include "game/session/Session.h"
 
-#include "game/session/DepthScope.h"
+#include "engine/core/DepthScope.h"
 #include "game/session/FightScreen.h"
 #include "game/session/TownScreen.h"
 #include "game/session/fight/HeadlessFights.h"
@@ -72,7 +72,7 @@ void TSession::Execute(TPlayer& player, const TPlayerAction& action) {
     if (ActionDue)
         ActionDue(player, action);
     {
-        const TDepthScope acting(FActionDepth);
+        const Base::TDepthScope acting(FActionDepth);
         ExecuteActionOf(player, action);
     }
     if (ActionExecuted && !FClosed)

@@ -1,9 +1,9 @@
 // The story between the actions of a turn: quests, and the queued conversations played
 // page by page, each page waiting for its answer as an action of the player on turn,
 // and what was said kept in that player's conversation log.
+#include "engine/core/DepthScope.h"
 #include "game/script/Conversation.h"
 #include "game/script/TalkSession.h"
-#include "game/session/DepthScope.h"
 #include "game/session/GameLog.h"
 #include "game/session/Session.h"
 #include "game/session/TalkPages.h"
@@ -74,7 +74,7 @@ void TSession::RunConversation(TConversation& conversation, TGroup* group) {
     TScenario& scenario = FScenario;
     {
         // While it runs, no other action is taken and the game stays open.
-        const TDepthScope talking(FTalking);
+        const Base::TDepthScope talking(FTalking);
         TTalkSession talk(conversation, group);
         TTalkPage page;
         while (!FClosed && talk.NextPage(page)) {

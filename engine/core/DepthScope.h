@@ -1,7 +1,8 @@
-// Counts a running action or conversation for as long as it runs, exceptions included.
+// Counts a nesting (a delivery, a running action or conversation) for its scope,
+// exceptions included.
 #pragma once
 
-namespace GameSession {
+namespace Base {
 
 class TDepthScope {
 public:
@@ -14,4 +15,4 @@ private:
     int& FDepth;
 };
 
-} // namespace GameSession
+} // namespace Base
