@@ -277,11 +277,16 @@ void TFightDialog::PollNetwork() {
         return;
     // Anything but the well-formed fight commands of the machine holding the side whose
     // commands are due, numbered as this machine expects the next action, is no answer
-    // to this prompt.
+    // to this prompt; that machine's alive message says its person is still choosing.
     const TGroup* side = Phase == fpAttackerCommands ? Fight.Attacker() : Fight.Defender();
+    if (!scenario->MayActFor(from, side ? side->GetOwner() : nullptr))
+        return;
+    if (GameData::IsAliveMessage(bytes)) {
+        PeerWaitTicks = 0;
+        return;
+    }
     GameData::TActionMessage message;
-    if (!scenario->MayActFor(from, side ? side->GetOwner() : nullptr) ||
-        bytes.size() != sizeof(message))
+    if (bytes.size() != sizeof(message))
         return;
     std::memcpy(&message, bytes.data(), sizeof(message));
     if (message.Size != sizeof(message) || message.Type != GameData::ActionMessageType ||

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace GameData {
 
@@ -80,7 +81,20 @@ struct TDigestMessage {
     uint32_t DigestHigh = 0;
 };
 
+// Every game in a network session sends one every few seconds while it runs, whoever
+// is on turn: a peer whose person thinks long is not mistaken for one whose game stopped.
+constexpr uint32_t AliveMessageType = 3;
+
+struct TAliveMessage {
+    uint32_t Size = 0; // 8
+    uint32_t Type = 0; // AliveMessageType
+};
+
+// True for a well-formed alive message.
+bool IsAliveMessage(const std::vector<uint8_t>& bytes);
+
 static_assert(sizeof(TPlayerAction) == 56);
+static_assert(sizeof(TAliveMessage) == 8);
 static_assert(sizeof(TDigestMessage) == 24);
 static_assert(std::is_trivially_copyable_v<TDigestMessage>);
 static_assert(sizeof(TActionMessage) == 68);

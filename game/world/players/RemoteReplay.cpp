@@ -38,9 +38,28 @@ bool TScenario::HoldsSideInFight(uint32_t sender) const {
     return false;
 }
 
+bool IsAliveMessage(const std::vector<uint8_t>& bytes) {
+    TAliveMessage message;
+    if (bytes.size() != sizeof(message))
+        return false;
+    std::memcpy(&message, bytes.data(), sizeof(message));
+    return message.Size == sizeof(message) && message.Type == AliveMessageType;
+}
+
+void TScenario::SayAlive() {
+    if (++FAliveTicks < AliveIntervalTicks)
+        return;
+    FAliveTicks = 0;
+    TAliveMessage message;
+    message.Size = sizeof(message);
+    message.Type = AliveMessageType;
+    SendToPeers(&message, sizeof(message));
+}
+
 void TScenario::WatchConnection() {
     if (!Network || ConnectionLost || OutOfStep)
         return;
+    SayAlive();
     // A remote player's turn reads the session itself.
     if (CurrentPlayer && CurrentPlayer->Type == ptRemote) {
         WatchRemoteWait();
@@ -127,6 +146,13 @@ bool TPlayer::ReplayMessage(uint32_t from, const std::vector<uint8_t>& bytes) {
     // only for its own side in this player's fight. Anything else is refused before it
     // is numbered, so it changes nothing, here as on every other machine.
     const bool holder = Scenario->MayActFor(from, this);
+    // The holder's game runs: its person may think as long as they like. A side in
+    // this turn's fight waits on its own prompt, which the holder's game watches.
+    if (IsAliveMessage(bytes)) {
+        if (holder)
+            ++Scenario->RemoteProgress;
+        return true;
+    }
     TActionMessage message;
     const bool wellFormed = bytes.size() == sizeof(message);
     if (wellFormed)

@@ -116,6 +116,7 @@ void TScenario::Clear() {
     FightParties = 0;
     RemoteWait = rwNone;
     FRemoteWatch = {};
+    FAliveTicks = 0;
     FViewingPlayer = nullptr;
     FViewingPlayerSet = false;
 }

@@ -65,9 +65,11 @@ constexpr uint8_t Impassable = 255;
 // execution), the peer's next message, or the actions numbered before a message
 // that came ahead of the counter.
 enum TRemoteWait : uint8_t { rwNone = 0, rwMessage = 1, rwSequence = 2 };
-// Update ticks (100 a second) a peer may leave its game waiting. A person may think
-// long over a turn; the actions missing before an early message come within moments.
-constexpr uint32_t RemoteSilenceLimitTicks = 10 * 60 * 100;
+// Update ticks (100 a second). Every game says it is alive at the interval, however
+// long its person thinks; a peer's game that has said nothing at all for the silence
+// limit has stopped. The actions missing before an early message come within moments.
+constexpr uint32_t AliveIntervalTicks = 5 * 100;
+constexpr uint32_t RemoteSilenceLimitTicks = 2 * 60 * 100;
 constexpr uint32_t RemoteSequenceLimitTicks = 60 * 100;
 
 struct TPathCell {
@@ -556,7 +558,8 @@ public:
     // What a remote player's replay waits for from its peer; the game counts the update
     // ticks it waits without progress and ends the game at the limit.
     std::atomic<uint8_t> RemoteWait{rwNone};
-    // Raised by the replay for every action of the peer it posts.
+    // Raised by the replay for every action of the peer it posts, and for every alive
+    // message of the machine it waits on.
     std::atomic<uint32_t> RemoteProgress{0};
 
     // The sound framework's effects unless a caller installs other sounds; null is silent.
@@ -592,6 +595,9 @@ public:
 private:
     // Main thread: counts the ticks a remote player's replay has waited on its peer.
     void WatchRemoteWait();
+    // Main thread: tells the peers, at the interval, that this game still runs.
+    void SayAlive();
+    uint32_t FAliveTicks = 0;
     struct TRemoteWatch {
         uint8_t Wait = rwNone;
         uint32_t Progress = 0;

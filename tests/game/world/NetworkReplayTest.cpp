@@ -372,3 +372,36 @@ TEST_F(NetworkReplay, APeerThatKeepsTheReplayWaitingIsTreatedAsGoneAtTheLimit) {
         EXPECT_EQ(blue.ActionCounter.load(), 0u);
     }
 }
+
+TEST_F(NetworkReplay, APeerWhosePersonThinksLongIsWaitedForAsLongAsItsGameRuns) {
+    JoinSpectator();
+    TScenario& red = FRed->Scenario();
+    TScenario& blue = FBlue->Scenario();
+    blue.BeginTurnOf(0); // red's turn, replayed here
+    ASSERT_TRUE(RunBoth([&] { return blue.RemoteWait.load() == rwMessage; }));
+    // Both games' update ticks, on the manual clock, for three times the silence
+    // limit: red's person never acts, but red's game says it runs.
+    for (uint32_t interval = 0; interval < 3 * RemoteSilenceLimitTicks / AliveIntervalTicks;
+         ++interval) {
+        const uint32_t progress = blue.RemoteProgress.load();
+        for (uint32_t tick = 0; tick < AliveIntervalTicks; ++tick) {
+            red.WatchConnection();
+            blue.WatchConnection();
+        }
+        ASSERT_TRUE(RunBoth([&] { return blue.RemoteProgress.load() != progress; }));
+    }
+    EXPECT_FALSE(blue.ConnectionLost);
+    // A spectator's game running says nothing of red's.
+    const uint32_t progress = blue.RemoteProgress.load();
+    for (uint32_t tick = 0; tick < AliveIntervalTicks; ++tick)
+        FGrey->Scenario().WatchConnection();
+    for (uint32_t tick = 0; tick < AliveIntervalTicks; ++tick)
+        red.WatchConnection();
+    ASSERT_TRUE(RunBoth([&] { return blue.RemoteProgress.load() != progress; }));
+    EXPECT_EQ(blue.RemoteProgress.load(), progress + 1);
+    // Once red's game stops, the limit runs out.
+    for (uint32_t tick = 0; tick <= RemoteSilenceLimitTicks; ++tick)
+        blue.WatchConnection();
+    EXPECT_TRUE(blue.ConnectionLost);
+    EXPECT_EQ(blue.ActionCounter.load(), 0u);
+}

@@ -26,6 +26,7 @@ struct TFightCommandsTestAccess {
         dialog.Fight.Begin(*attacker->Scenario, attacker, defender, nullptr);
     }
     static int CursorEntry(const TFightDialog& dialog) { return dialog.CursorEntry(); }
+    static uint32_t PeerWaitTicks(const TFightDialog& dialog) { return dialog.PeerWaitTicks; }
 };
 
 } // namespace Main
@@ -752,6 +753,28 @@ TEST_F(FightCommandsOverNetwork, APeerThatNeverAnswersEndsTheGameAtTheLimit) {
     Dialog->PollNetwork();
     Dialog->PollNetwork();
     EXPECT_TRUE(Scenario().ConnectionLost);
+    EXPECT_FALSE(Player(0).HasPendingAction());
+}
+
+TEST_F(FightCommandsOverNetwork, APeerWhoseGameRunsIsWaitedForPastTheLimit) {
+    using Main::TFightCommandsTestAccess;
+    for (uint32_t tick = 0; tick < RemoteSilenceLimitTicks / 2; ++tick)
+        Dialog->PollNetwork();
+    // The peer's person is still choosing: its game says it runs.
+    TAliveMessage alive;
+    alive.Size = sizeof(alive);
+    alive.Type = AliveMessageType;
+    Send(&alive, sizeof(alive));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (TFightCommandsTestAccess::PeerWaitTicks(*Dialog) != 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        Dialog->PollNetwork();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(TFightCommandsTestAccess::PeerWaitTicks(*Dialog), 0u);
+    for (uint32_t tick = 0; tick + 1 < RemoteSilenceLimitTicks; ++tick)
+        Dialog->PollNetwork();
+    EXPECT_FALSE(Scenario().ConnectionLost);
     EXPECT_FALSE(Player(0).HasPendingAction());
 }
 
