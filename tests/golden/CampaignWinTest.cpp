@@ -3,9 +3,9 @@
 // as the screens do (CampaignPerson.h): the ferryman's quest taken and Aldo sent to the
 // ford, the raiders' bands met on the way fought, Ashford stormed. Taking Ashford wins
 // the level, and the game goes on to level 2. The digest of
-// level 1 as the win was decided (its stored bytes and random states, the looks the
-// frames move on set alike), of level 2 as it opens, and the level number, must be
-// the one stored here.
+// level 1 as the win was decided (its shared state and random states, as GameDigest.h
+// takes them), of level 2 as it opens (seeded from the clock as it starts), and the
+// level number, must be the one stored here.
 //
 // When a change alters the digest on purpose, update it in the same commit and say why
 // in the commit message; the failure prints the digest the run reached.
@@ -45,7 +45,7 @@ constexpr uint32_t NewGameTime = 5'000'000;
 constexpr int CampaignPlayer = 1;
 
 constexpr int WonInTurn = 11;
-constexpr uint64_t StoredDigest = 0x105fe07f7aa8b018ull;
+constexpr uint64_t StoredDigest = 0xdd6e69f2ee2377d4ull;
 
 class CampaignWin : public ProgramTest {
 protected:

@@ -1,7 +1,7 @@
 // Golden runs of the computer players: each campaign level of the generated data played
 // by computer players only, from a fixed seed, for 60 rounds or until the level is
-// decided. The digest of the game there (its stored bytes and random states, the looks
-// the frames move on set alike) must be the one stored here: any change to the rules,
+// decided. The digest of the game there (its shared state and random states, as
+// GameDigest.h takes them) must be the one stored here: any change to the rules,
 // the computer players, the data or the levels that alters a game shows.
 //
 // When a change alters a digest on purpose, update it in the same commit and say why in
@@ -29,9 +29,9 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 16, 0x22c53f7d33b8351bull}, // Varnholt Keep falls to the raiders
-    {2, 20, 0x09fbe352dbd0394bull}, // Varnholt takes Tarnford
-    {3, 17, 0xd503e3854d5f5131ull}, // Varnholt takes Crownhold
+    {1, 16, 0x688069df373b15bcull}, // Varnholt Keep falls to the raiders
+    {2, 20, 0x82149972f3ada671ull}, // Varnholt takes Tarnford
+    {3, 17, 0x1ec6fa8bc4637decull}, // Varnholt takes Crownhold
 };
 
 class ComputerGames : public ::testing::TestWithParam<TGolden> {};

@@ -1,14 +1,16 @@
 // The digest of a whole game that golden runs store and long games compare: the
-// scenario's stored bytes and the game's random states, everything the next round is
-// made of.
+// scenario's shared state, as peers compare it at every end of turn, and the game's
+// random states, everything the next round is made of. What each machine keeps of its
+// own looks (the view, weather particles, corpses' ages, the shown path) is left out, so
+// that how many ticks and frames a run takes cannot move it.
 #pragma once
 
 #include "engine/core/Random.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/Doodle.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StateDigest.h"
 #include "game/world/units/Unit.h"
-#include "tests/support/StateDigest.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -56,7 +58,7 @@ inline uint64_t WithRandomStates(uint64_t digest) {
 }
 
 inline uint64_t GameDigest(const GameData::TScenario& scenario) {
-    return WithRandomStates(TestSupport::StateDigest(scenario));
+    return WithRandomStates(GameData::StateDigest(scenario));
 }
 
 // The digest as a stored one is written in a test's source.

@@ -13,6 +13,7 @@
 #include "tests/engine/widgets/WidgetFixture.h"
 #include "tests/support/DisplayFixtures.h"
 #include "tests/support/GameDigest.h"
+#include "tests/support/StateDigest.h"
 #include "tests/support/GlobalDataFixture.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
