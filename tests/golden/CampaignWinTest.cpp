@@ -42,10 +42,12 @@ using namespace GameData;
 
 // The clock as New is clicked: the game seeds itself from it.
 constexpr uint32_t NewGameTime = 5'000'000;
+// The clock as level 2 is loaded and seeds itself: later than level 1 can take.
+constexpr uint32_t SecondLevelTime = 500'000'000;
 constexpr int CampaignPlayer = 1;
 
 constexpr int WonInTurn = 11;
-constexpr uint64_t StoredDigest = 0xdd6e69f2ee2377d4ull;
+constexpr uint64_t StoredDigest = 0xd7afc4e05b6b4205ull;
 
 class CampaignWin : public ProgramTest {
 protected:
@@ -85,8 +87,16 @@ protected:
         // Skipped at once, as a click skips them.
         game.Screens.Video = [this](const char* name) { Videos.push_back(name); };
         // The loading picture waits as long as the machine takes, and the game seeds
-        // itself from the clock once it has: here the levels load without it.
-        game.Screens.LoadingTask = [](const std::function<void()>& task) { task(); };
+        // itself from the clock once it has: here the levels load without it. How far
+        // the clock has come by level 2 depends on how many frames the fights' and
+        // talks' own loops drew, so it is set as level 2 loads.
+        game.Screens.LoadingTask = [this](const std::function<void()>& task) {
+            task();
+            if (++LevelsLoaded == 2) {
+                EXPECT_LT(Clock.Now(), SecondLevelTime);
+                Clock.Set(SecondLevelTime);
+            }
+        };
         game.Screens.TransferWindow = [this](TScenario&, TTransfer&) { ++TransfersShown; };
         game.ActionExecuted = [this, &game](const TPlayer&, const TPlayerAction&) {
             if (game.PendingWinner() >= 0 && Winner < 0) {
@@ -119,6 +129,7 @@ protected:
     std::vector<std::string> Briefings;
     std::vector<std::string> Videos;
     int TransfersShown = 0;
+    int LevelsLoaded = 0;
     int Winner = -1;
     int WonIn = 0;
     // Level 1 as the win was decided, and level 2 as its briefing opened.
