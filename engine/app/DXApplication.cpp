@@ -24,6 +24,13 @@ constexpr uint32_t MaxTicksPerSecond = 1000;
 constexpr uint32_t RenderFloorMs = 1000;   // render at least this often while catching up
 constexpr uint32_t VariableMinimumMs = 10; // variable step: least time between updates
 constexpr int32_t VariableDeltaCap = 50;
+// A still picture is drawn again this often, on ticks that are multiples of it, so that
+// animations stepping every 50 ms or a multiple of it show each step when it happens.
+constexpr uint32_t StillFrameMs = 50;
+// Changes closer together than StillFrameMs mean a moving picture (a walk, a video): every
+// tick draws until none has come for this long, which is less than the 100 ms between the
+// steps of the slow animations (the cursor, the value bars, hovered buttons).
+constexpr uint32_t MovingHoldMs = 60;
 } // namespace
 
 TDXApplication* Application = nullptr;
@@ -112,6 +119,8 @@ bool TDXApplication::LoopStep() {
         }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
+        // Whatever a message did may show: the next tick draws.
+        FMessageSinceRender = true;
     } else if (Active) {
         RunFrame();
         // Nothing was due: give the processor up until the next step is, instead of
@@ -227,8 +236,14 @@ void TDXApplication::FixedStep() {
     FIdleMs = 0;
     Call(OnUpdate);
     // Behind: skip rendering so that the updates catch up, but show a frame now and then.
-    if (Now - LastUpdate < StepMs || Now - LastRender >= RenderFloorMs || ScreenshotRequest)
+    const bool caughtUp = Now - LastUpdate < StepMs;
+    if ((caughtUp && FrameDue()) || Now - LastRender >= RenderFloorMs || ScreenshotRequest)
         Render();
+}
+
+bool TDXApplication::FrameDue() const {
+    const uint32_t stillTicks = std::max<uint32_t>(1, StillFrameMs / std::max<uint32_t>(1, StepMs));
+    return FPictureMoving || FMessageSinceRender || TickCount % stillTicks == 0;
 }
 
 void TDXApplication::VariableStep() {
@@ -260,7 +275,20 @@ void TDXApplication::VariableStep() {
 void TDXApplication::Render() {
     LastRender = Now;
     CountFrame();
+    FMessageSinceRender = false;
+    const uint64_t presented = FDisplayWindow ? FDisplayWindow->PresentedFrames() : 0;
+    const uint64_t changed = FDisplayWindow ? FDisplayWindow->ChangedFrames() : 0;
     Call(OnRender);
+    if (!FDisplayWindow || FDisplayWindow->PresentedFrames() == presented) {
+        // Nothing shown tells whether the picture moves: keep drawing every tick.
+        FPictureMoving = true;
+        FLastPictureChange = Now;
+    } else if (FDisplayWindow->ChangedFrames() != changed) {
+        FPictureMoving = FPictureMoving || Now - FLastPictureChange <= StillFrameMs;
+        FLastPictureChange = Now;
+    } else if (Now - FLastPictureChange > MovingHoldMs) {
+        FPictureMoving = false;
+    }
     if (ScreenshotRequest)
         TakeScreenshot();
     Sleep(1);

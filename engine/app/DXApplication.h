@@ -82,7 +82,8 @@ public:
     // the given callbacks in place of the update and render ones (null: keep).
     // A WM_QUIT read here ends it and is posted again for the loops outside.
     void ProcessMessages(const bool* done, const TCallback& onUpdate, const TCallback& onRender);
-    // One frame step: at most one fixed update, and a render when caught up.
+    // One frame step: at most one fixed update, and a render when caught up and a
+    // frame is due.
     void RunFrame();
 
     // Sets Quit and asks the window to close.
@@ -170,6 +171,9 @@ private:
     bool LoopStep();
     bool CheckDisplay();
     void FixedStep();
+    // A caught-up fixed step draws only when the picture may differ from the one shown:
+    // after a message, while it keeps changing, and now and then while it stands still.
+    bool FrameDue() const;
     void VariableStep();
     void Render();
     void CountFrame();
@@ -198,6 +202,9 @@ private:
     std::unique_ptr<Win32::SdlDisplayWindow> FDisplayWindow;
     // After a frame step: milliseconds until the next step is due, 0 when it did something.
     uint32_t FIdleMs = 0;
+    bool FMessageSinceRender = false;
+    bool FPictureMoving = true;       // every tick draws, set until frames show it stands still
+    uint32_t FLastPictureChange = 0;  // Now at the last render that changed the picture
     bool FScreenshotsCounted = false; // the counter has been moved past the files there
 };
 

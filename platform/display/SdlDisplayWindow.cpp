@@ -179,7 +179,11 @@ bool SdlDisplayWindow::IsFullScreen() const {
 void SdlDisplayWindow::Present(const TPresentImage& image) {
     // The same picture again is not sent: where the renderer is a software OpenGL
     // driver, sending it costs more than the game's own drawing.
-    if (!Upload(image) && !FImpl->Stale)
+    ++FPresentedFrames;
+    const bool changed = Upload(image);
+    if (changed)
+        ++FChangedFrames;
+    else if (!FImpl->Stale)
         return;
     FImpl->Stale = false;
     FImpl->Draw();

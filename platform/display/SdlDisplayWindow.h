@@ -65,6 +65,10 @@ public:
     bool Upload(const TPresentImage& image);
     // The last frame uploaded, converted.
     const TCapturedImage& Frame() const;
+    // Counts of the frames presented, and of those that differed from the one before;
+    // the frame loop tells a still picture from a moving one by them.
+    uint64_t PresentedFrames() const { return FPresentedFrames; }
+    uint64_t ChangedFrames() const { return FChangedFrames; }
     // The window's picture as drawn (the frame scaled into it).
     TCapturedImage CaptureWindow() const;
 
@@ -76,6 +80,8 @@ public:
 private:
     HWND FWindow;
     std::unique_ptr<TImpl> FImpl;
+    uint64_t FPresentedFrames = 0;
+    uint64_t FChangedFrames = 0;
 };
 
 } // namespace Win32

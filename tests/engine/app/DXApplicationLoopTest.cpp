@@ -1,7 +1,11 @@
 // The frame step's timing and the message loops, on the manual clock.
 #include "tests/engine/app/ApplicationFixture.h"
 
+#include "platform/display/SdlDisplayWindow.h"
+
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace DXApp;
@@ -214,4 +218,88 @@ TEST_F(ApplicationTest, BetweenStepsTheLoopSleepsUntilTheNextIsDueRatherThanPoll
         // the millisecond after a fixed step's render, never once a millisecond.
         EXPECT_LE(clock.Sleeps, 2 * 50) << ticksPerSecond;
     }
+}
+
+namespace {
+
+// Runs ticks of the application on a one-pixel picture drawn from the tick and presented
+// to its display, and returns the ticks that rendered. Ticks count from 0 at the call,
+// which starts on a multiple of 5. postMessageAt posts a message to the window during
+// that tick's update (0: none).
+std::vector<uint32_t> RenderedTicks(TDXApplication& app,
+                                    const std::function<uint32_t(uint32_t tick)>& picture,
+                                    uint32_t ticks, uint32_t postMessageAt = 0) {
+    const uint32_t start = app.TickCount;
+    EXPECT_EQ(start % 5, 0u);
+    app.Active = true;
+    app.ResetTiming = true;
+    std::vector<uint32_t> rendered;
+    app.OnUpdate = [&] {
+        if (app.TickCount - start == postMessageAt)
+            PostMessage(app.Window, WM_USER, 0, 0);
+        if (app.TickCount - start == ticks)
+            PostQuitMessage(0);
+    };
+    app.OnRender = [&] {
+        const uint32_t tick = app.TickCount - start;
+        rendered.push_back(tick);
+        const uint32_t pixel = picture(tick);
+        SdlDisplayWindow::Of(app.Window)
+            ->Present({reinterpret_cast<const uint8_t*>(&pixel), 4, 1, 1, TPixelLayout::XRGB8888});
+    };
+    app.RunMessageLoop();
+    return rendered;
+}
+
+bool Rendered(const std::vector<uint32_t>& ticks, uint32_t tick) {
+    return std::find(ticks.begin(), ticks.end(), tick) != ticks.end();
+}
+
+} // namespace
+
+TEST_F(ApplicationTest, AStillPictureIsDrawnEveryFiftyMillisecondsYetEachAnimationStepShows) {
+    Create(0xA0, 100);
+    const auto still = RenderedTicks(
+        App, [](uint32_t) { return 0x123456u; }, 200);
+    // Once a frame has shown the picture stands still, every fifth tick: 20 frames a second
+    // instead of 100.
+    const std::vector<uint32_t> settled(std::find(still.begin(), still.end(), 5u), still.end());
+    EXPECT_EQ(settled.size(), 200u / 5);
+    for (const uint32_t tick : settled)
+        EXPECT_EQ(tick % 5, 0u) << tick;
+
+    // Animations stepping every 10 ticks (the cursor) or 15 ticks show each step on its
+    // tick without every tick drawing.
+    for (const uint32_t period : {10u, 15u}) {
+        const auto animated = RenderedTicks(
+            App, [period](uint32_t tick) { return tick / period; }, 300);
+        for (uint32_t tick = period; tick <= 300; tick += period)
+            EXPECT_TRUE(Rendered(animated, tick)) << period << " " << tick;
+        EXPECT_LT(animated.size(), 300u / 4) << period;
+    }
+}
+
+TEST_F(ApplicationTest, AMovingPictureIsDrawnEveryTickAndAMessageAtTheNext) {
+    Create(0xA0, 100);
+    // Moving from tick 100 to 200 (a group walking): after two changed frames every tick
+    // draws; a tenth of a second after it stands still again, the frames thin out.
+    const auto moving = RenderedTicks(
+        App, [](uint32_t tick) { return std::clamp(tick, 100u, 200u); }, 300);
+    for (uint32_t tick = 111; tick <= 200; ++tick)
+        EXPECT_TRUE(Rendered(moving, tick)) << tick;
+    EXPECT_FALSE(Rendered(moving, 99));
+    EXPECT_FALSE(Rendered(moving, 212));
+    EXPECT_FALSE(Rendered(moving, 299));
+
+    // A video at 25 frames a second shows each frame on its tick once it plays.
+    const auto video = RenderedTicks(
+        App, [](uint32_t tick) { return tick / 4; }, 200);
+    for (uint32_t tick = 20; tick <= 200; tick += 4)
+        EXPECT_TRUE(Rendered(video, tick)) << tick;
+
+    // Input (any message) is answered with a frame at the next tick.
+    const auto answered = RenderedTicks(
+        App, [](uint32_t) { return 0u; }, 100, 52);
+    EXPECT_TRUE(Rendered(answered, 53));
+    EXPECT_FALSE(Rendered(answered, 54));
 }
