@@ -53,6 +53,16 @@ void SetStat(TUnitStats& stats, TUnitStat stat, int16_t base, int16_t delta, int
     stats.Every(stat) = every;
 }
 
+Data2::TUnitPrototype& AddBrawlerPrototype(TTestGameData& data, int id) {
+    Data2::TUnitPrototype& brawler = data.AddUnitPrototype(id, "Brawler");
+    SetStat(brawler.Stats, HITPOINTS, 20);
+    SetStat(brawler.Stats, ACTIONPOINTS, 30);
+    SetStat(brawler.Stats, ATTACK, 15);
+    SetStat(brawler.Stats, COUNTERATTACK, 10);
+    SetStat(brawler.Stats, DEFENCE, 2);
+    return brawler;
+}
+
 std::unique_ptr<TUnit> MakeUnit(int prototypeID) {
     const Data2::TGlobalData& global = *Data2::GlobalData;
     auto unit = std::make_unique<TUnit>();

@@ -37,6 +37,10 @@ private:
 void SetStat(GameData::TUnitStats& stats, GameData::TUnitStat stat, int16_t base, int16_t delta = 0,
              int16_t every = 0);
 
+// A plain fighter named "Brawler" whose blows are easy to follow: 20 hit points, 30
+// action points, attack 15, counterattack 10, defence 2.
+Data2::TUnitPrototype& AddBrawlerPrototype(TTestGameData& data, int id);
+
 // A unit made from the prototype with that identifier.
 std::unique_ptr<GameData::TUnit> MakeUnit(int prototypeID);
 // The same with the hit points, own and effective (below 1: dead).

@@ -56,12 +56,7 @@ private:
 class BackgroundFight : public ::testing::Test {
 protected:
     BackgroundFight() {
-        Data2::TUnitPrototype& brawler = Data.AddUnitPrototype(BrawlerID, "Brawler");
-        TestSupport::SetStat(brawler.Stats, HITPOINTS, 20);
-        TestSupport::SetStat(brawler.Stats, ACTIONPOINTS, 30);
-        TestSupport::SetStat(brawler.Stats, ATTACK, 15);
-        TestSupport::SetStat(brawler.Stats, COUNTERATTACK, 10);
-        TestSupport::SetStat(brawler.Stats, DEFENCE, 2);
+        TestSupport::AddBrawlerPrototype(Data, BrawlerID);
         Data.SetConstant(Data2::gcLeastActionPoints, LeastActionPoints);
         Red = AddBrawlers(0, 2, 2);
         Blue = AddBrawlers(1, 3, 2);

@@ -45,12 +45,7 @@ public:
 class FightStartTest : public GameTest {
 protected:
     FightStartTest() {
-        Data2::TUnitPrototype& brawler = Data.AddUnitPrototype(BrawlerID, "Brawler");
-        TestSupport::SetStat(brawler.Stats, HITPOINTS, 20);
-        TestSupport::SetStat(brawler.Stats, ACTIONPOINTS, 30);
-        TestSupport::SetStat(brawler.Stats, ATTACK, 15);
-        TestSupport::SetStat(brawler.Stats, COUNTERATTACK, 10);
-        TestSupport::SetStat(brawler.Stats, DEFENCE, 2);
+        TestSupport::AddBrawlerPrototype(Data, BrawlerID);
         Data.SetConstant(Data2::gcLeastActionPoints, 5);
         Data.SetConstant(Data2::gcFightStartValue, TownBonus);
         Red = AddBrawlers(0, 2, 2, 2);
