@@ -325,17 +325,6 @@ void TBattle::SimulateCounterattacks() {
     ExecuteBlows(false, true);
 }
 
-TSpellRound TBattle::PlayRound() {
-    ResolveGuardCommands();
-    const TSpellRound round = CastSpells(false);
-    for (int slot = 0; slot < FirstDefenderSlot; ++slot)
-        if (!IsSlotAlive(slot))
-            ClearCommand(slot);
-    ExecuteAttacks();
-    ExecuteCounterattacks();
-    return round;
-}
-
 void TBattle::SnapshotStats() {
     for (int slot = 0; slot < BattleSlotCount; ++slot) {
         TUnitSnapshot& snapshot = Snapshots[slot];

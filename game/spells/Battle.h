@@ -114,9 +114,6 @@ public:
     void ExecuteCounterattacks();
     void SimulateAttacks();
     void SimulateCounterattacks();
-    // A whole round as the fight screens drive it once both sides have commands:
-    // guards, spells, attackers that died lose their commands, attacks, counterattacks.
-    TSpellRound PlayRound();
     bool IsOver() const;
 
     // Battle spells.

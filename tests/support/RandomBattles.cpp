@@ -1,5 +1,6 @@
 #include "tests/support/RandomBattles.h"
 
+#include "game/session/fight/FightRound.h"
 #include "tests/support/BattleBuilder.h"
 #include "tests/support/SampleBestiary.h"
 
@@ -117,7 +118,7 @@ TRandomBattleResult PlayRandomBattle(const TRandomBattleOptions& options) {
             }
             result.CommandsDigest = Digest(result.CommandsDigest, CommandsOf(battle, attackers));
         }
-        battle.PlayRound();
+        GameSession::TFightRound(battle).Play();
         ++result.Rounds;
         for (int slot = 0; slot < BattleSlotCount && result.Fault.empty(); ++slot)
             if (TUnit* unit = battle.UnitAt(slot))

@@ -1,9 +1,10 @@
 // The screen on which two groups fight a tactical battle in rounds: each side gives
 // its units' commands (a person by mouse and keys, the computer on the battle's
 // worker thread, a peer over the network, all as one fight-command action), then
-// spells, moves, strikes and counterstrikes play with animations. The battle's rules
-// decide every outcome; this screen only orders them, shows them and collects the
-// commands. A fight without the viewing player runs the same rules in the background.
+// spells, moves, strikes and counterstrikes play with animations. The fight's round
+// takes the rules' steps in their order; this screen asks for each step in its phase,
+// animates what it did and collects the commands. A fight without the viewing player
+// takes the same steps in the background.
 #pragma once
 
 #include "engine/core/ActionThread.h"
@@ -232,13 +233,10 @@ private:
     int FrameCount(int slot, int spriteSet) const;
     static void RaiseFrameFlag();
 
-    // The casts of the round still to come, in the battle's order.
-    GameData::TBattle::TCastWalk FCastWalk;
+    // The round has no more casts to show.
     bool FCastsDone = false;
-    // The caster's cost is paid and its success rolled once; a successful spell takes
-    // effect once.
+    // The cast frame has come: the caster's cost is paid and its success rolled.
     bool FCastPaid = false;
-    bool FSpellApplied = false;
     bool FEffectPrepared = false;
     // What EffectThread worked out for the caster; read once the thread has ended.
     const Data2::TSpellPrototype* FPreparedPrototype = nullptr;

@@ -159,9 +159,7 @@ void TFightDialog::StepPhase() {
         StatusText = "Battle initiated...";
         CurrentSpell.reset();
         PreparedSpell.reset();
-        // Guards take their places before any spell, as in a round played at once.
-        Battle.ResolveGuardCommands();
-        FCastWalk = Battle.BeginCasts();
+        Fight.Round.Start();
         FCastsDone = false;
         Caster = -1;
         NextPhase();
@@ -240,9 +238,9 @@ void TFightDialog::EndRound() {
 void TFightDialog::StepCasts() {
     if (!CurrentSpell) {
         if (Caster < 0 && !FCastsDone) {
-            Caster = Battle.NextCaster(FCastWalk);
+            Caster = Fight.Round.NextCaster();
             FCastsDone = Caster < 0;
-            FCastPaid = FSpellApplied = FEffectPrepared = false;
+            FCastPaid = FEffectPrepared = false;
         }
         if (Caster >= 0)
             StepCaster();
@@ -353,9 +351,7 @@ int TFightDialog::CastTarget() const {
 void TFightDialog::CastAtCastFrame() {
     const int caster = Caster;
     FCastPaid = true;
-    const Data2::TSpellPrototype* spell = FCastWalk.Spells[size_t(caster)];
-    Battle.PaySpellCost(caster, spell);
-    if (!Battle.RollSpellSuccess(caster, spell, false, 0, 0)) {
+    if (!Fight.Round.PayCast()) {
         if (Data2::GlobalData)
             QueueSound(Data2::GlobalData->InterfaceSounds[SpellFailedSound],
                        GameData::GameSettings.SFXVolume);
@@ -363,8 +359,7 @@ void TFightDialog::CastAtCastFrame() {
     }
     if (!PreparedSpell) {
         // Nothing to show: the spell still takes effect.
-        FSpellApplied = true;
-        Battle.ApplyBattleSpell(caster, spell);
+        Fight.Round.ApplyCast();
         ShowPanels();
         return;
     }
@@ -385,9 +380,8 @@ void TFightDialog::StepFlyingSpell() {
     }
     CurrentSpell->Advance();
     // A spell whose effect moment never came still takes effect when it ends.
-    if (!FSpellApplied && (CurrentSpell->EffectNow || CurrentSpell->Finished)) {
-        FSpellApplied = true;
-        Battle.ApplyBattleSpell(caster, FCastWalk.Spells[size_t(caster)]);
+    if (Fight.Round.CastAwaitsEffect() && (CurrentSpell->EffectNow || CurrentSpell->Finished)) {
+        Fight.Round.ApplyCast();
         ShowPanels();
         AnimateHits();
     }
@@ -422,12 +416,12 @@ void TFightDialog::EndCast() {
 // ---- Moves and strikes ----
 
 void TFightDialog::PrepareMoves() {
+    const auto targets = Fight.Round.MoveTargets();
     for (int slot = 0; slot < GameData::BattleSlotCount; ++slot) {
         if (!Battle.IsSlotAlive(slot))
             continue;
         TUnitData& data = Units[size_t(slot)];
-        const GameData::TCombatantSlot& command = Battle.Slots[size_t(slot)];
-        data.AnimTarget = command.Command == GameData::bcAttack ? command.TargetSlot : -1;
+        data.AnimTarget = targets[size_t(slot)];
         data.WaypointX = data.WaypointY = data.PrevWaypointX = data.PrevWaypointY = -1;
         Battle.UnitAt(slot)->AcquireBattleAnim1Sprites();
         data.SpriteFlags |= fsWalking;
@@ -577,6 +571,7 @@ int TFightDialog::DirectionTo(int fromX, int fromY, int toX, int toY) {
 
 void TFightDialog::StartStrikes(bool attackers) {
     const int first = attackers ? 0 : GameData::FirstDefenderSlot;
+    const auto strikers = Fight.Round.Strikers(attackers);
     if (attackers)
         for (int slot = 0; slot < GameData::BattleSlotCount; ++slot) {
             TUnitData& data = Units[size_t(slot)];
@@ -586,19 +581,14 @@ void TFightDialog::StartStrikes(bool attackers) {
             data.SpriteFlags &= ~fsWalking;
         }
     for (int slot = first; slot < first + GameData::SideSlotCount; ++slot) {
-        if (Battle.IsSlotAlive(slot) && Battle.Slots[size_t(slot)].Command == GameData::bcAttack) {
-            Battle.UnitAt(slot)->AcquireBattleAttackSprite(Units[size_t(slot)].Direction);
-            Units[size_t(slot)].SpriteFlags |= fsStriking;
-        }
+        if (strikers[size_t(slot)] < 0)
+            continue;
+        Battle.UnitAt(slot)->AcquireBattleAttackSprite(Units[size_t(slot)].Direction);
+        Units[size_t(slot)].SpriteFlags |= fsStriking;
     }
     RaiseFrameFlag();
-    // As in a round played at once: attackers that died lose their commands.
-    if (attackers)
-        for (int slot = first; slot < first + GameData::SideSlotCount; ++slot)
-            if (!Battle.IsSlotAlive(slot))
-                Battle.ClearCommand(slot);
     for (int slot = first; slot < first + GameData::SideSlotCount; ++slot) {
-        if (!Battle.IsSlotAlive(slot) || Battle.Slots[size_t(slot)].Command != GameData::bcAttack)
+        if (strikers[size_t(slot)] < 0)
             continue;
         TUnitData& data = Units[size_t(slot)];
         data.Anim = faStriking;
@@ -657,10 +647,7 @@ void TFightDialog::ApplyStrikes(bool attackers) {
         data.SpriteFlags &= ~fsStriking;
     }
     RaiseFrameFlag();
-    if (attackers)
-        Battle.ExecuteAttacks();
-    else
-        Battle.ExecuteCounterattacks();
+    Fight.Round.ApplyStrikes(attackers);
     AnimateHits();
 }
 

@@ -61,6 +61,7 @@ bool TFight::Begin(TScenario& scenario, TGroup* attacker, TGroup* defender, TCit
     Phase = fpAttackerCommands;
     Request = frNone;
     FRoundActs = true;
+    Round.Reset();
     return true;
 }
 
@@ -188,6 +189,7 @@ void TFight::NextRound() {
     Phase = fpAttackerCommands;
     Request = frNone;
     FRoundActs = true;
+    Round.Reset();
     Battle.ClearCommands();
 }
 
@@ -247,6 +249,7 @@ void TFight::Drop() {
     FAttackerSide.reset();
     FDefenderSide.reset();
     FRegistry.reset();
+    Round.Reset();
     Phase = fpAttackerCommands;
     Request = frNone;
     FRoundActs = true;

@@ -1,11 +1,12 @@
 // One fight between two groups, shown or played without a screen: the round machine's
 // states, the sides' command prompt, when a round is played and when the fight ends,
 // and the world put in order afterwards. The battle's rules decide every outcome; the
-// fight dialog only plays a round out with animations between the battle's steps and
+// fight dialog takes the round's steps one at a time with animations between them and
 // collects the commands of the side chosen at its machine, while a background fight
-// plays the same rounds at once.
+// plays the same steps at once.
 #pragma once
 
+#include "game/session/fight/FightRound.h"
 #include "game/spells/Battle.h"
 #include "game/spells/GroupBattleSide.h"
 #include "game/world/players/PlayerAction.h"
@@ -91,8 +92,8 @@ public:
     // Both sides have accepted. False when nobody strikes or casts: such a round would
     // change nothing and be chosen alike again, so the fight ends without it.
     bool TakeCommands();
-    // A whole round played at once, as the dialog plays it step by step.
-    void PlayRound() { Battle.PlayRound(); }
+    // A whole round played at once: the steps the dialog plays one by one.
+    void PlayRound() { Round.Play(); }
     // After the round: another follows while neither side is defeated, the attackers
     // can still act and the round had something to play.
     bool GoesOn() const;
@@ -118,6 +119,8 @@ public:
     void Drop();
 
     GameData::TBattle Battle;
+    // The round being played, step by step or at once.
+    TFightRound Round{Battle};
     int32_t Phase = fpAttackerCommands;
     // The answer to the command prompt (TFightRequest), set by SetSideCommands or, for
     // the automatic answer, by the screen.

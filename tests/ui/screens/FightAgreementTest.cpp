@@ -8,6 +8,7 @@
 #include "game/world/groups/Group.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/units/Unit.h"
+#include "tests/engine/graphics/SpriteFixtures.h"
 #include "tests/support/StateDigest.h"
 #include "tests/ui/screens/FightWorld.h"
 
@@ -60,7 +61,9 @@ public:
     size_t Next = 0;
 };
 
-enum class TParty { Shown, Background, Headless };
+// The shown fight with or without a frame drawn after every tick: drawing decides
+// nothing.
+enum class TParty { Shown, ShownAndDrawn, Background, Headless };
 
 // The session without a fight screen executes the attack; a scripted dialog's answers
 // reach it as the fight-command actions its stream would carry.
@@ -101,6 +104,12 @@ TOutcome PlayFight(const TStart& start, TParty party, const TPrepare& prepare) {
     case TParty::Shown:
         outcome.Ended = world.PlayShown();
         break;
+    case TParty::ShownAndDrawn: {
+        SpriteTests::TScopedDisplay display;
+        const Win32::RECT screen{0, 0, 800, 600};
+        outcome.Ended = world.PlayShown([&] { world.Dialog->Draw(display.BackBuffer(), screen); });
+        break;
+    }
     case TParty::Background:
         world.Dialog->RunBackgroundGroupFight(world.Attacker, world.Defender);
         outcome.Ended = !world.Dialog->Fighting();
@@ -118,12 +127,14 @@ template <class TPrepare>
 void ExpectAlike(const TStart& start, const TPrepare& prepare) {
     const TOutcome background = PlayFight(start, TParty::Background, prepare);
     const TOutcome shown = PlayFight(start, TParty::Shown, prepare);
+    const TOutcome drawn = PlayFight(start, TParty::ShownAndDrawn, prepare);
     const TOutcome headless = PlayFight(start, TParty::Headless, prepare);
     ASSERT_TRUE(background.Ended);
     ASSERT_TRUE(shown.Ended) << "the shown fight did not end";
+    ASSERT_TRUE(drawn.Ended) << "the drawn fight did not end";
     ASSERT_TRUE(headless.Ended) << "the headless fight did not end";
-    for (const TOutcome* other : {&shown, &headless}) {
-        SCOPED_TRACE(other == &shown ? "shown" : "headless");
+    for (const TOutcome* other : {&shown, &drawn, &headless}) {
+        SCOPED_TRACE(other == &shown ? "shown" : other == &drawn ? "drawn" : "headless");
         EXPECT_EQ(other->Digest, background.Digest);
         EXPECT_EQ(other->Random.Low, background.Random.Low);
         EXPECT_EQ(other->Random.High, background.Random.High);

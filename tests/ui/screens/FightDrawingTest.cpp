@@ -74,6 +74,8 @@ protected:
     FightDrawing() {
         Data2::TUnitPrototype& fighter = Data.AddUnitPrototype(Fighter, "Fighter");
         TestSupport::SetStat(fighter.Stats, HITPOINTS, 30);
+        // Able to act: the round takes the strike commands of those who cannot.
+        TestSupport::SetStat(fighter.Stats, ACTIONPOINTS, 20);
         fighter.SpriteIDs[usBattleIdle][0] = int32_t(IdleSprite);
         fighter.SpriteIDs[usBattleDeath][0] = int32_t(DeathSprite);
         for (int32_t& id : fighter.SpriteIDs[usBattleAnimation1])

@@ -5,6 +5,7 @@
 #include "ui/screens/FightDialog.h"
 
 #include "engine/graphics/Sprite.h"
+#include "game/session/fight/FightRound.h"
 #include "game/spells/SpellVisual.h"
 #include "game/world/units/AfterEffect.h"
 #include "platform/classlib/Streams.h"
@@ -285,7 +286,7 @@ TEST_F(FightRoundsTest, AShownRoundEndsAsTheBattlesOwnRound) {
     const Base::TRandomSeed shown = Base::RandomSeed;
 
     Base::RandomSeed = {0x1234, 0x5678};
-    twin.PlayRound();
+    GameSession::TFightRound(twin).Play();
     EXPECT_EQ(std::memcmp(&shown, &Base::RandomSeed, sizeof shown), 0);
     for (const int slot : {0, 1, 3, 4}) {
         SCOPED_TRACE(slot);

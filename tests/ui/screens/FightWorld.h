@@ -16,6 +16,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -54,9 +55,10 @@ public:
     }
 
     // The fight played on the dialog tick by tick, as the screen shows it, the game
-    // executing the sides' posted commands between the ticks; false when it has not
-    // ended within two minutes (a hang, not a speed test).
-    bool PlayShown() {
+    // executing the sides' posted commands between the ticks, afterTick (a frame drawn,
+    // say) after each; false when it has not ended within two minutes (a hang, not a
+    // speed test).
+    bool PlayShown(const std::function<void()>& afterTick = {}) {
         Dialog->StartGroupFight(Attacker, Defender);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (Dialog->Fighting()) {
@@ -64,6 +66,8 @@ public:
                 return false;
             Game->ExecuteAction();
             Dialog->Tick();
+            if (afterTick)
+                afterTick();
             if (Dialog->Battle.IsAIThreadRunning())
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
