@@ -442,17 +442,7 @@ void TFightDialog::StepCommands(bool attackers) {
         if (chooser == GameSession::TSideChooser::Rules) {
             Fight.AnswerByRules();
         } else if (chooser == GameSession::TSideChooser::Computer || Automatic != 0) {
-            // An answer already posted and not yet carried out: no second decision.
-            if (!Battle.HasAIThread()) {
-                if (!Fight.PlayerOnTurnIsBusy()) {
-                    if (attackers)
-                        Battle.StartAttackerAIThread();
-                    else
-                        Battle.StartDefenderAIThread();
-                }
-            } else if (!Battle.IsAIThreadRunning() && Fight.PostSideCommands()) {
-                Battle.FreeAIThread();
-            }
+            Fight.StepComputerChoice(attackers);
         } else if (chooser == GameSession::TSideChooser::Peer && !CurrentPlayerIsRemote()) {
             PollNetwork();
         }

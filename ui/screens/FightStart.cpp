@@ -250,7 +250,7 @@ bool TFightDialog::WaitFor(const std::function<bool()>& ready, uint32_t maxSteps
                 break;
             const TScenario& scenario = *Fight.Scenario();
             const TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex);
-            const bool answerPossible = Battle.IsAIThreadRunning() ||
+            const bool answerPossible = Battle.HasAIThread() ||
                                         (player && player->HasPendingAction()) ||
                                         scenario.IsNetworked();
             // Without an application nobody else can post: nothing left means nothing

@@ -17,26 +17,14 @@ int32_t AwaitSide(TFight& fight, TFightWaits& waits, bool attackers) {
     case TSideChooser::Rules:
         fight.AnswerByRules();
         break;
-    case TSideChooser::Computer: {
-        GameData::TBattle& battle = fight.Battle;
-        if (attackers)
-            battle.StartAttackerAIThread();
-        else
-            battle.StartDefenderAIThread();
-        if (!waits.WaitFor([&battle] { return battle.AIDone != 0 || !battle.IsAIThreadRunning(); }))
-            return frNone;
-        battle.FreeAIThread();
-        // Posted once the player on turn's slot is free: an earlier action may still
-        // wait there to be carried out.
-        bool posted = fight.PostSideCommands();
-        if (!waits.WaitFor([&] {
-                if (!posted && fight.Request == frNone)
-                    posted = fight.PostSideCommands();
+    case TSideChooser::Computer:
+        if (!waits.WaitFor([&fight, attackers] {
+                if (fight.Request == frNone)
+                    fight.StepComputerChoice(attackers);
                 return fight.Request != frNone;
             }))
             return frNone;
         break;
-    }
     case TSideChooser::Person:
     case TSideChooser::Peer:
         break;

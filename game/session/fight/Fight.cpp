@@ -155,6 +155,19 @@ bool TFight::PlayerOnTurnIsBusy() const {
     return player && player->HasPendingAction();
 }
 
+void TFight::StepComputerChoice(bool attackers) {
+    if (!Battle.HasAIThread()) {
+        if (PlayerOnTurnIsBusy())
+            return;
+        if (attackers)
+            Battle.StartAttackerAIThread();
+        else
+            Battle.StartDefenderAIThread();
+    } else if (!Battle.IsAIThreadRunning() && PostSideCommands()) {
+        Battle.FreeAIThread();
+    }
+}
+
 void TFight::AnswerByRules() {
     if (!AwaitsSideCommands())
         return;

@@ -85,6 +85,11 @@ public:
     // (no player on turn, or its slot still holds an action), to be tried again later.
     bool PostSideCommands() const;
     bool PlayerOnTurnIsBusy() const;
+    // One look at a side the computer chooses for: its decision is started once the
+    // player on turn's slot is free (an earlier action may still wait there), and once
+    // made, posted as that player's action. Until then the battle holds the decision's
+    // thread, finished or not.
+    void StepComputerChoice(bool attackers);
     // The answer of a side nobody plays: every live unit of a defending side guards
     // itself, an attacking side gives no command; accepted at once.
     void AnswerByRules();

@@ -66,8 +66,9 @@ bool THeadlessFights::WaitFor(const std::function<bool()>& ready) {
             FSession.Waiting();
         if (FSession.ExecuteAction())
             continue;
-        // Nothing executed: only a deciding computer side or a peer can still answer.
-        if (!FFight.Battle.IsAIThreadRunning() && !FSession.Scenario().IsNetworked())
+        // Nothing executed: only a computer side's decision, made or under way, or a
+        // peer can still answer.
+        if (!FFight.Battle.HasAIThread() && !FSession.Scenario().IsNetworked())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
