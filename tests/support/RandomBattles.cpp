@@ -77,7 +77,8 @@ uint64_t Digest(uint64_t hash, const TUnit& unit) {
 
 } // namespace
 
-TRandomBattleResult PlayRandomBattle(const TRandomBattleOptions& options) {
+TRandomBattleResult PlayRandomBattle(const TRandomBattleOptions& options,
+                                     const std::function<void(TBattle&)>& playRound) {
     Base::TRandomSeed makeUp{options.Seed, 0x9E3779B9u};
     Base::NextRandom(makeUp);
     TTestUnitRegistry registry;
@@ -118,7 +119,10 @@ TRandomBattleResult PlayRandomBattle(const TRandomBattleOptions& options) {
             }
             result.CommandsDigest = Digest(result.CommandsDigest, CommandsOf(battle, attackers));
         }
-        GameSession::TFightRound(battle).Play();
+        if (playRound)
+            playRound(battle);
+        else
+            GameSession::TFightRound(battle).Play();
         ++result.Rounds;
         for (int slot = 0; slot < BattleSlotCount && result.Fault.empty(); ++slot)
             if (TUnit* unit = battle.UnitAt(slot))

@@ -6,6 +6,7 @@
 #include "game/spells/BattleDecisions.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace TestSupport {
@@ -38,7 +39,9 @@ struct TRandomBattleResult {
 
 // Needs the sample bestiary installed. Two groups of one to three units of random
 // prototypes and levels 1-8, knowing every spell they could learn, fight until the
-// battle is over; the game's random state starts from the seed.
-TRandomBattleResult PlayRandomBattle(const TRandomBattleOptions& options);
+// battle is over; the game's random state starts from the seed. playRound plays each
+// round once both sides have chosen; unset, the round is played at once.
+TRandomBattleResult PlayRandomBattle(const TRandomBattleOptions& options,
+                                     const std::function<void(GameData::TBattle&)>& playRound = {});
 
 } // namespace TestSupport

@@ -2,8 +2,7 @@
 // played at once: however its driver asks for the steps (each in its turn, a later one
 // early, one twice), the world and the game's random state come out alike.
 #include "game/session/fight/FightRound.h"
-#include "game/spells/BattleDecisions.h"
-#include "tests/support/BattleBuilder.h"
+#include "tests/support/RandomBattles.h"
 #include "tests/support/SampleBestiary.h"
 #include "tests/support/UnitBuilder.h"
 
@@ -15,10 +14,6 @@ namespace {
 
 using namespace GameData;
 using GameSession::TFightRound;
-using TestSupport::TTestBattleSide;
-
-constexpr int64_t PlanLimit = 500;
-constexpr int MaxRounds = 12;
 
 struct TOutcome {
     uint64_t Digest = 0;
@@ -32,50 +27,26 @@ struct TOutcome {
     }
 };
 
-uint64_t Digest(uint64_t hash, const TUnit& unit) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&unit.Own);
-    for (size_t i = 0; i < sizeof(TUnitStats); ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001B3ULL;
-    return (hash ^ uint64_t(unit.Effects.Count())) * 0x100000001B3ULL;
-}
-
 using TDriver = std::function<void(TFightRound&, TOutcome&)>;
 
 // One battle of sample creatures made from the seed, the computer choosing both sides,
 // each round driven by the driver.
 TOutcome PlayBattle(uint32_t seed, const TDriver& drive) {
-    Base::TRandomSeed makeUp{seed, 0x51ED270Bu};
-    const auto draw = [&](int n) { return int(Base::NextRandom(makeUp) % uint32_t(n)); };
-    TestSupport::TTestUnitRegistry registry;
-    TestSupport::TTestPlayer players[2];
-    TTestBattleSide sides[2] = {TTestBattleSide(&players[0]), TTestBattleSide(&players[1])};
-    for (TTestBattleSide& side : sides) {
-        const int count = 1 + draw(3);
-        for (int i = 0; i < count; ++i) {
-            const int prototype = TestSupport::SampleUnits[draw(TestSupport::SampleUnitCount)].ID;
-            side.AddUnit(
-                *registry.Register(TestSupport::MakeUnitAtLevel(prototype, 1 + draw(8), true)));
-        }
-    }
-    TBattle battle;
-    battle.Registry = &registry;
-    battle.SetGroups(&sides[0], &sides[1]);
-    Base::RandomSeed = {seed, 7};
     TOutcome outcome;
-    TFightRound round(battle);
-    for (int i = 0; i < MaxRounds && !battle.IsOver(); ++i) {
-        battle.ClearCommands();
-        for (const bool attackers : {true, false})
-            ChooseBattleCommands(battle, attackers, {{}, PlanLimit});
-        round.Reset();
-        drive(round, outcome);
-        EXPECT_EQ(round.Stage(), TFightRound::TStage::Over);
-    }
-    battle.RemoveBattleEffects();
-    for (const TTestBattleSide& side : sides)
-        for (int i = 0; i < side.UnitCount(); ++i)
-            outcome.Digest = Digest(outcome.Digest, *side.UnitAt(i));
-    outcome.Random = Base::RandomSeed;
+    TestSupport::TRandomBattleOptions options;
+    options.Seed = seed;
+    options.PlanLimit = 500;
+    options.MaxRounds = 12;
+    options.Workers = 1;
+    const TestSupport::TRandomBattleResult result =
+        TestSupport::PlayRandomBattle(options, [&](TBattle& battle) {
+            TFightRound round(battle);
+            drive(round, outcome);
+            EXPECT_EQ(round.Stage(), TFightRound::TStage::Over);
+        });
+    EXPECT_EQ(result.Fault, "");
+    outcome.Digest = result.Digest;
+    outcome.Random = result.RandomState;
     return outcome;
 }
 
@@ -97,12 +68,14 @@ void InTurn(TFightRound& round, TOutcome& outcome) {
     round.Start();
     for (int caster = round.NextCaster(); caster >= 0; caster = round.NextCaster()) {
         CountCasts(round, outcome, caster);
+        // A failed spell is left as it is, as the screen leaves it: the next caster
+        // closes its cast.
         if (round.PayCast()) {
             EXPECT_TRUE(round.CastAwaitsEffect());
             round.ApplyCast();
+            EXPECT_EQ(round.Caster(), -1);
         }
         EXPECT_FALSE(round.CastAwaitsEffect());
-        EXPECT_EQ(round.Caster(), -1);
     }
     round.MoveTargets();
     round.Strikers(true);
