@@ -2,12 +2,15 @@
 // emptying the gate and filling the defender rows, all by posted town actions.
 #include "game/ai/AIHandler.h"
 #include "game/world/cities/City.h"
+#include "game/world/cities/DefenderRows.h"
 #include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace AIHandler {
@@ -28,6 +31,56 @@ int PlaceOf(const TCity& city, const TUnit& unit) {
     if (city.Civilians.IndexOf(const_cast<TUnit*>(&unit)) >= 0)
         return cpCivilians;
     return -1;
+}
+
+// Row by row, up to a row's three of the player's units, the last of the town's order
+// first; place answers whether the unit went into the row.
+template <class TPlace>
+void FillDefenderRows(const std::vector<TUnit*>& candidates, int rowCount, const TPlayer& player,
+                      const TPlace& place) {
+    std::vector<const TUnit*> placed;
+    for (int row = 0; row < rowCount; ++row) {
+        int inRow = 0;
+        for (auto it = candidates.rbegin(); it != candidates.rend() && inRow < DefenderRowSize;
+             ++it) {
+            const TUnit* unit = *it;
+            if (std::find(placed.begin(), placed.end(), unit) != placed.end() ||
+                unit->GetPlayer() != &player || !place(row, *unit))
+                continue;
+            placed.push_back(unit);
+            ++inRow;
+        }
+    }
+}
+
+// The defender places a reshuffle by the player would leave: every defender out among
+// the other units (the last place first), then the rows filled afresh. None when it
+// cannot be foreseen: a defender the player may not move would stay where it is.
+std::optional<std::vector<TUnit*>> ReshuffledDefenders(const TCity& city, const TPlayer& player) {
+    if (city.DefenderSlots.size() != size_t(std::max(city.RowCount, 0)) * DefenderRowSize)
+        return std::nullopt;
+    std::vector<TUnit*> others(city.OtherUnits.Items(),
+                               city.OtherUnits.Items() + city.OtherUnits.Count());
+    for (auto it = city.DefenderSlots.rbegin(); it != city.DefenderSlots.rend(); ++it) {
+        if (!*it)
+            continue;
+        if ((*it)->GetPlayer() != &player)
+            return std::nullopt;
+        others.push_back(*it);
+    }
+    std::vector<TUnit*> places(city.DefenderSlots.size(), nullptr);
+    FillDefenderRows(SortedAsOtherUnits(std::move(others)), city.RowCount, player,
+                     [&places](int row, const TUnit& unit) {
+                         const std::span<TUnit*> slots =
+                             std::span(places).subspan(size_t(row) * DefenderRowSize,
+                                                       DefenderRowSize);
+                         if (DefenderJoinAnswer(slots, unit) != djAllowed)
+                             return false;
+                         *std::find(slots.begin(), slots.end(), nullptr) =
+                             const_cast<TUnit*>(&unit);
+                         return true;
+                     });
+    return places;
 }
 
 } // namespace
@@ -76,26 +129,19 @@ void TAIHandler::EmptyGateGroup(const TCity& city) {
 }
 
 void TAIHandler::GarrisonCity(const TCity& city) {
+    // A reshuffle that would give the rows they hold sends nothing to the peers.
+    if (const auto rows = ReshuffledDefenders(city, Player); rows && *rows == city.DefenderSlots)
+        return;
     for (int place = int(city.DefenderSlots.size()) - 1; place >= 0; --place)
         if (const TUnit* unit = city.DefenderSlots[size_t(place)])
             PostMoveCityUnit(cpDefenders, *unit, cpOtherUnits, 0);
     // The town's own order, read without changing it: each peer replays only the moves.
-    const std::vector<TUnit*> candidates = city.SortedOtherUnits();
-    std::vector<const TUnit*> placed;
-    for (int row = 0; row < city.RowCount; ++row) {
-        int inRow = 0;
-        for (auto it = candidates.rbegin(); it != candidates.rend() && inRow < 3; ++it) {
-            const TUnit* unit = *it;
-            if (std::find(placed.begin(), placed.end(), unit) != placed.end() ||
-                unit->GetPlayer() != &Player || city.CanAddDefender(row, *unit) != djAllowed)
-                continue;
-            // Only moves the town took count towards the row.
-            if (PostMoveCityUnit(cpOtherUnits, *unit, cpDefenders, row) != arDone)
-                continue;
-            placed.push_back(unit);
-            ++inRow;
-        }
-    }
+    FillDefenderRows(city.SortedOtherUnits(), city.RowCount, Player,
+                     [&](int row, const TUnit& unit) {
+                         // Only moves the town took count towards the row.
+                         return city.CanAddDefender(row, unit) == djAllowed &&
+                                PostMoveCityUnit(cpOtherUnits, unit, cpDefenders, row) == arDone;
+                     });
 }
 
 void TAIHandler::MoveIntoCity(const TCity& city, TAITask& task) {

@@ -1,4 +1,5 @@
 #include "game/world/cities/City.h"
+#include "game/world/cities/DefenderRows.h"
 
 #include "game/world/data/GlobalData.h"
 #include "game/world/players/ComputerPlayer.h"
@@ -225,14 +226,26 @@ bool TCity::RowHasHero(int row) const {
     return false;
 }
 
-int TCity::CanAddDefender(int row, const TUnit& unit) const {
-    if (DefenderCountInRow(row) >= DefenderRowSize)
+int DefenderJoinAnswer(std::span<TUnit* const> row, const TUnit& unit) {
+    const auto held = std::count_if(row.begin(), row.end(), [](const TUnit* u) { return u; });
+    if (held >= DefenderRowSize)
         return djRowFull;
-    if (unit.IsHero && RowHasHero(row))
+    if (unit.IsHero &&
+        std::any_of(row.begin(), row.end(), [](const TUnit* u) { return u && u->IsHero; }))
         return djSecondHero;
     if (unit.Effective.Morale() < Data2::GlobalData->GameConstants[Data2::gcCityDefenderMorale])
         return djMoraleTooLow;
     return djAllowed;
+}
+
+int TCity::CanAddDefender(int row, const TUnit& unit) const {
+    // A row beyond the town's counts as empty, as the row queries answer for it.
+    if (row < 0 || row >= RowCount)
+        return DefenderJoinAnswer({}, unit);
+    return DefenderJoinAnswer(
+        std::span<TUnit* const>(DefenderSlots).subspan(size_t(row) * DefenderRowSize,
+                                                       DefenderRowSize),
+        unit);
 }
 
 void TCity::TakeUnit(TUnit* unit, bool withAI) {

@@ -1,6 +1,7 @@
 // What happens to a city in play: units moved between its places, a change of
 // owner, groups entering and leaving, the owner's new turn and the per-tick update.
 #include "game/world/cities/City.h"
+#include "game/world/cities/DefenderRows.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/players/ComputerPlayer.h"
@@ -246,7 +247,10 @@ void TCity::Update() {
 }
 
 std::vector<TUnit*> TCity::SortedOtherUnits() const {
-    std::vector<TUnit*> units(OtherUnits.Items(), OtherUnits.Items() + OtherUnits.Count());
+    return SortedAsOtherUnits({OtherUnits.Items(), OtherUnits.Items() + OtherUnits.Count()});
+}
+
+std::vector<TUnit*> SortedAsOtherUnits(std::vector<TUnit*> units) {
     std::stable_sort(units.begin(), units.end(),
                      [](const TUnit* a, const TUnit* b) { return CompareOtherUnits(a, b) < 0; });
     return units;

@@ -324,6 +324,51 @@ TEST_F(ExecutorTest, GarrisoningPlacesOnlyAcceptedOwnUnitsThreeARow) {
     EXPECT_EQ(std::count(posted.begin(), posted.end(), redUnit->ID), 0);
 }
 
+// Garrisoning again a town whose rows already stand as the reshuffle would leave them
+// sends no move to the peers; once a defender has left its row, the rows are made again.
+TEST_F(ExecutorTest, AGarrisonAsTheReshuffleWouldLeaveItIsLeftAlone) {
+    TAIWorld world;
+    TScenario& scenario = *world.Scenario;
+    TAIHandler& blue = world.Handler(Blue);
+    TCity* city = world.AddCity(Blue, 6, 6);
+    city->SetRowCount(2);
+    for (int i = 0; i < 5; ++i) {
+        auto unit = TestSupport::MakeUnit(Soldier);
+        unit->Marker = Blue;
+        unit->Own.Value(HITPOINTS) = 20 + 5 * i; // a distinct order of defenders
+        unit->RecalculateStats(true);
+        city->AddOtherUnit(std::move(unit), true, true);
+    }
+    scenario.CurrentPlayer = &world.Player(Blue);
+    scenario.CurrentPlayerIndex = Blue;
+    city->OpenWithoutGroup();
+
+    TTestExecutor executor(scenario);
+    int moves = 0;
+    executor.OtherAction = [&](TPlayer&, const TPlayerAction& action) {
+        if (action.Code != acMoveCityUnit)
+            return int32_t(arCannotGoThere);
+        ++moves;
+        return int32_t(city->MoveUnit(action.P[0], action.P[1], action.P[2], int32_t(action.P[3]))
+                           ? arDone
+                           : arCannotGoThere);
+    };
+    RunAsPlanner(world, executor, Blue, [&] { blue.GarrisonCity(*city); });
+    const std::vector<TUnit*> garrison = city->DefenderSlots;
+    EXPECT_EQ(moves, 5);
+
+    moves = 0;
+    RunAsPlanner(world, executor, Blue, [&] { blue.GarrisonCity(*city); });
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(city->DefenderSlots, garrison);
+
+    // The first defender steps down: all come out and the rows are filled afresh.
+    ASSERT_TRUE(city->MoveUnit(cpDefenders, garrison[0]->ID, cpOtherUnits, 0));
+    RunAsPlanner(world, executor, Blue, [&] { blue.GarrisonCity(*city); });
+    EXPECT_EQ(moves, 4 + 5);
+    EXPECT_EQ(city->DefenderCountInRow(0) + city->DefenderCountInRow(1), 5);
+}
+
 // Bringing units out of a town fills the gate group up to three and leaves the rest
 // where they stand.
 TEST_F(ExecutorTest, AFullGateGroupLeavesTheRestInTown) {
