@@ -56,13 +56,12 @@ void TAIHandler::BuildDangerGrid() {
         ++fills[source];
     for (const auto& [source, count] : fills) {
         const auto [cellX, cellY, reach] = source;
-        // A fill that stops at the reach is the kept fill cut off there: every cell it
-        // would not reach below the reach counts as the reach.
+        // Only cells nearer than the reach are threatened: a fill that stops at the
+        // reach walks only those, and every cell it leaves counts as the reach, as a
+        // whole fill cut off there would.
         const int32_t cut = std::max(reach, int32_t(0));
-        if (cut > TravelLimit)
-            Scenario.FillDistanceMap(cellX, cellY, reach, &Player);
-        const std::vector<int32_t>& distances =
-            cut > TravelLimit ? Scenario.Distances : DistancesFrom(cellX, cellY);
+        Scenario.FillDistanceMap(cellX, cellY, cut, &Player);
+        const std::vector<int32_t>& distances = Scenario.Distances;
         for (size_t cell = 0; cell < DangerGrid.size() && cell < distances.size(); ++cell)
             DangerGrid[cell] += count * ((reach - std::min(distances[cell], cut) + 4) / 10);
     }

@@ -1,4 +1,5 @@
 #include "game/world/objects/MapGeometry.h"
+#include "game/world/paths/DistanceFill.h"
 #include "game/world/paths/StepCost.h"
 #include "game/world/scenario/Scenario.h"
 
@@ -156,27 +157,38 @@ void TScenario::FloodFillCostsFromCells(const Data::TDynamicArray<TField>& cells
     FillMoveCosts(*this, player);
 }
 
+void TScenario::FillDistanceMap(int x, int y, int32_t maximum, const TPlayer* /*player*/) {
+    FillDistancesUntil(*this, x, y, maximum, -1, -1);
+}
+
 // Dijkstra's order with a bucket per distance, in a ring: a cell is expanded once,
 // when its bucket comes up with its distance unchanged. A step of BlockedStep or more
 // never leads anywhere, whatever the maximum; distances of the maximum or more are
 // not kept, so the cells not reached below it keep the maximum.
-void TScenario::FillDistanceMap(int x, int y, int32_t maximum, const TPlayer* /*player*/) {
+void FillDistancesUntil(TScenario& scenario, int x, int y, int32_t maximum, int stopX, int stopY) {
     maximum = std::max(maximum, int32_t(0));
-    DistanceMaximum = maximum;
+    scenario.DistanceMaximum = maximum;
     const TStepHeights heights = TStepHeights::Current();
-    if (FillQueue.Repeats(x, y, Width, maximum, heights, Costs, Heights) &&
-        Distances.size() == Costs.size())
+    TDistanceBuckets& queue = scenario.FillQueue;
+    std::vector<int32_t>& distanceMap = scenario.Distances;
+    // A whole fill kept from before answers for the cell too.
+    if (queue.Repeats(x, y, scenario.Width, maximum, heights, scenario.Costs, scenario.Heights) &&
+        distanceMap.size() == scenario.Costs.size())
         return;
-    FillQueue.Remember(x, y, Width, maximum, heights, Costs, Heights);
-    std::fill(Distances.begin(), Distances.end(), maximum);
-    FillQueue.Reset();
-    if (!IsCellOnMap(x, y))
+    const int stop = scenario.IsCellOnMap(stopX, stopY) ? scenario.CellIndex(stopX, stopY) : -1;
+    if (stop < 0)
+        queue.Remember(x, y, scenario.Width, maximum, heights, scenario.Costs, scenario.Heights);
+    else
+        queue.Forget();
+    std::fill(distanceMap.begin(), distanceMap.end(), maximum);
+    queue.Reset();
+    if (!scenario.IsCellOnMap(x, y))
         return;
-    const int width = Width;
-    const int height = Height;
-    int32_t* const distances = Distances.data();
-    const uint8_t* const costs = Costs.data();
-    const int16_t* const heightGrid = Heights.data();
+    const int width = scenario.Width;
+    const int height = scenario.Height;
+    int32_t* const distances = distanceMap.data();
+    const uint8_t* const costs = scenario.Costs.data();
+    const int16_t* const heightGrid = scenario.Heights.data();
     std::array<int, 8> cellSteps{};
     for (int n = 0; n < 8; ++n)
         cellSteps[size_t(n)] = NeighbourDY[n] * width + NeighbourDX[n];
@@ -187,12 +199,15 @@ void TScenario::FillDistanceMap(int x, int y, int32_t maximum, const TPlayer* /*
         if (step >= BlockedStep || total >= distances[size_t(next)])
             return;
         distances[size_t(next)] = int32_t(total);
-        FillQueue.Push(total, next);
+        queue.Push(total, next);
     };
-    distances[size_t(CellIndex(x, y))] = 0;
-    FillQueue.Push(0, CellIndex(x, y));
-    for (int64_t distance = 0; !FillQueue.IsEmpty(); ++distance) {
-        std::vector<int32_t>& bucket = FillQueue.Bucket(distance);
+    distances[size_t(scenario.CellIndex(x, y))] = 0;
+    queue.Push(0, scenario.CellIndex(x, y));
+    for (int64_t distance = 0; !queue.IsEmpty(); ++distance) {
+        // Every cell nearer than the bucket coming up holds its final distance.
+        if (stop >= 0 && distances[size_t(stop)] <= distance)
+            break;
+        std::vector<int32_t>& bucket = queue.Bucket(distance);
         // Every step costs at least one: nothing joins the bucket being taken.
         for (const int32_t cell : bucket) {
             if (distances[size_t(cell)] != distance)
@@ -211,7 +226,7 @@ void TScenario::FillDistanceMap(int x, int y, int32_t maximum, const TPlayer* /*
                     relax(distance, cell, ny * width + nx, (n & 1) != 0);
             }
         }
-        FillQueue.Taken(bucket.size());
+        queue.Taken(bucket.size());
         bucket.clear();
     }
 }

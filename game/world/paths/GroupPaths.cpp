@@ -1,6 +1,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapGeometry.h"
+#include "game/world/paths/DistanceFill.h"
 #include "game/world/paths/StepCost.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
@@ -147,7 +148,9 @@ bool TScenario::FreeCellTowardsTarget(int& x, int& y) {
         return FindNearestFreeCellOutsideCities(x, y);
 
     constexpr int32_t Far = 10000;
-    FillDistanceMap(ownX, ownY, Far, group.GetOwner());
+    // The walk below reads only cells nearer than the target and their neighbours:
+    // one farther than the target never ties with the way on.
+    FillDistancesUntil(*this, ownX, ownY, Far, x, y);
     const int32_t lowest = group.LowestActionPoints();
     const int32_t budget = lowest > 10 ? lowest : 100;
     const TStepHeights heights = TStepHeights::Current();

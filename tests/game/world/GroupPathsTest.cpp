@@ -3,6 +3,8 @@
 // target. The tiny world's terrain costs 20 a straight step and 30 a diagonal one.
 #include "tests/game/world/CityGroupFixture.h"
 
+#include <random>
+
 namespace CityGroupTests {
 namespace {
 
@@ -128,6 +130,51 @@ TEST_F(GroupPathsTest, FreeCellTowardsTargetStopsWhereTheBudgetReachesOutsideCit
     x = -1, y = -1;
     EXPECT_FALSE(Scenario().FreeCellTowardsTarget(x, y));
     EXPECT_EQ(x, -1);
+}
+
+// The walk to a free cell needs the distances only as far as the target: on rough,
+// walled and hilly ground, among strangers and in and around a city, it finds the
+// cell the walk over a whole fill finds, from several starting cells to every target.
+TEST_F(GroupPathsTest, FreeCellTowardsTargetFindsWhatAWholeFillFinds) {
+    World->AddCity(Green, 7, 7);
+    std::vector<TGroup*> movers = {Mover, World->AddGroup(Red, 9, 3), World->AddGroup(Red, 4, 9)};
+    for (TGroup* mover : {movers[1], movers[2]})
+        mover->AddUnit(Make(SoldierID), true, false);
+    movers[2]->UnitAt(0)->Effective.Value(ACTIONPOINTS) = 30; // a budget of 30, not 100
+    for (const auto& [x, y] :
+         {std::pair{5, 5}, std::pair{3, 2}, std::pair{10, 10}, std::pair{1, 8}})
+        World->AddGroup(Blue, x, y);
+    std::mt19937 random(61);
+    TScenario& scenario = Scenario();
+    for (int terrain = 0; terrain < 6; ++terrain) {
+        for (size_t cell = 0; cell < scenario.Costs.size(); ++cell) {
+            scenario.Heights[cell] = int16_t(random() % (terrain < 3 ? 12 : 45));
+            scenario.Costs[cell] = random() % 7 == 0 ? 255 : uint8_t(1 + random() % 40);
+        }
+        for (TGroup* mover : movers) {
+            Player(Red).SelectObject(mover);
+            const int ownX = mover->TMapObject::CellX(), ownY = mover->TMapObject::CellY();
+            for (int targetY = 0; targetY < scenario.Height; ++targetY)
+                for (int targetX = 0; targetX < scenario.Width; ++targetX) {
+                    if (targetX == ownX && targetY == ownY)
+                        continue;
+                    // The whole fill from the mover's cell, kept, serves the first walk.
+                    scenario.FillDistanceMap(ownX, ownY, 10000, &Player(Red));
+                    int wholeX = targetX, wholeY = targetY;
+                    const bool whole = scenario.FreeCellTowardsTarget(wholeX, wholeY);
+                    // Another fill since: the second walk fills only what it needs.
+                    scenario.FillDistanceMap(0, 0, 10000, &Player(Red));
+                    int x = targetX, y = targetY;
+                    ASSERT_EQ(scenario.FreeCellTowardsTarget(x, y), whole)
+                        << "terrain " << terrain << ", from " << ownX << "," << ownY << " to "
+                        << targetX << "," << targetY;
+                    EXPECT_EQ(x, wholeX)
+                        << "terrain " << terrain << ", to " << targetX << "," << targetY;
+                    EXPECT_EQ(y, wholeY)
+                        << "terrain " << terrain << ", to " << targetX << "," << targetY;
+                }
+        }
+    }
 }
 
 } // namespace
