@@ -210,6 +210,7 @@ void TSession::StartTurn() {
     TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex);
     if (!player)
         return;
+    ChooseViewer(*player);
     Screens().TurnBeginning(*player);
     const int32_t index = scenario.CurrentPlayerIndex;
     scenario.TriggerConversations(index, ceEveryTurn, 0);

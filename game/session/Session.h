@@ -5,6 +5,7 @@
 // a fight screen the session plays its fights itself, unseen.
 #pragma once
 
+#include "game/session/GameParams.h"
 #include "game/session/SessionScreens.h"
 #include "game/world/players/PlayerAction.h"
 #include "platform/classlib/AnsiString.h"
@@ -33,6 +34,15 @@ class TTownScreen;
 // every player's global is set and the scenario goes on.
 int32_t FindScenarioEnd(const GameData::TScenario& scenario);
 
+// What an update tick leaves for the session's owner to do.
+struct TTickOutcome {
+    // The game lost its peers or fell out of step with them, and no fight or
+    // conversation holds the world any longer: the owner closes it.
+    bool GameOver = false;
+    // The winner whose scenario ends now (-1: it goes on); the owner closes the level.
+    int32_t Winner = -1;
+};
+
 class TSession {
 public:
     // Headless unless screens are given; the scenario and the screens outlive the session.
@@ -43,6 +53,22 @@ public:
 
     GameData::TScenario& Scenario() const { return FScenario; }
     TSessionScreens& Screens() const { return *FScreens; }
+
+    // The scenario starts as the parameters say: the fog reset, turn 1 with player 0 on
+    // turn, the players' control, names and peers, the viewing player and the random
+    // states seeded by mode (a game not shared with peers from clockSeed, which the
+    // caller reads), the planners given their units. The first turn begins once the
+    // screens have been told (the briefing).
+    void StartGame(const TGameParams& params, uint32_t clockSeed);
+    TGameMode Mode() const { return FMode; }
+    // One update tick: the scenario moves on a frame, the player on turn's sightings and
+    // spotted flags are cleared, the connection watched, the next action executed and
+    // the turn's report posted when due. The owner learns what is left to it.
+    TTickOutcome Update();
+    // The next action executed, unless the game has lost its peers or fell out of step:
+    // then the running fight or page ends first, and the game is over once nothing
+    // holds the world.
+    TTickOutcome ExecuteNext();
 
     // Takes the pending action of the player on turn, checks it against the shared
     // state and executes it: at most one action a call, the same on every machine. A
@@ -94,6 +120,8 @@ public:
     std::function<void()> Waiting;
 
 private:
+    // Whose eyes the game looks through as the player's turn begins.
+    void ChooseViewer(GameData::TPlayer& player);
     void ExecuteActionOf(GameData::TPlayer& player, const GameData::TPlayerAction& action);
     void Refuse(GameData::TPlayer& player);
     // The fight screen installed, or the session's own unseen fights.
@@ -116,6 +144,10 @@ private:
     void AwaitAnimations();
 
     GameData::TScenario& FScenario;
+    TGameMode FMode = gmSingle;
+    // A session not started from parameters (a test's world) leaves the viewing player
+    // to its owner.
+    bool FStarted = false;
     TSessionScreens FHeadless;
     TSessionScreens* FScreens;
     std::unique_ptr<THeadlessFights> FHeadlessFights;

@@ -24,8 +24,11 @@ public:
     // A line for the message line.
     virtual void ShowMessage(const ClassLib::AnsiString& /*text*/) {}
 
-    // The player's turn is about to begin, before its conversations are triggered: the
-    // screens choose whose eyes they look through.
+    // The game is set up and seeded; its first turn begins once this returns, unless
+    // the game was closed meanwhile. The screens show the briefing.
+    virtual void GameStarted() {}
+    // The player's turn is about to begin, before its conversations are triggered; the
+    // viewing player is chosen already.
     virtual void TurnBeginning(GameData::TPlayer& /*player*/) {}
     // The player's turn has begun.
     virtual void TurnBegun(GameData::TPlayer& /*player*/) {}
@@ -54,6 +57,11 @@ public:
     }
     // The page's answer, executed: the page closes with it.
     virtual void PageAnswered(int32_t /*answer*/) {}
+    // The game lost its connection while a page waits: it closes unanswered.
+    virtual void ClosePage() {}
+    // An update tick has moved the world on and is about to execute the next action of
+    // the player on turn: the screens may say how its last action turned out.
+    virtual void BeforeAction(GameData::TPlayer& /*player*/) {}
     // A conversation placed or moved units: returns once their movements have finished
     // (or the game lost its connection). False when the screens do not run the loop, and
     // the session updates the scenario itself until they finish.

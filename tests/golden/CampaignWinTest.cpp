@@ -23,8 +23,8 @@
 #include "src/StartUp.h"
 #include "tests/src/ProgramFixture.h"
 #include "tests/support/CampaignPerson.h"
-#include "tests/support/ComputerRounds.h"
 #include "tests/support/GameDigest.h"
+#include "tests/support/ScreenGames.h"
 #include "ui/game/Game.h"
 #include "ui/screens/FightDialog.h"
 

@@ -6,9 +6,9 @@
 //
 // When a change alters a digest on purpose, update it in the same commit and say why in
 // the commit message; the failure prints the digest the run reached.
-#include "tests/support/ComputerRounds.h"
 #include "tests/support/GameDigest.h"
 #include "tests/support/GeneratedData.h"
+#include "tests/support/ScreenGames.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST_P(ComputerGames, ReachTheStoredDigest) {
         TestSupport::SettleLooks(scenario);
         digest = TestSupport::GameDigest(scenario);
     };
-    TestSupport::TComputerRounds play;
+    TestSupport::TScreenComputerRounds play;
     play.OnRoundEnd = [&](GameData::TScenario& scenario, int round) {
         if (round == Rounds)
             measure(scenario);

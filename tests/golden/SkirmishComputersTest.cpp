@@ -41,8 +41,8 @@ TEST(SkirmishComputers, TheSidesFightAndATownChangesHandsWithinTheFirstRounds) {
     for (const uint32_t seed : {1u, 2u}) {
         SCOPED_TRACE(seed);
         TestSupport::TGeneratedData data(VRN_GAME_DATA, 1);
-        std::unique_ptr<Main::TGame> game = TestSupport::MakeComputerGame(data.Windows);
-        TestSupport::StartComputerGame(*game, data.Clock, "skirmish.scn", 1, seed);
+        auto game = std::make_unique<TestSupport::THeadlessGame>();
+        TestSupport::StartComputerGame(*game, "skirmish.scn", seed);
         const int unitsBefore = SidesUnits(*game->Scenario);
         const std::map<uint32_t, uint8_t> ownersBefore = TownOwners(*game->Scenario);
         bool unitsFell = false, townTaken = false;

@@ -48,29 +48,21 @@ void TGame::FreeRetiredSessions() {
 }
 
 void TGame::ExecuteAction() {
-    if (!Scenario)
-        return;
-    if (Scenario->ConnectionLost || Scenario->OutOfStep) {
-        // A running fight holds the groups: it ends first, and the game closes at the
-        // next tick, once the executor that started the fight has returned.
-        if (FightDialog && FightDialog->Fighting()) {
-            FightDialog->Abandon();
-            return;
-        }
-        // So does a conversation: its page closes unanswered.
-        if (Talking()) {
-            if (TalkDialog)
-                TalkDialog->Close();
-            return;
-        }
-        const bool outOfStep = Scenario->OutOfStep != 0;
-        Deactivate();
-        CloseGame();
-        OpenMainMenu(mpMain);
-        TellPlayer(outOfStep ? OutOfStepMessage : ConnectionLostMessage);
-        return;
-    }
-    Session().ExecuteAction();
+    if (Scenario && Session().ExecuteNext().GameOver)
+        CloseForLostConnection();
+}
+
+void TGame::CloseForLostConnection() {
+    const bool outOfStep = Scenario && Scenario->OutOfStep != 0;
+    Deactivate();
+    CloseGame();
+    OpenMainMenu(mpMain);
+    TellPlayer(outOfStep ? OutOfStepMessage : ConnectionLostMessage);
+}
+
+void TGame::ClosePage() {
+    if (TalkDialog)
+        TalkDialog->Close();
 }
 
 } // namespace Main

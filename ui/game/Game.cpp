@@ -3,10 +3,7 @@
 #include "engine/sound/DSFramework.h"
 #include "engine/sound/SoundStartup.h"
 #include "engine/widgets/DXWindowSystem.h"
-#include "game/ai/AIHandler.h"
-#include "game/script/Conversation.h"
-#include "game/script/QuestObjective.h"
-#include "game/spells/MapSpellEffect.h"
+#include "game/session/GameServices.h"
 #include "game/world/objects/Doodle.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/sound/SoundTracks.h"
@@ -51,11 +48,7 @@ void ShowScreen(TWindow* window, bool visible) {
 } // namespace
 
 TGame::TGame(DXWin::TDXWindowSystem* windowSystem)
-    : FWindowSystem(windowSystem), FServices(std::make_unique<GameData::TScenario>()) {
-    GameData::InstallMapSpells(*FServices);
-    GameData::InstallQuestObjectives(*FServices);
-    GameData::InstallConversations(*FServices);
-    AIHandler::InstallComputerPlayers(*FServices);
+    : FWindowSystem(windowSystem), FServices(GameSession::MakeGameServices()) {
     Screens.ScenarioBook = [this](const ClassLib::AnsiString& caption,
                                   const ClassLib::AnsiString& text) {
         if (!FWindowSystem)

@@ -157,8 +157,8 @@ public:
     // The unit sheet for the unit with its top-left corner at (x, y), modal.
     void ShowUnitSheet(GameData::TUnit* unit, int x, int y);
 
-    // The executor of every player action, local, computer or remote: the session's,
-    // once the game has checked that it still plays with its peers.
+    // The executor of every player action, local, computer or remote: the session's; a
+    // game that has lost its peers closes.
     void ExecuteAction();
     // The rules of the game in play; made for the scenario held on first use.
     GameSession::TSession& Session();
@@ -261,6 +261,8 @@ public:
 
 private:
     // What the session tells the screens (GameSessionScreens.cpp).
+    // The briefing, then the map screens.
+    void GameStarted() override;
     void TurnBeginning(GameData::TPlayer& player) override;
     void TurnBegun(GameData::TPlayer& player) override;
     void TurnEnded(GameData::TPlayer& player) override;
@@ -273,6 +275,11 @@ private:
     void PageAnswered(int32_t answer) override;
     // Runs the loop until the scripted movements of a conversation have finished.
     bool WaitForAnimations() override;
+    void ClosePage() override;
+    // Says the outcome of the last action on the message line.
+    void BeforeAction(GameData::TPlayer& player) override;
+    // The game has lost its peers: it closes and the player is told why.
+    void CloseForLostConnection();
 
     // The session is closed with its game; one still running an action lives on, with
     // the scenario when asked, until the action has returned.
@@ -283,7 +290,6 @@ private:
     void ResumeMapMusicWhenDue();
     void PlayMapMusic(int32_t position);
     void BindScreens(GameData::TScenario* scenario);
-    void FinishPendingScenario();
     bool ReadNextLevelBehindLoadingScreen();
     void ShowCredits();
     void PlayVideo(const char* name);

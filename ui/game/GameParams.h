@@ -1,34 +1,16 @@
-// What the front end hands the game object to start a scenario.
+// What the front end hands the game object to start a scenario: the session's own
+// start parameters.
 #pragma once
 
-#include "platform/classlib/AnsiString.h"
-
-#include <array>
-#include <cstdint>
+#include "game/session/GameParams.h"
 
 namespace Main {
 
-enum TGameMode : uint8_t { gmSingle = 0, gmNetwork = 1, gmNoLocalPlayer = 2, gmSpectator = 3 };
-// The same values as the players' own control types.
-enum TPlayerControl : uint8_t { pcLocal = 0, pcComputer = 1, pcRemote = 2 };
-
-struct TPlayerParams {
-    TPlayerControl Control = pcLocal;
-    ClassLib::AnsiString Name;
-    // In a network game, the session player whose messages act for this side.
-    uint32_t NetworkPlayer = 0;
-};
-
-struct TGameParams {
-    TGameMode Mode = gmSingle;
-    // Copied into the scenario's local-player field; a network game stores this
-    // machine's session player ID here.
-    int32_t LocalPlayerNumber = 0;
-    std::array<TPlayerParams, 5> Players;
-
-    // Single mode, every player a computer except player 1, who is local; names and
-    // the local player number stay as they are.
-    void Reset();
-};
+using GameSession::TGameMode;
+using enum GameSession::TGameMode;
+using GameSession::TPlayerControl;
+using enum GameSession::TPlayerControl;
+using GameSession::TGameParams;
+using GameSession::TPlayerParams;
 
 } // namespace Main

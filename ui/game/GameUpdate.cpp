@@ -1,5 +1,5 @@
-// The game's fixed update tick: level-ups, the scenario's update, the outcome of the
-// last action on the message line, and the next posted action.
+// The game's fixed update tick on the screens: level-ups and the outcome of the last
+// action on the message line, the music, around the session's own tick.
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 #include "ui/game/Game.h"
@@ -11,28 +11,24 @@ void TGame::Update() {
     if (!Active || !Scenario)
         return;
     ReportLevelUps();
-    Scenario->Update();
-    GameData::TPlayer* player = Scenario->PlayerAt(Scenario->CurrentPlayerIndex);
-    if (!player) {
-        ScrollMessages();
+    const GameSession::TTickOutcome outcome = Session().Update();
+    ScrollMessages();
+    if (outcome.GameOver) {
+        CloseForLostConnection();
         return;
     }
-    if (player->Type == GameData::ptLocal)
-        player->ClearSightings();
-    const int32_t result = player->GetActionResult();
-    // One outcome is said once: only when the previous frame still waited for it.
-    if (LastResult == GameData::arPending && result != GameData::arPending &&
-        result != GameData::arDone && player == Scenario->ViewingPlayer())
-        ShowActionResult(*player, result);
-    ScrollMessages();
-    LastResult = result;
-    player->ClearSpottedFlags();
-    Scenario->WatchConnection();
-    ExecuteAction();
-    if (FSession && Scenario && &FSession->Scenario() == Scenario.get())
-        FSession->PostTurnReport();
     ResumeMapMusicWhenDue();
-    FinishPendingScenario();
+    if (outcome.Winner >= 0 && Scenario)
+        FinishScenario(outcome.Winner);
+}
+
+void TGame::BeforeAction(GameData::TPlayer& player) {
+    const int32_t result = player.GetActionResult();
+    // One outcome is said once: only when the previous tick still waited for it.
+    if (LastResult == GameData::arPending && result != GameData::arPending &&
+        result != GameData::arDone && &player == Scenario->ViewingPlayer())
+        ShowActionResult(player, result);
+    LastResult = result;
 }
 
 void TGame::ReportLevelUps() {

@@ -2,6 +2,7 @@
 // player carries its units, gold and met creatures into the next level, read behind the
 // loading screen; the last level ends with the ending video and the credits.
 #include "engine/widgets/DXWindowSystem.h"
+#include "game/session/LevelEnd.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
 #include "game/world/players/Player.h"
@@ -19,8 +20,7 @@ using namespace GameData;
 
 namespace {
 
-// The campaign is won and lost by the player at index 1.
-constexpr int32_t CampaignPlayer = 1;
+using GameSession::CampaignPlayer;
 constexpr int DefeatVideoCount = Data2::InterludeVideoCount;
 constexpr int VideoAfterFirstLevel = 0;
 constexpr int VideoAfterLastLevel = 1;
@@ -30,13 +30,6 @@ constexpr int VideoAfterLastLevel = 1;
 void TGame::RequestScenarioEnd(int32_t winner) {
     if (Scenario)
         Session().RequestScenarioEnd(winner);
-}
-
-void TGame::FinishPendingScenario() {
-    // Not while an action runs: the end closes the game its executor still works in.
-    const int32_t winner = FSession ? FSession->TakeDueWinner() : -1;
-    if (winner >= 0 && Scenario)
-        FinishScenario(winner);
 }
 
 void TGame::FinishScenario(int32_t winner) {
@@ -62,13 +55,8 @@ void TGame::FinishScenario(int32_t winner) {
     }
 
     Deactivate();
-    Transfer.Clear();
-    Transfer.TakePlayerUnits(*Scenario, CampaignPlayer);
-    const TPlayer* winnerPlayer = Scenario->PlayerAt(CampaignPlayer);
-    int32_t keptGold = winnerPlayer ? winnerPlayer->Gold : 0;
-    Data::TDynamicArray<uint32_t> met;
-    if (winnerPlayer)
-        met = winnerPlayer->MetPrototypes;
+    const GameSession::TLevelCarry carry =
+        GameSession::CarryFromWonLevel(*Scenario, Level, Transfer);
     CloseGame();
 
     const int32_t levelCount = Data2::GlobalData ? Data2::GlobalData->LevelCount : 0;
@@ -79,27 +67,15 @@ void TGame::FinishScenario(int32_t winner) {
         OpenMainMenu(mpMain);
         return;
     }
-    if (Level == 1) {
-        if (Data2::MainData)
-            PlayVideo(Data2::MainData->EndingVideos[VideoAfterFirstLevel]);
-        // The first level's gold is its own.
-        keptGold = 0;
-    }
+    if (Level == 1 && Data2::MainData)
+        PlayVideo(Data2::MainData->EndingVideos[VideoAfterFirstLevel]);
     if (!ReadNextLevelBehindLoadingScreen()) {
         OpenMainMenu(mpMain);
         return;
     }
-    if (TPlayer* player = Scenario->PlayerAt(CampaignPlayer)) {
-        player->Gold += keptGold;
-        player->MetPrototypes = met;
-    }
+    GameSession::CarryIntoLevel(*Scenario, carry);
     SaveLevelAutosave();
-    TGameParams params;
-    params.Reset();
-    // The players keep the names the level gives them.
-    for (int i = 0; i < Scenario->PlayerCount() && size_t(i) < params.Players.size(); ++i)
-        params.Players[size_t(i)].Name = Scenario->Players[i]->Name;
-    StartGame(params);
+    StartGame(GameSession::NextLevelParams(*Scenario));
     MusicResumePending = false;
     PlayMapMusic(0);
 }

@@ -15,9 +15,9 @@
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/StateDigest.h"
-#include "tests/support/ComputerRounds.h"
 #include "tests/support/GameDigest.h"
 #include "tests/support/GeneratedData.h"
+#include "tests/support/ScreenGames.h"
 #include "tests/support/StateDigest.h"
 #include "tests/support/TempDir.h"
 #include "ui/game/Game.h"
@@ -112,7 +112,7 @@ private:
         // At the end of every 20th round the game is measured, and saved for the
         // reloaded run.
         bool saved = false;
-        TestSupport::TComputerRounds play;
+        TestSupport::TScreenComputerRounds play;
         play.TurnLimit = TurnLimit;
         play.OnRoundEnd = [&](TScenario& scenario, int round) {
             run.RoundsPlayed = round;

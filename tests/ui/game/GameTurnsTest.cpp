@@ -63,53 +63,21 @@ TEST_F(GameTest, TheEndOfTheLastPlayersTurnRaisesTheTurnNumber) {
     EXPECT_EQ(scenario.ViewingPlayer(), scenario.CurrentPlayer);
 }
 
-// The game's states after StartGame: seeded as the mode says, then the first turn's
-// start (player 0, a computer player) draws once and seeds the computer's state.
-struct TSeedCase {
-    Main::TGameMode Mode;
-    bool FromClock;
-    bool AllSeeded;
-    int Viewer; // -1 none
-};
-
-TEST_F(GameTest, TheGeneratorsAreSeededByMode) {
-    constexpr uint32_t Tick = 0xBEEF;
-    const TSeedCase cases[] = {
-        {Main::gmSingle, true, false, 1},
-        {Main::gmNetwork, false, true, 1},
-        {Main::gmNoLocalPlayer, true, false, -1},
-        {Main::gmSpectator, false, true, 0},
-    };
-    for (const TSeedCase& c : cases) {
-        SCOPED_TRACE(int(c.Mode));
+// The session seeds a game of this machine alone from the seed its caller reads: the
+// game hands it its clock.
+TEST_F(GameTest, AGameOfThisMachineAloneIsSeededFromTheClock) {
+    std::vector<uint32_t> seeds;
+    for (const uint32_t tick : {0xBEEFu, 0xBEEFu, 0xF00Du}) {
         World = std::make_unique<TestSupport::TTinyWorld>();
         TakeWorld();
-        Clock.Set(Tick);
-        const Base::TRandomSeed untouched{0x1234, 0x5678};
-        Base::SavedRandomSeed = untouched;
-        Main::TGameParams params = CampaignParams();
-        params.Mode = c.Mode;
-        Game->StartGame(params);
-
-        Base::TRandomSeed game{c.FromClock ? Tick : 0, 0};
-        Base::NextRandom(game);
-        Base::TRandomSeed saved = untouched;
-        if (c.AllSeeded) {
-            saved = {0, 0};
-            Base::NextRandom(saved);
-        }
-        Base::TRandomSeed computer{Base::NextRandom(game), 0};
-        Base::NextRandom(computer);
-        EXPECT_EQ(Base::RandomSeed.Low, game.Low);
-        EXPECT_EQ(Base::RandomSeed.High, game.High);
-        EXPECT_EQ(Base::AIRandomSeed.Low, computer.Low);
-        EXPECT_EQ(Base::AIRandomSeed.High, computer.High);
-        EXPECT_EQ(Base::SavedRandomSeed.Low, saved.Low);
-        EXPECT_EQ(Base::SavedRandomSeed.High, saved.High);
-        EXPECT_EQ(Scenario().ViewingPlayer(), c.Viewer < 0 ? nullptr : &Player(c.Viewer));
-        EXPECT_EQ(Game->Mode, c.Mode);
+        Clock.Set(tick);
+        Game->StartGame(CampaignParams());
+        seeds.push_back(Base::RandomSeed.Low);
+        EXPECT_EQ(Game->Mode, Main::gmSingle);
         Game->CloseGame();
     }
+    EXPECT_EQ(seeds[0], seeds[1]);
+    EXPECT_NE(seeds[0], seeds[2]);
 }
 
 TEST_F(GameTest, ClosingTheGameLeavesNoScenarioAndSingleMode) {

@@ -1,6 +1,6 @@
-#include "ui/game/GameParams.h"
+#include "game/session/GameParams.h"
 
-namespace Main {
+namespace GameSession {
 
 void TGameParams::Reset() {
     Mode = gmSingle;
@@ -9,4 +9,4 @@ void TGameParams::Reset() {
     Players[1].Control = pcLocal;
 }
 
-} // namespace Main
+} // namespace GameSession
