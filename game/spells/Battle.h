@@ -1,6 +1,6 @@
 // One tactical battle between two groups of up to three units: the commands of a
-// round and the rules that carry them out. The fight screens drive the rounds; the
-// computer chooses its side's commands on the battle's worker thread. The decisions
+// round and the rules that carry them out. The session's fight machine orders a round's
+// steps (the screens only show them); the computer chooses its side's commands on the battle's worker thread. The decisions
 // copy the whole battle to simulate rounds on scratch units.
 #pragma once
 
