@@ -60,6 +60,9 @@ public:
     // caller reads), the planners given their units. The first turn begins once the
     // screens have been told (the briefing).
     void StartGame(const TGameParams& params, uint32_t clockSeed);
+    // A game played on without being started here (a loaded save): from now on each
+    // turn's viewer is chosen by the mode, as in a started game.
+    void PlayOn(TGameMode mode);
     TGameMode Mode() const { return FMode; }
     // One update tick: the scenario moves on a frame, the player on turn's sightings and
     // spotted flags are cleared, the connection watched, the next action executed and

@@ -76,6 +76,11 @@ void TSession::StartGame(const TGameParams& params, uint32_t clockSeed) {
         StartTurn();
 }
 
+void TSession::PlayOn(TGameMode mode) {
+    FMode = mode;
+    FStarted = true;
+}
+
 void TSession::ChooseViewer(TPlayer& player) {
     if (!FStarted)
         return;

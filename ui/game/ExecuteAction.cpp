@@ -26,6 +26,10 @@ GameSession::TSession& TGame::Session() {
                 ActionExecuted(player, action);
         };
     }
+    // A loaded game's session was never started, and its mode is set after loading:
+    // it follows the game's.
+    if (Loaded)
+        FSession->PlayOn(Mode);
     // The program may install its screens after the game began.
     FSession->Fights = FightDialog.get();
     FSession->Towns = TownWindow.get();

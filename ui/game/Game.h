@@ -242,6 +242,8 @@ public:
     GameData::TTransfer Transfer;
     bool AutosavePending = false;
     TGameMode Mode = gmSingle;
+    // The scenario came from a saved game and was not started afresh.
+    bool Loaded = false;
     TScreenOpeners Screens;
     // The fight screen the program installs; fights are refused without one.
     std::unique_ptr<GameSession::TFightScreen> FightDialog;

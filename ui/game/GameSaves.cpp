@@ -168,6 +168,7 @@ bool TGame::LoadGame(const AnsiString& name) {
     AutosavePending = false;
     Scenario = std::move(loaded);
     Level = header->Level;
+    Loaded = true;
     if (randomStates) {
         Base::RandomSeed = (*randomStates)[0];
         Base::AIRandomSeed = (*randomStates)[1];

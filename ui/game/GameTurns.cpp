@@ -65,6 +65,7 @@ void TGame::CloseGame() {
     CloseSession(true);
     Scenario.reset();
     Mode = gmSingle;
+    Loaded = false;
 }
 
 void TGame::StartGame(const TGameParams& params) {
@@ -82,6 +83,7 @@ void TGame::StartGame(const TGameParams& params) {
         OpenTransferWindow();
 
     Mode = params.Mode;
+    Loaded = false;
     // The session reads no clock: a game of this machine alone is seeded from it here.
     Session().StartGame(params, Win32::GetTickCount());
 }
