@@ -31,7 +31,7 @@ bool TConversation::ExecuteCommand(std::string_view tag, AnsiString& output) {
     return row->Handler(*this, parts.Params, output);
 }
 
-int32_t TConversation::LocalAliasIndex(const AnsiString& name) const {
+int32_t TConversation::FindAlias(const AnsiString& name) const {
     for (const TLocalAlias& alias : Aliases)
         if (ClassLib::SameText(alias.Name, name))
             return alias.Index;

@@ -97,7 +97,7 @@ public:
 
 protected:
     // Names compared without regard to case.
-    int32_t LocalAliasIndex(const ClassLib::AnsiString& name) const override;
+    int32_t FindAlias(const ClassLib::AnsiString& name) const override;
 };
 
 // Makes the scenario's stored conversations conversations of this library.

@@ -38,7 +38,7 @@ TCommandParts SplitCommand(std::string_view command) {
     return parts;
 }
 
-int32_t TScriptMachine::LocalAliasIndex(const AnsiString&) const {
+int32_t TScriptMachine::FindAlias(const AnsiString&) const {
     return -1;
 }
 
@@ -64,7 +64,7 @@ int32_t& TScriptMachine::FindVariable(const AnsiString& name) {
     if (name.compare(0, 6, "GLOBAL") == 0)
         return GlobalAt(ClassLib::StrToInt(name.substr(6)));
     // A stored alias may name any index: it is checked like a written one.
-    const int32_t local = LocalAliasIndex(name);
+    const int32_t local = FindAlias(name);
     if (local >= 0)
         return LocalAt(local);
     const int32_t global = Scenario ? Scenario->GlobalAliasIndex(name) : -1;

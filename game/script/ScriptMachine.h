@@ -52,7 +52,7 @@ public:
 
 protected:
     // A name the script object binds to one of its locals: that index (unchecked), or -1.
-    virtual int32_t LocalAliasIndex(const ClassLib::AnsiString& name) const;
+    virtual int32_t FindAlias(const ClassLib::AnsiString& name) const;
 
 private:
     int32_t& LocalAt(int64_t index);

@@ -153,7 +153,7 @@ void ScoreDefendersRound(const TBattle& battle, const THitPoints& before, int32_
 // The plan's commands written into the side's slots, one round simulated and scored, and
 // the units and commands put back as they were: only the battle's random state, which the
 // spells draw from, runs on.
-TBattlePlan ScorePlan(TBattle& battle, bool attackers, const TOption* options, int count) {
+TBattlePlan EvaluatePlan(TBattle& battle, bool attackers, const TOption* options, int count) {
     const int first = attackers ? 0 : FirstDefenderSlot;
     TBattlePlan plan;
     for (int i = 0; i < count; ++i) {
@@ -246,7 +246,7 @@ public:
         TOption chosen[SideSlotCount];
         space.Plan(k, chosen);
         *FScratch.Battle.Random = start;
-        const TBattlePlan plan = ScorePlan(FScratch.Battle, FAttackers, chosen, space.Searched);
+        const TBattlePlan plan = EvaluatePlan(FScratch.Battle, FAttackers, chosen, space.Searched);
         end = *FScratch.Battle.Random;
         return plan;
     }

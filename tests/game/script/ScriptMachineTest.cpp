@@ -16,7 +16,7 @@ namespace {
 // A check with names for locals, as conversations have.
 class TCheckWithLocalAliases : public TCheck {
 protected:
-    int32_t LocalAliasIndex(const ClassLib::AnsiString& name) const override {
+    int32_t FindAlias(const ClassLib::AnsiString& name) const override {
         if (name == "COUNTER")
             return 3;
         if (name == "STRAY")
