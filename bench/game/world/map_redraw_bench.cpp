@@ -4,13 +4,16 @@
 // image from scratch, copied to the back buffer, overlays and fog over it) and a
 // scrolling frame (8 pixels each way: the image shifted, its strips drawn, copied, and
 // overlays and fog over it), each against a memcpy of one frame measured in the same run;
-// then both again with the map holding more and more objects outside the view.
+// then both again with the map holding more and more objects outside the view, and a
+// scrolling frame with more and more groups outside the view.
 #include "bench/RatioReporter.h"
 #include "engine/app/D3DFramework.h"
 #include "engine/graphics/GfxSurfaces.h"
 #include "game/world/data/LoadedGlobalData.h"
+#include "game/world/groups/Group.h"
 #include "game/world/objects/Doodle.h"
 #include "game/world/objects/MapGeometry.h"
+#include "game/world/units/Unit.h"
 #include "tools/maptest/MapTestScene.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +33,7 @@ constexpr int ScrollStep = 8;     // pixels per frame each way, as the map tool 
 constexpr int ScrollFrames = 32;  // then back again
 constexpr int OutsideMargin = 12; // cells around the view kept free of added objects
 const int ObjectCounts[] = {750, 1500, 3000, 6000, 12000};
+const int GroupCounts[] = {0, 400, 1600};
 
 bool Accept16(const Win32::DDSURFACEDESC2& mode) {
     return mode.ddpfPixelFormat.dwRGBBitCount == 16;
@@ -55,8 +59,10 @@ struct TBenchMap {
     TBenchDisplay Display;
     Tools::TMapTestScene Scene;
     Tools::TMapTestScene Grown;
+    Tools::TMapTestScene Crowded;
     int LevelObjects = Scene.Scenario->Objects.Count();
     uint32_t Seed = 12345;
+    std::vector<TUnit*> AddedGroups; // each alone in its group
 
     bool Outside(const TMapObject& object) const {
         const int margin = OutsideMargin * 40;
@@ -87,6 +93,35 @@ struct TBenchMap {
             s.AddObject(std::move(doodle));
         }
         Grown.Frame(0, 0, true);
+    }
+
+    // One-unit groups of the kind of the level's first unit added on cells well outside
+    // the view of a third copy, or taken away, until it holds count more groups than the
+    // level.
+    void SetAddedGroups(int count) {
+        TScenario& s = *Crowded.Scenario;
+        for (; int(AddedGroups.size()) > count; AddedGroups.pop_back())
+            s.RemoveUnit(AddedGroups.back(), true, true);
+        const TGroup& model = *s.Units[0]->GetGroup();
+        while (int(AddedGroups.size()) < count) {
+            Seed = Seed * 1103515245u + 12345u;
+            const int cellX = int(Seed >> 8) % s.Width, cellY = int(Seed >> 20) % s.Height;
+            const TPoint centre = CellToPixelCentre(cellX, cellY);
+            const int margin = OutsideMargin * 40;
+            if (centre.X >= Crowded.ViewX - margin &&
+                centre.X < Crowded.ViewX + Tools::MapViewWidth + margin &&
+                centre.Y >= Crowded.ViewY - margin &&
+                centre.Y < Crowded.ViewY + Tools::MapViewHeight + margin)
+                continue;
+            auto unit = std::make_unique<TUnit>();
+            unit->InitFromPrototype(*model.UnitAt(0)->Prototype);
+            unit->RecalculateStats(true);
+            if (TUnit* placed =
+                    s.PlaceNewUnit(model.OwnerIndex, cellX, cellY,
+                                   {.AllowJoin = false, .NewID = true}, std::move(unit)))
+                AddedGroups.push_back(placed);
+        }
+        Crowded.Frame(0, 0, true);
     }
 };
 
@@ -139,6 +174,16 @@ void ObjectCountArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_MapFullRedrawObjects)->Apply(ObjectCountArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapScrollingFrameObjects)->Apply(ObjectCountArgs)->Unit(benchmark::kMillisecond);
 
+void BM_MapScrollingFrameGroups(benchmark::State& state) {
+    Map().SetAddedGroups(int(state.range(0)));
+    ScrollingFrames(state, Map().Crowded);
+}
+BENCHMARK(BM_MapScrollingFrameGroups)
+    ->Arg(GroupCounts[0])
+    ->Arg(GroupCounts[1])
+    ->Arg(GroupCounts[2])
+    ->Unit(benchmark::kMillisecond);
+
 void BM_FrameMemcpy(benchmark::State& state) {
     std::vector<uint8_t> source(size_t(Tools::MapViewWidth * Tools::MapViewHeight * 2), 0x5A);
     std::vector<uint8_t> target(source.size());
@@ -181,6 +226,9 @@ int main(int argc, char** argv) {
         for (const char* name : {"BM_MapFullRedrawObjects", "BM_MapScrollingFrameObjects"})
             for (const int count : ObjectCounts)
                 PrintAgainstMemcpy(r, std::string(name) + "/" + std::to_string(count), 0.0);
+        std::printf("  the groups' curve adds one-unit groups outside the view\n");
+        for (const int count : GroupCounts)
+            PrintAgainstMemcpy(r, "BM_MapScrollingFrameGroups/" + std::to_string(count), 0.0);
     });
     return result;
 }

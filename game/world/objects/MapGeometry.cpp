@@ -71,15 +71,6 @@ RECT VisibleMapRect(int viewX, const RECT& clip, int viewY) {
     return {viewX, viewY, viewX + (clip.right - clip.left), viewY + (clip.bottom - clip.top)};
 }
 
-RECT UnionRects(const RECT& a, const RECT& b) {
-    if (Win32::IsEmpty(a))
-        return b;
-    if (Win32::IsEmpty(b))
-        return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 bool CanMergeRects(const RECT& a, const RECT& b) {
     return RectArea(UnionRects(a, b)) - RectArea(a) - RectArea(b) < 1;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/display/DirectDrawSurface.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace GameData {
@@ -35,8 +36,16 @@ int DirectionToCell(int x1, int y1, int x2, int y2);
 int DirectionBetweenPoints(int x1, int y1, int x2, int y2);
 
 int RectArea(const RECT& r);
-// The smallest rectangle holding both; an empty one adds nothing.
-RECT UnionRects(const RECT& a, const RECT& b);
+// The smallest rectangle holding both; an empty one adds nothing. Inline: every map
+// object's bounds are made of it, many times a frame.
+inline RECT UnionRects(const RECT& a, const RECT& b) {
+    if (Win32::IsEmpty(a))
+        return b;
+    if (Win32::IsEmpty(b))
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
 // True when joining the two wastes less than a pixel: used to merge dirty rectangles.
 bool CanMergeRects(const RECT& a, const RECT& b);
 // The map pixels a target's clip shows when (viewX, viewY) is at its top-left corner.

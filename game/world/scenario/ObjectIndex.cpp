@@ -108,8 +108,19 @@ void TObjectIndex::Clear() {
     FRoaming.clear();
 }
 
+bool TObjectIndex::MayReachInto(const TMapObject& object, const RECT& rect) {
+    // Cities' decorations reach beyond their bounds; they and buildings are few.
+    if (object.Kind != okGroup)
+        return true;
+    // A group that left the rectangle still has its last picture there to clear.
+    return object.IntersectsRect(rect) ||
+           !Win32::IsEmpty(Win32::Intersect(object.DrawnBounds, rect));
+}
+
 void TObjectIndex::Collect(const RECT& rect, std::vector<TMapObject*>& out) const {
-    out.insert(out.end(), FRoaming.begin(), FRoaming.end());
+    for (TMapObject* object : FRoaming)
+        if (MayReachInto(*object, rect))
+            out.push_back(object);
     const TSpan span = SpanOf(rect);
     for (int y = span.Top; y <= span.Bottom; ++y)
         for (int x = span.Left; x <= span.Right; ++x)

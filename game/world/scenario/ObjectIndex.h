@@ -4,8 +4,9 @@
 // Scenery, drawings, animations and corpses keep their picture until they move or
 // change it through the scenario, so they are filed in every block of the map their
 // largest picture covers. Groups, cities and buildings change their picture in place
-// (a camp, a new leader, a city's decorations beyond its cells) and are few: every
-// query hands them out.
+// (a camp, a new leader, a walk, a city's decorations beyond its cells), so they are
+// not filed: a query looks at each group's picture now and where it was last drawn,
+// and hands out every city and building, which are few.
 #pragma once
 
 #include "game/world/objects/MapObject.h"
@@ -32,11 +33,13 @@ public:
 
     // Appends every object whose picture may reach into the map rectangle, each once,
     // in no particular order: the filed ones whose largest picture reaches into it and
-    // all roaming ones.
+    // the roaming ones that may.
     void Collect(const RECT& rect, std::vector<TMapObject*>& out) const;
     // Groups, cities and buildings.
     const std::vector<TMapObject*>& Roaming() const { return FRoaming; }
     static bool IsRoaming(const TMapObject& object);
+    // A roaming object's picture, now or as last drawn, may lie in the rectangle.
+    static bool MayReachInto(const TMapObject& object, const RECT& rect);
     // The largest picture the object may show where it stands: what it is filed by.
     static RECT ReachBounds(const TMapObject& object);
 

@@ -205,7 +205,8 @@ TEST_F(TMapRedrawTest, RemovedObjectLeavesNoTrace) {
 }
 
 // A group's figure reaches past the group's bounds (the fixture's creature sprites are
-// 56 x 56 from the group's centre); walking, it must not leave its edge behind.
+// 56 x 56 from the group's centre); walking, in view or out of it, it must not leave
+// its edge or its whole picture behind.
 TEST(MapRedraw, WalkingGroupLeavesNoTrace) {
     TestSupport::TGlobalDataSizes sizes;
     sizes.SpriteSize = 56;
@@ -230,11 +231,23 @@ TEST(MapRedraw, WalkingGroupLeavesNoTrace) {
     auto reference = TestSupport::MakeSurface(*directDraw, SurfaceWidth, SurfaceHeight,
                                               Win32::TPixelLayout::RGB565);
     s.RedrawMapView(retained.Get(), 0, true, AllOptions, ViewClip, 0);
-    for (const int step : {13, 13, -30, 7}) {
-        s.MoveObject(s.IndexOfObject(group), group->X + step, group->Y + step / 2);
-        s.RedrawMapView(retained.Get(), 0, false, AllOptions, ViewClip, 0);
+    // Short walks in view, then out of the view and back while it scrolls a little (the
+    // picture it left must go), and into view by a long scroll.
+    struct TStep {
+        int ViewX, ViewY;
+        int X, Y; // where the group goes before the redraw
+    };
+    const TStep steps[] = {{0, 0, 153, 146},     {0, 0, 166, 152},    {0, 0, 136, 137},
+                           {0, 0, 143, 140},     {0, 0, 440, 440},    {8, 0, 150, 150},
+                           {16, 4, 440, 300},    {24, 4, 440, 300},   {150, 240, 440, 300},
+                           {142, 236, 200, 250}, {142, 236, 470, 470}};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(testing::Message() << "view " << step.ViewX << ", " << step.ViewY
+                                        << " group at " << step.X << ", " << step.Y);
+        s.MoveObject(s.IndexOfObject(group), step.X, step.Y);
+        s.RedrawMapView(retained.Get(), step.ViewX, false, AllOptions, ViewClip, step.ViewY);
         TestSupport::FillSurface(*reference, 0);
-        s.DrawArea(reference.Get(), 0, AllOptions, ViewClip, 0);
+        s.DrawArea(reference.Get(), step.ViewX, AllOptions, ViewClip, step.ViewY);
         EXPECT_EQ(Hash(TestSupport::ReadPixels(*retained)),
                   Hash(TestSupport::ReadPixels(*reference)));
     }
