@@ -32,16 +32,6 @@ AnsiString WritableSaveFolder() {
     return SaveFolder();
 }
 
-void CheckSaveHeader(const TSaveHeader& header) {
-    Data::CheckData(std::memcmp(header.Signature, "SAVE", 4) == 0);
-    Data::CheckData(std::memchr(header.LevelName, 0, sizeof header.LevelName) != nullptr);
-}
-
-void SetLevelName(TSaveHeader& header, const AnsiString& name) {
-    std::memset(header.LevelName, 0, sizeof header.LevelName);
-    std::memcpy(header.LevelName, name.data(), std::min(name.size(), sizeof header.LevelName - 1));
-}
-
 bool ReadSaveHeader(const AnsiString& name, TSaveHeader& header, AnsiString* error) {
     try {
         Data::TCryptoStream stream(SaveFolder() + name,

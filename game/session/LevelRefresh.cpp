@@ -1,10 +1,10 @@
-#include "ui/game/LevelRefresh.h"
+#include "game/session/LevelRefresh.h"
 
 #include "game/script/Conversation.h"
 #include "game/script/QuestObjective.h"
 #include "game/world/scenario/Scenario.h"
 
-namespace Main {
+namespace GameSession {
 
 using namespace GameData;
 
@@ -46,4 +46,4 @@ void RefreshFromLevelFile(TScenario& loaded, const TScenario& level) {
                          static_cast<const TQuestObjective&>(*source));
 }
 
-} // namespace Main
+} // namespace GameSession

@@ -6,7 +6,7 @@ namespace GameData {
 class TScenario;
 }
 
-namespace Main {
+namespace GameSession {
 
 // For each conversation and quest that the level also has (same identifier): pages,
 // portrait, speaker and trigger values of the conversation; script, text, diary
@@ -14,4 +14,4 @@ namespace Main {
 // progress, variables) stays; those the level lacks keep what was saved.
 void RefreshFromLevelFile(GameData::TScenario& loaded, const GameData::TScenario& level);
 
-} // namespace Main
+} // namespace GameSession
