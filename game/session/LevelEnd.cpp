@@ -1,8 +1,11 @@
 #include "game/session/LevelEnd.h"
 
+#include "game/world/data/MainData.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/Transfer.h"
+
+#include <algorithm>
 
 namespace GameSession {
 
@@ -32,6 +35,35 @@ TGameParams NextLevelParams(const TScenario& next) {
     for (int i = 0; i < next.PlayerCount() && size_t(i) < params.Players.size(); ++i)
         params.Players[size_t(i)].Name = next.Players[i]->Name;
     return params;
+}
+
+namespace {
+
+constexpr int32_t VideoAfterFirstLevel = 0;
+constexpr int32_t VideoAfterLastLevel = 1;
+
+} // namespace
+
+TScenarioEnding EndScenario(TScenario& finished, TGameMode mode, int32_t winner, int32_t level,
+                            int32_t levelCount, TTransfer& transfer) {
+    TScenarioEnding ending;
+    if (mode == gmNetwork)
+        return ending;
+    if (winner != CampaignPlayer) {
+        ending.Kind = TEndingKind::Defeat;
+        ending.DefeatVideo = std::clamp(int32_t((finished.KeptValue >> 8) & 0xFF), 0,
+                                        int32_t(Data2::InterludeVideoCount - 1));
+        return ending;
+    }
+    ending.Carry = CarryFromWonLevel(finished, level, transfer);
+    if (level >= levelCount) {
+        ending.Kind = TEndingKind::CampaignDone;
+        ending.EndingVideo = VideoAfterLastLevel;
+    } else {
+        ending.Kind = TEndingKind::NextLevel;
+        ending.EndingVideo = level == 1 ? VideoAfterFirstLevel : -1;
+    }
+    return ending;
 }
 
 } // namespace GameSession

@@ -1,4 +1,5 @@
-// What the campaign's player carries from a won level into the next one.
+// How a finished scenario ends, and what the campaign's player carries from a won level
+// into the next one.
 #pragma once
 
 #include "engine/core/DynamicArray.h"
@@ -30,5 +31,31 @@ void CarryIntoLevel(GameData::TScenario& next, const TLevelCarry& carry);
 // The next level starts as a single-player game of the campaign's player, every player
 // keeping the name the level gives it.
 TGameParams NextLevelParams(const GameData::TScenario& next);
+
+enum class TEndingKind : uint8_t {
+    // A network game: back to the menu.
+    Menu,
+    // The campaign's player lost: the defeat video, then the menu.
+    Defeat,
+    // Won: the next level with what is carried into it.
+    NextLevel,
+    // The campaign's last level won: the ending video and the credits.
+    CampaignDone,
+};
+
+struct TScenarioEnding {
+    TEndingKind Kind = TEndingKind::Menu;
+    // Defeat: which of the interlude videos, as the scenario's kept value says.
+    int32_t DefeatVideo = 0;
+    // Which of the ending videos plays before the next level or the credits; -1 none.
+    int32_t EndingVideo = -1;
+    // Won: the gold and met creatures the next level's campaign player gets.
+    TLevelCarry Carry;
+};
+
+// The ending of the finished scenario at that level of the campaign for the winner's
+// index; a won level's campaign player's units go into the transfer (cleared first).
+TScenarioEnding EndScenario(GameData::TScenario& finished, TGameMode mode, int32_t winner,
+                            int32_t level, int32_t levelCount, GameData::TTransfer& transfer);
 
 } // namespace GameSession

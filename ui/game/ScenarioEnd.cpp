@@ -1,6 +1,5 @@
-// The end of a scenario: defeat leads back to the menu, a victory of the campaign's
-// player carries its units, gold and met creatures into the next level, read behind the
-// loading screen; the last level ends with the ending video and the credits.
+// The end of a scenario as the session decides it, shown: the videos, the credits, the
+// menu, or the next level read behind the loading screen.
 #include "engine/widgets/DXWindowSystem.h"
 #include "game/session/LevelEnd.h"
 #include "game/world/data/GlobalData.h"
@@ -12,20 +11,11 @@
 #include "ui/game/GameLog.h"
 #include "ui/game/ScreenPlaceholders.h"
 
-#include <algorithm>
-
 namespace Main {
 
 using namespace GameData;
 
-namespace {
-
 using GameSession::CampaignPlayer;
-constexpr int DefeatVideoCount = Data2::InterludeVideoCount;
-constexpr int VideoAfterFirstLevel = 0;
-constexpr int VideoAfterLastLevel = 1;
-
-} // namespace
 
 void TGame::RequestScenarioEnd(int32_t winner) {
     if (Scenario)
@@ -37,47 +27,34 @@ void TGame::FinishScenario(int32_t winner) {
         return;
     if (FWindowSystem)
         FWindowSystem->SetForcedCursor(nullptr);
-    if (Mode == gmNetwork) {
-        Deactivate();
-        CloseGame();
-        OpenMainMenu(mpMain);
-        return;
-    }
-    if (winner != CampaignPlayer) {
-        Deactivate();
-        const int defeat =
-            std::clamp(int((Scenario->KeptValue >> 8) & 0xFF), 0, DefeatVideoCount - 1);
-        CloseGame();
-        if (Data2::MainData)
-            PlayVideo(Data2::MainData->InterludeVideos[defeat]);
-        OpenMainMenu(mpMain);
-        return;
-    }
-
     Deactivate();
-    const GameSession::TLevelCarry carry =
-        GameSession::CarryFromWonLevel(*Scenario, Level, Transfer);
-    CloseGame();
-
     const int32_t levelCount = Data2::GlobalData ? Data2::GlobalData->LevelCount : 0;
-    if (Level >= levelCount) {
+    const GameSession::TScenarioEnding ending =
+        GameSession::EndScenario(*Scenario, Mode, winner, Level, levelCount, Transfer);
+    CloseGame();
+    if (ending.EndingVideo >= 0 && Data2::MainData)
+        PlayVideo(Data2::MainData->EndingVideos[ending.EndingVideo]);
+    switch (ending.Kind) {
+    case GameSession::TEndingKind::Menu:
+        break;
+    case GameSession::TEndingKind::Defeat:
         if (Data2::MainData)
-            PlayVideo(Data2::MainData->EndingVideos[VideoAfterLastLevel]);
+            PlayVideo(Data2::MainData->InterludeVideos[ending.DefeatVideo]);
+        break;
+    case GameSession::TEndingKind::CampaignDone:
         ShowCredits();
-        OpenMainMenu(mpMain);
+        break;
+    case GameSession::TEndingKind::NextLevel:
+        if (!ReadNextLevelBehindLoadingScreen())
+            break;
+        GameSession::CarryIntoLevel(*Scenario, ending.Carry);
+        SaveLevelAutosave();
+        StartGame(GameSession::NextLevelParams(*Scenario));
+        MusicResumePending = false;
+        PlayMapMusic(0);
         return;
     }
-    if (Level == 1 && Data2::MainData)
-        PlayVideo(Data2::MainData->EndingVideos[VideoAfterFirstLevel]);
-    if (!ReadNextLevelBehindLoadingScreen()) {
-        OpenMainMenu(mpMain);
-        return;
-    }
-    GameSession::CarryIntoLevel(*Scenario, carry);
-    SaveLevelAutosave();
-    StartGame(GameSession::NextLevelParams(*Scenario));
-    MusicResumePending = false;
-    PlayMapMusic(0);
+    OpenMainMenu(mpMain);
 }
 
 bool TGame::ReadNextLevelBehindLoadingScreen() {
