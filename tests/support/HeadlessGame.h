@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "game/session/GameParams.h"
 #include "game/session/GameServices.h"
+#include "game/session/SavedGame.h"
 #include "game/session/Session.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/players/Player.h"
@@ -30,18 +31,25 @@ public:
     }
     // The scenario held starts; its first turn begins.
     void Start(const GameSession::TGameParams& params, uint32_t clockSeed) {
-        Session = std::make_unique<GameSession::TSession>(*Scenario);
-        Session->ActionDue = [this](const GameData::TPlayer& player,
-                                    const GameData::TPlayerAction& action) {
-            if (ActionDue)
-                ActionDue(player, action);
-        };
-        Session->ActionExecuted = [this](const GameData::TPlayer& player,
-                                         const GameData::TPlayerAction& action) {
-            if (ActionExecuted)
-                ActionExecuted(player, action);
-        };
+        MakeSession();
         Session->StartGame(params, clockSeed);
+    }
+    // The running game written to the file as the game saves it, at that campaign level.
+    void Save(const ClassLib::AnsiString& path, int32_t level) const {
+        GameSession::TSaveDetails details;
+        details.Level = level;
+        GameSession::WriteSaveFile(path, *Scenario, details);
+    }
+    // The running game closed; the saved game read in its place plays on in the mode,
+    // drawing from the save's random states.
+    void LoadSave(const ClassLib::AnsiString& path, GameSession::TGameMode mode) {
+        std::unique_ptr<GameSession::TLoadedGame> loaded =
+            GameSession::ReadSaveFile(path, *FServices);
+        Close();
+        Scenario = std::move(loaded->Scenario);
+        GameSession::RestoreRandomStates(*loaded);
+        MakeSession();
+        Session->PlayOn(mode);
     }
     GameSession::TTickOutcome Update() {
         return Session ? Session->Update() : GameSession::TTickOutcome{};
@@ -64,6 +72,20 @@ public:
     std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionExecuted;
 
 private:
+    void MakeSession() {
+        Session = std::make_unique<GameSession::TSession>(*Scenario);
+        Session->ActionDue = [this](const GameData::TPlayer& player,
+                                    const GameData::TPlayerAction& action) {
+            if (ActionDue)
+                ActionDue(player, action);
+        };
+        Session->ActionExecuted = [this](const GameData::TPlayer& player,
+                                         const GameData::TPlayerAction& action) {
+            if (ActionExecuted)
+                ActionExecuted(player, action);
+        };
+    }
+
     std::unique_ptr<GameData::TScenario> FServices;
 };
 

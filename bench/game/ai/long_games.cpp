@@ -1,13 +1,14 @@
 // Long games of campaign level 3 between computer players only, its tasks taken out so
 // that no side's win ends a game early, each played three times from its seed:
-// straight; saved through the game's own save file and loaded into a new game object
-// every 20 rounds, as a new program would (the random states set back to a program's
-// start first); and straight again, which shows what differs without a save.
+// straight; saved through the game's own save file and loaded into a new game every
+// 20 rounds, as a new program would (the random states set back to a program's start
+// first); and straight again, which shows what differs without a save.
 // Reports per game: exceptions, hangs (a player's turn that does not end within the
 // limit, with its seed and round), resident memory at rounds 20, 100 and 200 and its
 // growth, and the rounds (every 20th) at which a run's digest of what peers compare
 // differs from the straight run's. A report for people, not a test: it prints tables and
-// never fails on a figure.
+// never fails on a figure. The games are played by their sessions alone, without
+// screens or a display.
 //
 //   bench_long_games [games = 20] [rounds = 200] [first seed = 1]
 #include "engine/core/Random.h"
@@ -15,12 +16,11 @@
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/StateDigest.h"
+#include "tests/support/ComputerRounds.h"
 #include "tests/support/GameDigest.h"
 #include "tests/support/GeneratedData.h"
-#include "tests/support/ScreenGames.h"
 #include "tests/support/StateDigest.h"
 #include "tests/support/TempDir.h"
-#include "ui/game/Game.h"
 
 #include <unistd.h>
 
@@ -47,6 +47,7 @@ constexpr int RssRounds[] = {20, 100, 200};
 // A player's turn that has not ended after this long hangs.
 constexpr auto TurnLimit = std::chrono::seconds(60);
 const char* const SaveName = "longgame.sav";
+using TestSupport::THeadlessGame;
 
 // Resident memory in KiB, from the kernel's page counts.
 long ResidentKiB() {
@@ -80,19 +81,16 @@ uint64_t PeersDigest(const TScenario& scenario) {
 
 class TLongGames {
 public:
-    TLongGames() {
-        // The saves go to a folder of their own, never among a player's.
-        Data2::SavePath = FSaves.Path();
-    }
+    TLongGames() = default;
     TLongGames(const TLongGames&) = delete;
     TLongGames& operator=(const TLongGames&) = delete;
 
     TRun Play(uint32_t seed, int rounds, bool reload) {
         TRun run;
         const auto started = Clock::now();
-        std::unique_ptr<Main::TGame> game = TestSupport::MakeComputerGame(FData.Windows);
+        auto game = std::make_unique<THeadlessGame>();
         try {
-            TestSupport::StartComputerGame(*game, FData.Clock, Level, seed);
+            TestSupport::StartComputerGame(*game, Level, seed);
             // Without its tasks the level never ends (Varnholt Keep falls in the 30s), so
             // every game runs all its rounds.
             game->Scenario->Quests.Clear();
@@ -107,12 +105,12 @@ public:
     }
 
 private:
-    void PlayRounds(std::unique_ptr<Main::TGame>& game, uint32_t seed, int rounds, bool reload,
+    void PlayRounds(std::unique_ptr<THeadlessGame>& game, uint32_t seed, int rounds, bool reload,
                     TRun& run) {
         // At the end of every 20th round the game is measured, and saved for the
         // reloaded run.
         bool saved = false;
-        TestSupport::TScreenComputerRounds play;
+        TestSupport::TComputerRounds play;
         play.TurnLimit = TurnLimit;
         play.OnRoundEnd = [&](TScenario& scenario, int round) {
             run.RoundsPlayed = round;
@@ -123,12 +121,11 @@ private:
             run.Digests.push_back(PeersDigest(scenario));
             if (reload && round < rounds) {
                 run.SavedDigest = TestSupport::StateDigest(scenario);
-                if (!game->SaveGame(SaveName, false, false))
-                    throw std::runtime_error("the game could not be saved");
+                game->Save(SavePath(), Level);
                 saved = true;
             }
         };
-        play.AfterStep = [&](std::unique_ptr<Main::TGame>& current) {
+        play.AfterStep = [&](std::unique_ptr<THeadlessGame>& current) {
             if (!saved)
                 return;
             // The game goes on from its save; the end of turn it was executing is the
@@ -146,19 +143,23 @@ private:
         }
     }
 
-    // The save loaded into a new game object, as a program started afresh would load it.
-    std::unique_ptr<Main::TGame> Load(std::unique_ptr<Main::TGame> previous, TRun& run) {
+    // The save loaded into a new game, as a program started afresh would load it.
+    std::unique_ptr<THeadlessGame> Load(std::unique_ptr<THeadlessGame> previous, TRun& run) {
         previous.reset();
         Base::InitRandomStates();
-        std::unique_ptr<Main::TGame> loaded = TestSupport::MakeComputerGame(FData.Windows);
-        if (!loaded->LoadGame(SaveName)) {
+        auto loaded = std::make_unique<THeadlessGame>();
+        try {
+            loaded->LoadSave(SavePath(), GameSession::gmNoLocalPlayer);
+        } catch (const std::exception&) {
             ++run.LoadFailures;
-            throw std::runtime_error("the saved game could not be loaded");
+            throw;
         }
-        loaded->Activate();
         run.RoundTripMismatches += TestSupport::StateDigest(*loaded->Scenario) != run.SavedDigest;
         return loaded;
     }
+
+    // The saves go to a folder of their own, never among a player's.
+    ClassLib::AnsiString SavePath() const { return FSaves.Path() + SaveName; }
 
     TestSupport::TGeneratedData FData{VRN_PROGRAM_DIR, Level};
     TestSupport::TempDir FSaves;
