@@ -61,14 +61,17 @@ void ClampMapView(const TScenario& scenario, int& viewX, int& viewY) {
 }
 
 void DrawMapFrame(TScenario& scenario, Win32::IDirectDrawSurface7* retained,
-                  Win32::IDirectDrawSurface7* screen, int viewX, int viewY, bool force) {
+                  Win32::IDirectDrawSurface7* fogged, Win32::IDirectDrawSurface7* screen, int viewX,
+                  int viewY, bool force) {
     const RECT clip{0, 0, MapViewWidth, MapViewHeight};
     scenario.RedrawMapView(retained, viewX, force, TScenario::roBackground | TScenario::roObjects,
                            clip, viewY);
+    const bool kept = scenario.RedrawFoggedView(fogged, retained, viewX, clip, viewY);
     RECT whole = clip;
-    screen->Blt(&whole, retained, &whole, Win32::DDBLT_WAIT, nullptr);
+    screen->Blt(&whole, kept ? fogged : retained, &whole, Win32::DDBLT_WAIT, nullptr);
+    if (!kept)
+        scenario.DrawFog(screen, viewX, clip, viewY);
     scenario.DrawObjectOverlays(screen, viewX, clip, viewY);
-    scenario.DrawFog(screen, viewX, clip, viewY);
 }
 
 TMapTestScene::TMapTestScene() {
@@ -94,10 +97,14 @@ TMapTestScene::TMapTestScene() {
     desc.dwWidth = MapViewWidth;
     desc.dwHeight = MapViewHeight;
     Retained = D3DFrame::D3DFramework->CreateSurface(desc);
+    // The fog's edges are blended through the device, which renders into it meanwhile.
+    desc.ddsCaps.dwCaps |= Win32::DDSCAPS_3DDEVICE;
+    Fogged = D3DFrame::D3DFramework->CreateSurface(desc);
 }
 
 TMapTestScene::~TMapTestScene() {
     Retained = nullptr;
+    Fogged = nullptr;
     Scenario.reset();
 }
 
@@ -105,8 +112,8 @@ void TMapTestScene::Frame(int dx, int dy, bool force) {
     ViewX += dx;
     ViewY += dy;
     ClampMapView(*Scenario, ViewX, ViewY);
-    DrawMapFrame(*Scenario, Retained.Get(), D3DFrame::D3DFramework->BackBuffer(), ViewX, ViewY,
-                 force);
+    DrawMapFrame(*Scenario, Retained.Get(), Fogged.Get(), D3DFrame::D3DFramework->BackBuffer(),
+                 ViewX, ViewY, force);
 }
 
 } // namespace Tools

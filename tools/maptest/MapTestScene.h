@@ -30,12 +30,13 @@ void ExploreAround(GameData::TScenario& scenario, int centreX, int centreY, int 
 // The view's top-left corner, kept on the map.
 void ClampMapView(const GameData::TScenario& scenario, int& viewX, int& viewY);
 
-// One frame at the view (viewX, viewY): the retained map image brought up to date
-// (shifted with strips drawn for a short scroll), copied to the screen, and the
-// objects' overlays and the fog laid over it; with force the retained image is drawn
-// from scratch.
+// One frame at the view (viewX, viewY): the retained image brought up to date (shifted
+// with strips drawn for a short scroll), and the fog laid over it, kept in the fogged
+// image when one is given, copied to the screen with the objects' overlays over it, as
+// the game's map window does; with force the retained image is drawn from scratch.
 void DrawMapFrame(GameData::TScenario& scenario, Win32::IDirectDrawSurface7* retained,
-                  Win32::IDirectDrawSurface7* screen, int viewX, int viewY, bool force = false);
+                  Win32::IDirectDrawSurface7* fogged, Win32::IDirectDrawSurface7* screen, int viewX,
+                  int viewY, bool force = false);
 
 // Level 3 as the map tool starts on it: cities decorated, the first player's first
 // group selected with the view over it, the land around explored, and a retained
@@ -51,6 +52,7 @@ struct TMapTestScene {
 
     std::unique_ptr<GameData::TScenario> Scenario;
     Win32::TRefPtr<Win32::IDirectDrawSurface7> Retained;
+    Win32::TRefPtr<Win32::IDirectDrawSurface7> Fogged;
     int ViewX = 0;
     int ViewY = 0;
 };

@@ -299,7 +299,7 @@ private:
             return;
         const RECT clip{0, 0, ViewWidth, ViewHeight};
         IDirectDrawSurface7* screen = D3DFramework->BackBuffer();
-        Tools::DrawMapFrame(*FScenario, FRetained.Get(), screen, FViewX, FViewY);
+        Tools::DrawMapFrame(*FScenario, FRetained.Get(), nullptr, screen, FViewX, FViewY);
         FScenario->DrawWeather(screen, FViewX, clip, FViewY);
         FScenario->DrawSpellEffect(screen, clip.left - FViewX, clip.top - FViewY, clip);
         if (FWindows)

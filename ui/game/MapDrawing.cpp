@@ -39,16 +39,22 @@ void TMapWindow::Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& bou
         if (!FRenderSurface)
             RecreateSurfaces();
         const Win32::RECT clip = bounds;
+        bool fogged = false;
         if (FRenderSurface) {
             FScenario->RedrawMapView(FRenderSurface.Get(), ViewX(), FRedraw,
                                      TScenario::roBackground | TScenario::roObjects, clip, ViewY());
             FRedraw = false;
+            fogged = FScenario->RedrawFoggedView(FFoggedSurface.Get(), FRenderSurface.Get(),
+                                                 ViewX(), clip, ViewY());
             Win32::RECT whole = clip;
-            target->Blt(&whole, FRenderSurface.Get(), &whole, Win32::DDBLT_WAIT, nullptr);
+            target->Blt(&whole, fogged ? FFoggedSurface.Get() : FRenderSurface.Get(), &whole,
+                        Win32::DDBLT_WAIT, nullptr);
         }
-        FScenario->DrawSpellEffect(target, clip.left - ViewX(), clip.top - ViewY(), clip);
-        FScenario->DrawWeather(target, ViewX(), clip, ViewY());
-        FScenario->DrawFog(target, ViewX(), clip, ViewY());
+        if (!fogged) {
+            FScenario->DrawSpellEffect(target, clip.left - ViewX(), clip.top - ViewY(), clip);
+            FScenario->DrawWeather(target, ViewX(), clip, ViewY());
+            FScenario->DrawFog(target, ViewX(), clip, ViewY());
+        }
         Gfx::FillRect(target, clip.left + FScenario->Width * CellSize - ViewX(), clip.top - ViewY(),
                       PanelWidth, FScenario->Height * CellSize, 0, &clip);
         FScenario->DrawObjectOverlays(target, ViewX(), clip, ViewY());

@@ -88,11 +88,13 @@ void TMapWindow::Invalidate() {
 
 void TMapWindow::ReleaseSurfaces() {
     FRenderSurface = nullptr;
+    FFoggedSurface = nullptr;
     FRedraw = true;
 }
 
 void TMapWindow::RecreateSurfaces() {
     FRenderSurface = nullptr;
+    FFoggedSurface = nullptr;
     FRedraw = true;
     if (!D3DFrame::D3DFramework)
         return;
@@ -102,6 +104,9 @@ void TMapWindow::RecreateSurfaces() {
     desc.dwWidth = ViewWidth;
     desc.dwHeight = ViewHeight;
     FRenderSurface = D3DFrame::D3DFramework->CreateSurface(desc);
+    // The fog's edges are blended through the device, which renders into it meanwhile.
+    desc.ddsCaps.dwCaps |= Win32::DDSCAPS_3DDEVICE;
+    FFoggedSurface = D3DFrame::D3DFramework->CreateSurface(desc);
 }
 
 void TMapWindow::CenterOn(int32_t x, int32_t y, bool report, int32_t steps) {

@@ -164,6 +164,9 @@ private:
 
     GameData::TScenario* FScenario = nullptr;
     Win32::TRefPtr<Win32::IDirectDrawSurface7> FRenderSurface;
+    // The retained view with the fog over it, kept so that a still map does not blend
+    // its fog every frame.
+    Win32::TRefPtr<Win32::IDirectDrawSurface7> FFoggedSurface;
     bool FRedraw = true;
     bool FDragging = false;
     int32_t FDragStartX = 0;

@@ -7,9 +7,11 @@
 #include "engine/graphics/SpriteDrawing.h"
 #include "game/world/fog/Fog.h"
 #include "game/world/players/Player.h"
+#include "game/world/rendering/RenderTargetScope.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace GameData {
@@ -55,6 +57,23 @@ const TFog* ShownFog(const TScenario& scenario) {
     return player ? player->Fog.get() : nullptr;
 }
 
+// The map cells a view shows, inclusive.
+struct TCellSpan {
+    int FirstColumn, LastColumn, FirstRow, LastRow;
+};
+
+TCellSpan VisibleCells(const TScenario& scenario, int viewX, const RECT& clip, int viewY) {
+    return {std::max(0, viewX / CellSize),
+            std::min(scenario.Width - 1, (viewX + (clip.right - clip.left) - 1) / CellSize),
+            std::max(0, viewY / CellSize),
+            std::min(scenario.Height - 1, (viewY + (clip.bottom - clip.top) - 1) / CellSize)};
+}
+
+// The map pixel's cell's first pixel, left of or above it.
+int FloorToCell(int v) {
+    return (v >= 0 ? v / CellSize : -((-v + CellSize - 1) / CellSize)) * CellSize;
+}
+
 bool Contains(const RECT& outer, const RECT& inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -70,12 +89,9 @@ void TScenario::DrawFog(Win32::IDirectDrawSurface7* target, int viewX, const REC
     if (ComposeFog(target, viewX, clip, viewY))
         return;
     const TFog& fog = *shown;
-    const int firstColumn = std::max(0, viewX / CellSize);
-    const int lastColumn = std::min(Width - 1, (viewX + (clip.right - clip.left) - 1) / CellSize);
-    const int firstRow = std::max(0, viewY / CellSize);
-    const int lastRow = std::min(Height - 1, (viewY + (clip.bottom - clip.top) - 1) / CellSize);
-    for (int y = firstRow; y <= lastRow; ++y)
-        for (int x = firstColumn; x <= lastColumn; ++x) {
+    const TCellSpan cells = VisibleCells(*this, viewX, clip, viewY);
+    for (int y = cells.FirstRow; y <= cells.LastRow; ++y)
+        for (int x = cells.FirstColumn; x <= cells.LastColumn; ++x) {
             Gfx::TSprite* first = nullptr;
             Gfx::TSprite* second = nullptr;
             fog.GetEdgeSprites(x, y, first, second);
@@ -94,18 +110,15 @@ bool TScenario::ComposeFog(Win32::IDirectDrawSurface7* target, int viewX, const 
     if (!ComposableAreas(target, clip, shown, drawn))
         return false;
     const TFog& fog = *ShownFog(*this);
-    const int firstColumn = std::max(0, viewX / CellSize);
-    const int lastColumn = std::min(Width - 1, (viewX + (clip.right - clip.left) - 1) / CellSize);
-    const int firstRow = std::max(0, viewY / CellSize);
-    const int lastRow = std::min(Height - 1, (viewY + (clip.bottom - clip.top) - 1) / CellSize);
+    const TCellSpan cells = VisibleCells(*this, viewX, clip, viewY);
     struct TComposed {
         int Left, Top;
         const Gfx::TBlendedTile* Tiles[2];
     };
     std::vector<TComposed> composed;
     std::vector<TFogCell> byDevice;
-    for (int y = firstRow; y <= lastRow; ++y)
-        for (int x = firstColumn; x <= lastColumn; ++x) {
+    for (int y = cells.FirstRow; y <= cells.LastRow; ++y)
+        for (int x = cells.FirstColumn; x <= cells.LastColumn; ++x) {
             TFogCell cell{x * CellSize + clip.left - viewX, y * CellSize + clip.top - viewY,
                           nullptr, nullptr};
             fog.GetEdgeSprites(x, y, cell.First, cell.Second);
@@ -171,6 +184,88 @@ bool TScenario::ComposeFog(Win32::IDirectDrawSurface7* target, int viewX, const 
         if (cell.Second)
             Gfx::DrawSprite(cell.Second, target, 0, cell.Left, cell.Top, &clip);
     }
+    return true;
+}
+
+bool TScenario::RedrawFoggedView(Win32::IDirectDrawSurface7* fogged,
+                                 Win32::IDirectDrawSurface7* retained, int viewX, const RECT& clip,
+                                 int viewY) {
+    if (!fogged || !retained || SpellEffect || WeatherShown()) {
+        FFogged.Valid = false;
+        return false;
+    }
+    const TFog* fog = ShownFog(*this);
+    const TCellSpan cells = VisibleCells(*this, viewX, clip, viewY);
+    const int columns = std::max(0, cells.LastColumn - cells.FirstColumn + 1);
+    std::vector<TFoggedView::TEdges> edges;
+    // Edges reaching past their cell would reach into a neighbour composed apart.
+    bool withinCells = true;
+    if (fog)
+        for (int y = cells.FirstRow; y <= cells.LastRow; ++y)
+            for (int x = cells.FirstColumn; x <= cells.LastColumn; ++x) {
+                Gfx::TSprite* first = nullptr;
+                Gfx::TSprite* second = nullptr;
+                fog->GetEdgeSprites(x, y, first, second);
+                for (const Gfx::TSprite* sprite : {first, second})
+                    withinCells =
+                        withinCells &&
+                        (!sprite || (sprite->Width <= CellSize && sprite->Height <= CellSize));
+                edges.push_back({first, second});
+            }
+    // Kept only when composed right after the retained view's previous redraw; it then
+    // moves as the retained view moved, and what that one drew again is composed again.
+    const int dx = viewX - FFogged.ViewX;
+    const int dy = viewY - FFogged.ViewY;
+    const bool whole = !FFogged.Valid || !withinCells || FRedrawnWhole ||
+                       FFogged.RedrawCount + 1 != FRedrawCount || FFogged.Clip != clip ||
+                       FFogged.Fog != fog || std::abs(dx) >= clip.right - clip.left ||
+                       std::abs(dy) >= clip.bottom - clip.top;
+    // Parts of whole cells: a cell's edges are composed whole or cut by the clip alone,
+    // as in a frame composed at once.
+    const auto cellAligned = [&](const RECT& rect) {
+        const int offsetX = clip.left - viewX;
+        const int offsetY = clip.top - viewY;
+        return Win32::Intersect({FloorToCell(rect.left - offsetX) + offsetX,
+                                 FloorToCell(rect.top - offsetY) + offsetY,
+                                 -FloorToCell(offsetX - rect.right) + offsetX,
+                                 -FloorToCell(offsetY - rect.bottom) + offsetY},
+                                clip);
+    };
+    std::vector<RECT> parts;
+    if (whole) {
+        parts.push_back(clip);
+    } else {
+        if (dx != 0 || dy != 0)
+            ScrollImage(fogged, dx, dy, clip);
+        for (const RECT& rect : FRedrawnParts)
+            parts.push_back(cellAligned(rect));
+        // Cells new to the view lie in the strips drawn again.
+        const int oldColumns = FFogged.Columns;
+        const int oldRows = oldColumns > 0 ? int(FFogged.Edges.size()) / oldColumns : 0;
+        for (size_t i = 0; i < edges.size(); ++i) {
+            const int x = cells.FirstColumn + int(i) % columns;
+            const int y = cells.FirstRow + int(i) / columns;
+            const int oldX = x - FFogged.FirstColumn;
+            const int oldY = y - FFogged.FirstRow;
+            if (oldX < 0 || oldX >= oldColumns || oldY < 0 || oldY >= oldRows ||
+                edges[i] == FFogged.Edges[size_t(oldY * oldColumns + oldX)])
+                continue;
+            const int left = x * CellSize + clip.left - viewX;
+            const int top = y * CellSize + clip.top - viewY;
+            parts.push_back(Win32::Intersect({left, top, left + CellSize, top + CellSize}, clip));
+        }
+    }
+    {
+        const TRenderTargetScope renderTarget(fogged);
+        for (RECT part : parts) {
+            if (Win32::IsEmpty(part))
+                continue;
+            fogged->Blt(&part, retained, &part, Win32::DDBLT_WAIT, nullptr);
+            DrawFog(fogged, viewX + part.left - clip.left, part, viewY + part.top - clip.top);
+        }
+    }
+    FFogged = {true,           viewX,   viewY,           clip, FRedrawCount, fog, cells.FirstColumn,
+               cells.FirstRow, columns, std::move(edges)};
     return true;
 }
 

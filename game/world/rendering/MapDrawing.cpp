@@ -5,6 +5,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/fog/Fog.h"
 #include "game/world/objects/MapGeometry.h"
+#include "game/world/rendering/RenderTargetScope.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>
@@ -24,27 +25,6 @@ void DrawOnMap(TMapObject& object, Win32::IDirectDrawSurface7* target, int viewX
     else
         object.Draw(target, viewX, clip, viewY);
 }
-
-// Blended sprites draw through the device, so it renders into target meanwhile.
-class TRenderTargetScope {
-public:
-    explicit TRenderTargetScope(Win32::IDirectDrawSurface7* target) {
-        if (!D3DFrame::D3DFramework || !D3DFrame::D3DFramework->Device() ||
-            target == D3DFrame::D3DFramework->BackBuffer())
-            return;
-        FDevice = D3DFrame::D3DFramework->Device();
-        FDevice->SetRenderTarget(target, 0);
-    }
-    ~TRenderTargetScope() {
-        if (FDevice)
-            FDevice->SetRenderTarget(D3DFrame::D3DFramework->BackBuffer(), 0);
-    }
-    TRenderTargetScope(const TRenderTargetScope&) = delete;
-    TRenderTargetScope& operator=(const TRenderTargetScope&) = delete;
-
-private:
-    Win32::IDirect3DDevice7* FDevice = nullptr;
-};
 
 } // namespace
 

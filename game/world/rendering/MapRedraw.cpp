@@ -52,11 +52,15 @@ void TScenario::RedrawMapView(Win32::IDirectDrawSurface7* target, int viewX, boo
         if (!(options & roBackground) || Win32::Intersect(part, tiles) != part)
             FillBlack(target, part);
         DrawArea(target, viewX + part.left - clip.left, options, part, viewY + part.top - clip.top);
+        FRedrawnParts.push_back(part);
     };
+    ++FRedrawCount;
+    FRedrawnWhole = false;
+    FRedrawnParts.clear();
     DirtyRects.clear();
     if (keptImageUsable) {
         if (dx != 0 || dy != 0) {
-            ScrollKeptImage(target, viewX, clip, viewY);
+            ScrollImage(target, dx, dy, clip);
             // The uncovered column, then the uncovered row without that column.
             RECT column = clip;
             if (dx > 0)
@@ -83,6 +87,7 @@ void TScenario::RedrawMapView(Win32::IDirectDrawSurface7* target, int viewX, boo
                 drawPart(rect);
         }
     } else {
+        FRedrawnWhole = true;
         D3DFrame::ClearSurface(target);
         DrawArea(target, viewX, options, clip, viewY);
     }
@@ -93,10 +98,7 @@ void TScenario::RedrawMapView(Win32::IDirectDrawSurface7* target, int viewX, boo
     RedrawOptions = options;
 }
 
-void TScenario::ScrollKeptImage(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip,
-                                int viewY) {
-    const int dx = viewX - RedrawViewLeft;
-    const int dy = viewY - RedrawViewTop;
+void TScenario::ScrollImage(Win32::IDirectDrawSurface7* target, int dx, int dy, const RECT& clip) {
     RECT destination{clip.left + std::max(0, -dx), clip.top + std::max(0, -dy),
                      clip.right - std::max(0, dx), clip.bottom - std::max(0, dy)};
     RECT source = Offset(destination, dx, dy);

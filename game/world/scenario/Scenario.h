@@ -47,6 +47,7 @@ namespace GameData {
 
 class TBuilding;
 class TCity;
+class TFog;
 struct TGameSettings;
 class TGroup;
 class TLocation;
@@ -449,6 +450,14 @@ public:
     void DrawObjectOverlays(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip,
                             int viewY);
     void DrawFog(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip, int viewY);
+    // The retained view with the screen's fog over it, kept as the retained view is:
+    // only what the last RedrawMapView drew again (called after it, with the same view)
+    // and the cells whose fog changed are composed again. False, keeping nothing, while
+    // weather or a spell's visual shows: they lie under the fog.
+    bool RedrawFoggedView(Win32::IDirectDrawSurface7* fogged, Win32::IDirectDrawSurface7* retained,
+                          int viewX, const RECT& clip, int viewY);
+    // Rain, snow, sand or the weather overlay over the map.
+    bool WeatherShown() const;
     void DrawWeather(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip, int viewY);
     void DrawSpellEffect(Win32::IDirectDrawSurface7* target, int offsetX, int offsetY,
                          const RECT& clip);
@@ -648,8 +657,8 @@ private:
     uint64_t FObjectChanges = 0;
     void CollectDirtyRects(int viewX, const RECT& clip, int viewY);
     void AddDirtyRect(RECT rect);
-    void ScrollKeptImage(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip,
-                         int viewY);
+    // The image in the clip moved as a view that moved by (dx, dy) pixels shows it.
+    static void ScrollImage(Win32::IDirectDrawSurface7* target, int dx, int dy, const RECT& clip);
     std::vector<RECT> DirtyRects;
     TObjectIndex FObjectIndex;
     // The filed objects whose picture reached into the view at the last redraw, by
@@ -664,6 +673,27 @@ private:
     // The fog edges composed as the device draws them; false where they cannot be.
     bool ComposeFog(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip, int viewY);
     Gfx::TBlendedTiles FogTiles;
+    // The fogged view as last composed: its view, the retained view's redraw it followed,
+    // the fog shown and the edges of each cell in view.
+    struct TFoggedView {
+        using TEdges = std::pair<const Gfx::TSprite*, const Gfx::TSprite*>;
+        bool Valid = false;
+        int32_t ViewX = 0;
+        int32_t ViewY = 0;
+        RECT Clip{};
+        uint64_t RedrawCount = 0;
+        const TFog* Fog = nullptr;
+        int FirstColumn = 0;
+        int FirstRow = 0;
+        int Columns = 0;
+        std::vector<TEdges> Edges;
+    };
+    TFoggedView FFogged;
+    // The retained view's redraws so far, and what the last one drew again: every part,
+    // or the whole view.
+    uint64_t FRedrawCount = 0;
+    bool FRedrawnWhole = false;
+    std::vector<RECT> FRedrawnParts;
 };
 
 // Loads a scenario into a new object, so that a running game is only replaced once

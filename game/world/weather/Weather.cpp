@@ -115,6 +115,11 @@ void TScenario::UpdateSand() {
     });
 }
 
+bool TScenario::WeatherShown() const {
+    return Weather == wsOverlay || WeatherCounters[wcRainLive] > 0 ||
+           WeatherCounters[wcSnowLive] > 0 || WeatherCounters[wcSandLive] > 0;
+}
+
 bool TScenario::DrawWeatherParticles() {
     const bool rain = WeatherCounters[wcRainLive] > 0;
     const bool snow = WeatherCounters[wcSnowLive] > 0;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace GameData;
 using TestSupport::TTinyWorld;
 
@@ -202,6 +204,119 @@ TEST_F(TMapRedrawTest, RemovedObjectLeavesNoTrace) {
     Scenario().RemoveObject(Walker, 0);
     Redraw(0, 0, AllOptions);
     EXPECT_EQ(Hash(TestSupport::ReadPixels(*Retained)), Hash(Reference(0, 0, AllOptions)));
+}
+
+// The fog kept over the retained image is composed again only where the map was drawn
+// again or the fog changed: through walks, animations, fog changes and scrolls, the
+// fogged image shows what the map and its fog drawn from scratch show.
+class TFoggedViewTest : public TMapRedrawTest {
+protected:
+    static constexpr int FogEdgeSlot = 10; // where the fog's table of 1024 edges begins
+
+    TFoggedViewTest() {
+        // A few patterns shared by the table's entries, each its own.
+        for (int i = 0; i < 5; ++i) {
+            Tools::TPicture picture{CellSize, CellSize, {}};
+            for (int y = 0; y < CellSize; ++y)
+                for (int x = 0; x < CellSize; ++x)
+                    picture.Pixels.push_back((x + y + i) % 3
+                                                 ? 0u
+                                                 : 0xFF000000u | uint32_t(i * 50) << 16 |
+                                                       uint32_t(x * 6) << 8 | uint32_t(y * 6));
+            Tools::TSpriteOptions options;
+            options.ID = uint32_t(2000 + i);
+            Edges.push_back(LoadSprite({picture}, options));
+        }
+        for (int entry = 0; entry < 1024; ++entry)
+            Data.Global().CommonSprites[FogEdgeSlot + entry] = Edges[size_t(entry % 5)].get();
+        Viewer = Scenario().Players[0];
+        Scenario().CurrentPlayer = Viewer;
+        Scenario().SetViewingPlayer(Viewer);
+        SetFog([](int x, int y) {
+            return x + y < 14 ? fsVisible : x < 16 ? fsExplored : fsUnexplored;
+        });
+    }
+    ~TFoggedViewTest() override {
+        for (int entry = 0; entry < 1024; ++entry)
+            Data.Global().CommonSprites[FogEdgeSlot + entry] = nullptr;
+    }
+
+    void SetFog(const std::function<uint8_t(int, int)>& state) {
+        TFog& fog = *Viewer->Fog;
+        for (int y = 0; y < fog.Height; ++y)
+            for (int x = 0; x < fog.Width; ++x)
+                fog.Cells[size_t(y * fog.Width + x)] = state(x, y);
+    }
+
+    // The map and its fog drawn from scratch.
+    std::vector<uint32_t> FoggedReference(int viewX, int viewY) {
+        auto surface = TestSupport::MakeSurface(*DirectDraw, SurfaceWidth, SurfaceHeight,
+                                                Win32::TPixelLayout::RGB565);
+        TestSupport::FillSurface(*surface, 0);
+        Scenario().DrawArea(surface.Get(), viewX, AllOptions, ViewClip, viewY);
+        Scenario().DrawFog(surface.Get(), viewX, ViewClip, viewY);
+        return TestSupport::ReadPixels(*surface);
+    }
+
+    TestSupport::TTestGameData Data;
+    std::vector<std::unique_ptr<Gfx::TSprite>> Edges;
+    TPlayer* Viewer = nullptr;
+    Win32::TRefPtr<Win32::IDirectDrawSurface7> Fogged = TestSupport::MakeSurface(
+        *DirectDraw, SurfaceWidth, SurfaceHeight, Win32::TPixelLayout::RGB565);
+};
+
+TEST_F(TFoggedViewTest, KeptFogShowsWhatTheMapAndItsFogDrawnFromScratchShow) {
+    struct TStep {
+        const char* Name;
+        int ViewX, ViewY;
+        std::function<void()> Change;
+    };
+    const auto moveWalker = [&](int dx, int dy) {
+        Scenario().MoveObject(Scenario().IndexOfObject(Walker), Walker->X + dx, Walker->Y + dy);
+    };
+    const TStep steps[] = {
+        {"still", 0, 0, [] {}},
+        {"a walk in sight", 0, 0, [&] { moveWalker(9, 5); }},
+        {"the fog opens", 0, 0,
+         [&] { SetFog([](int x, int y) { return x + y < 17 ? fsVisible : fsExplored; }); }},
+        {"a walk into the fog", 0, 0, [&] { moveWalker(150, 40); }},
+        {"the fog closes over a cell", 0, 0,
+         [&] { Viewer->Fog->Cells[size_t(2 * Viewer->Fog->Width + 2)] = fsUnexplored; }},
+        {"a short scroll", 13, 7, [] {}},
+        {"the fog changes after it", 13, 7,
+         [&] { SetFog([](int x, int) { return x < 6 ? fsVisible : fsExplored; }); }},
+        {"a walk after it", 13, 7, [&] { moveWalker(-40, 0); }},
+        {"a scroll back with a walk", 5, 30, [&] { moveWalker(-20, 10); }},
+        {"a scroll with the fog changing", 1, 33,
+         [&] { SetFog([](int x, int y) { return x > y ? fsVisible : fsExplored; }); }},
+        {"a long scroll", 300, 200, [] {}},
+        {"nobody's fog", 13, 7,
+         [&] { Viewer->Fog->Cells.assign(Viewer->Fog->Cells.size(), fsVisible); }},
+    };
+    Redraw(0, 0, AllOptions, true);
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Change();
+        for (int tick = 0; tick < 5; ++tick)
+            Fountain->Tick();
+        Redraw(step.ViewX, step.ViewY, AllOptions);
+        ASSERT_TRUE(Scenario().RedrawFoggedView(Fogged.Get(), Retained.Get(), step.ViewX, ViewClip,
+                                                step.ViewY));
+        const auto fogged = TestSupport::ReadPixels(*Fogged);
+        const auto reference = FoggedReference(step.ViewX, step.ViewY);
+        // Only the view is kept.
+        const auto inView = [&](const std::vector<uint32_t>& pixels) {
+            std::vector<uint32_t> view;
+            for (int y = ViewClip.top; y < ViewClip.bottom; ++y)
+                for (int x = ViewClip.left; x < ViewClip.right; ++x)
+                    view.push_back(pixels[size_t(y * SurfaceWidth + x)]);
+            return view;
+        };
+        EXPECT_EQ(Hash(inView(fogged)), Hash(inView(reference)));
+    }
+    // Weather lies under the fog: nothing is kept while it shows.
+    Scenario().Weather = wsOverlay;
+    EXPECT_FALSE(Scenario().RedrawFoggedView(Fogged.Get(), Retained.Get(), 13, ViewClip, 7));
 }
 
 // A group's figure reaches past the group's bounds (the fixture's creature sprites are

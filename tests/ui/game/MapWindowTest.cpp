@@ -13,8 +13,8 @@
 #include "tests/engine/widgets/WidgetFixture.h"
 #include "tests/support/DisplayFixtures.h"
 #include "tests/support/GameDigest.h"
-#include "tests/support/StateDigest.h"
 #include "tests/support/GlobalDataFixture.h"
+#include "tests/support/StateDigest.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 #include "tools/SpriteWriter.h"
@@ -692,6 +692,58 @@ TEST_F(MapWindowDrawingTest, TheMapWithItsStripTheSpellRangeAndThePathByCost) {
     Tick();
     DrawFrame();
     EXPECT_EQ(arrowAt(8), colour(ArrowColours[2]));
+}
+
+// The map window keeps its fog, blended through the device, with the map's image: after
+// a change of the fog, the fog back as it was and a still frame, each frame shows what a
+// frame composed whole shows.
+TEST_F(MapWindowDrawingTest, TheFogKeptWithTheMapShowsWhatAWholeFrameShows) {
+    constexpr int FogEdgeSlot = 10; // where the fog's table of 1024 edges begins
+    // Blended cells, a few pictures shared by the table's entries, each pixel its own.
+    std::vector<std::unique_ptr<Gfx::TSprite>> edges;
+    for (int i = 0; i < 5; ++i) {
+        Tools::TSpriteOptions options;
+        options.Kind = 3;
+        options.BlendMode = 0xFF;
+        options.Bits = 32;
+        edges.push_back(SpriteTests::LoadSprite(Tools::EncodeSprite(
+            {SpriteTests::Picture(40, 40,
+                                  [i](int x, int y) {
+                                      return 0x80000000u | uint32_t(x * 6 + i * 50) << 16 |
+                                             uint32_t(y * 6) << 8 | uint32_t(i * 40);
+                                  })},
+            options)));
+        edges.back()->PrepareSurfaces(false);
+    }
+    for (int entry = 0; entry < 1024; ++entry)
+        GameData.Global().CommonSprites[FogEdgeSlot + entry] = edges[size_t(entry % 5)].get();
+    Look();
+    TFog& fog = *Player(Red).Fog;
+    const auto shown = [&] {
+        const auto pixels = TestSupport::ReadPixels(*Display.BackBuffer());
+        return std::vector<uint32_t>(pixels.begin(), pixels.begin() + 480 * 800);
+    };
+    const auto expectAsAWholeFrame = [&](const char* step) {
+        SCOPED_TRACE(step);
+        DrawFrame();
+        const std::vector<uint32_t> kept = shown();
+        Map->Invalidate();
+        DrawFrame();
+        EXPECT_TRUE(kept == shown());
+    };
+    DrawFrame();
+    const std::vector<uint32_t> allInSight = shown();
+    const std::vector<uint8_t> before = fog.Cells;
+    for (int y = 2; y < 9; ++y)
+        fog.Cells[size_t(y * fog.Width + 9)] = fsUnexplored;
+    fog.Cells[size_t(3 * fog.Width + 2)] = fsExplored;
+    expectAsAWholeFrame("the fog changed");
+    EXPECT_FALSE(shown() == allInSight) << "the fog's edges show";
+    fog.Cells = before;
+    expectAsAWholeFrame("the fog back as it was");
+    expectAsAWholeFrame("a still frame");
+    for (int entry = 0; entry < 1024; ++entry)
+        GameData.Global().CommonSprites[FogEdgeSlot + entry] = nullptr;
 }
 
 // The frames drawn show the game and never steer it: the same hover, walk and hover on
