@@ -32,7 +32,8 @@ void TGame::BeforeAction(GameData::TPlayer& player) {
 }
 
 void TGame::ReportLevelUps() {
-    if (!Scenario)
+    if (!Scenario || !Scenario->LevelUpsToReport.load() ||
+        !Scenario->LevelUpsToReport.exchange(false))
         return;
     const GameData::TPlayer* viewer = Scenario->ViewingPlayer();
     for (GameData::TUnit* unit : Scenario->Units) {

@@ -410,4 +410,9 @@ void TCity::Deselect() {
         MoveGateGroupToOtherUnits();
 }
 
+void TCity::NoteLevelUp() {
+    if (Scenario)
+        Scenario->LevelUpsToReport = true;
+}
+
 } // namespace GameData

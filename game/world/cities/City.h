@@ -91,6 +91,7 @@ public:
     bool IsCampPitched() const override { return false; }
     std::span<TUnit* const> GroupUnits() const override { return {}; }
     void TakeOutOfGroup(TUnit&) override {}
+    void NoteLevelUp() override;
 
     // Gives every merchant without an identifier the scenario's next one: when the
     // city enters the scenario and after loading, never when saving.

@@ -203,6 +203,11 @@ void TGroup::TakeOutOfGroup(TUnit& unit) {
         Scenario->LooseUnits.Add(&unit);
 }
 
+void TGroup::NoteLevelUp() {
+    if (Scenario)
+        Scenario->LevelUpsToReport = true;
+}
+
 void TGroup::MoveHeroesForward() {
     for (int i = MaxGroupUnits - 1; i >= 1; --i) {
         TUnit* const unit = Units[size_t(i)];

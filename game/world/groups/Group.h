@@ -97,6 +97,7 @@ public:
     bool IsCampPitched() const override { return CampState == csPitched; }
     std::span<TUnit* const> GroupUnits() const override { return Units; }
     void TakeOutOfGroup(TUnit& unit) override;
+    void NoteLevelUp() override;
 
     // Composition.
     int UnitCount() const;

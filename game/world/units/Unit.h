@@ -87,8 +87,10 @@ public:
     void GainExperience(int32_t amount, int32_t levelFactor);
     bool CanLevelUp() const;
     // Up to the level the experience reaches: pools rise by their maxima's growth,
-    // ratings go to their level values; sets LevelledUp.
+    // ratings go to their level values; marks the unit levelled up.
     void LevelUp();
+    // Sets LevelledUp and notes it with the owner, so that the game announces it.
+    void MarkLevelledUp();
     // Start of the owner's turn: effects age, action points refill, morale drifts
     // toward the default, mana and hit points regenerate.
     void NewTurn();

@@ -36,6 +36,8 @@ public:
     // Takes the unit out of its group, leaving it alive: its owner is cleared and
     // the scenario decides what becomes of it.
     virtual void TakeOutOfGroup(TUnit& unit) = 0;
+    // One of its units levelled up: the game announces level-ups only after such a note.
+    virtual void NoteLevelUp() {}
 };
 
 } // namespace GameData

@@ -75,7 +75,13 @@ void TUnit::LevelUp() {
          {ATTACK, COUNTERATTACK, DEFENCE, SIGHT, MANAREGENERATE, HPREGENERATE})
         Own.Value(rating) = Own.AtLevel(rating);
     RecalculateStats(true);
+    MarkLevelledUp();
+}
+
+void TUnit::MarkLevelledUp() {
     LevelledUp = 1;
+    if (Owner)
+        Owner->NoteLevelUp();
 }
 
 void TUnit::NewTurn() {

@@ -107,8 +107,8 @@ TEST_F(MessageLineTest, AnOutcomeIsSaidOnceAndOnlyToTheViewingPlayer) {
 TEST_F(MessageLineTest, ALevelUpOfTheViewersUnitIsAnnouncedOnce) {
     TUnit* own = RedGroup->Units[0];
     TUnit* foreign = BlueGroup->Units[0];
-    own->LevelledUp = 1;
-    foreign->LevelledUp = 1;
+    own->MarkLevelledUp();
+    foreign->MarkLevelledUp();
     for (int i = 0; i < 10; ++i)
         Game->Update();
     EXPECT_EQ(CountMessages("Walker gained level 1."), 1);
