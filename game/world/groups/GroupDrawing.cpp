@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace GameData {
 
@@ -248,9 +249,10 @@ void TGroup::UpdateCaption() {
     for (int i = 0; i < UnitCount(); ++i) {
         if (i > 0)
             name += ", ";
-        name += Units[size_t(i)]->DisplayName();
+        Units[size_t(i)]->AppendDisplayName(name);
     }
-    Name = name;
+    if (name != Name)
+        Name = std::move(name);
 }
 
 } // namespace GameData

@@ -83,9 +83,12 @@ void TDoodle::Tick() {
 }
 
 void TDoodle::Animate() {
-    const int frames = AnimationFrameCount();
+    // Every doodle ticks every frame: the cheap tests of the prototype go first.
     if (!Prototype || Prototype->AnimationMode == daStill || Prototype->AnimationPeriod <= 0 ||
-        frames <= 1 || Ticks % Prototype->AnimationPeriod != 0)
+        Ticks % Prototype->AnimationPeriod != 0)
+        return;
+    const int frames = AnimationFrameCount();
+    if (frames <= 1)
         return;
     if (Prototype->AnimationMode == daRandomStart && Frame == 0 && StartChance != 0 && Scenario &&
         Scenario->PlainRandom.Below(StartChance) != 0)
@@ -95,9 +98,10 @@ void TDoodle::Animate() {
 }
 
 void TDoodle::PlayAmbientSound() {
+    if (!Prototype || Prototype->SoundID == 0 || !Sprite)
+        return;
     TMapSounds* sounds = Scenario ? Scenario->Sounds : nullptr;
-    if (!sounds || sounds->EffectVolume() <= 0 || Scenario->IsPaused() || !Prototype ||
-        Prototype->SoundID == 0 || !Sprite)
+    if (!sounds || sounds->EffectVolume() <= 0 || Scenario->IsPaused())
         return;
     int volume = static_cast<int>(int64_t(Prototype->SoundVolume) * sounds->EffectVolume() / 100);
     const TMapView& view = Scenario->View;

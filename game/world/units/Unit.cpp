@@ -3,6 +3,7 @@
 #include "platform/classlib/AnsiString.h"
 
 #include <cstring>
+#include <string>
 
 namespace GameData {
 
@@ -139,9 +140,21 @@ void TUnit::AgeWounds() {
 }
 
 ClassLib::AnsiString TUnit::DisplayName() const {
-    if (Effective.Level() < 1)
-        return Name;
-    return ClassLib::Format("%s (%d)", Name, int(Effective.Level()));
+    ClassLib::AnsiString name;
+    AppendDisplayName(name);
+    return name;
+}
+
+void TUnit::AppendDisplayName(ClassLib::AnsiString& text) const {
+    if (Effective.Level() < 1) {
+        text += Name;
+        return;
+    }
+    // As "%s (%d)" would print it, without the formatter: groups caption every tick.
+    text += Name.c_str();
+    text += " (";
+    text += std::to_string(int(Effective.Level()));
+    text += ')';
 }
 
 int CompareBySortKey(const TUnit* a, const TUnit* b) {

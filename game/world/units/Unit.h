@@ -119,6 +119,7 @@ public:
     void AgeWounds();
     // "Name (level)", or the name alone below level 1.
     ClassLib::AnsiString DisplayName() const;
+    void AppendDisplayName(ClassLib::AnsiString& text) const;
     // The icons of the effects in rows of four upward from y + 80: a spell's effect in
     // the frame of its spell family; effects with no icon and no spell take no place.
     void DrawEffectIcons(Win32::IDirectDrawSurface7* target, int x, const Win32::RECT& clip,

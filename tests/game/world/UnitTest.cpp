@@ -28,6 +28,23 @@ TEST_F(UnitTest, MadeFromAPrototypeAtItsLevel) {
     EXPECT_EQ(unit->DisplayName(), "Veteran (3)");
 }
 
+// Captions are built every tick without the formatter; they read as it would print them.
+TEST_F(UnitTest, DisplayNameReadsAsTheFormattedNameAndLevel) {
+    const auto unit = TestSupport::MakeUnit(SoldierID);
+    const std::string withNul("Gr\0im", 5);
+    for (const std::string& name : {std::string("Soldier"), std::string("100% sure"), withNul})
+        for (const int level : {-3, 0, 1, 9, 20, 32767}) {
+            unit->Name = name;
+            unit->Effective.Level() = int16_t(level);
+            const std::string expected =
+                level < 1 ? name : ClassLib::Format("%s (%d)", name, level);
+            EXPECT_EQ(unit->DisplayName(), expected) << level;
+            std::string caption = "Group:\n";
+            unit->AppendDisplayName(caption);
+            EXPECT_EQ(caption, "Group:\n" + expected);
+        }
+}
+
 TEST_F(UnitTest, NewestEffectOfASpellKindCountsOnce) {
     const auto unit = TestSupport::MakeUnit(SoldierID);
     unit->AddEffect(AttackEffect(5, 3));
