@@ -77,6 +77,8 @@ public:
     int32_t WaitForAction();
     // Worker thread: until the main thread has taken the pending action.
     void WaitUntilActionTaken();
+    // Main thread: the scenario's busy flag dropped; a worker waiting for it goes on.
+    void WakeWaits();
     // Every machine makes its own reports: never sent.
     void PostReport(int32_t outcome) { PostAction(false, MakeAction(acReport, uint32_t(outcome))); }
     // Actions a group's update makes on every machine alike (reports, the start of a

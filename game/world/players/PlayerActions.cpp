@@ -97,7 +97,10 @@ TPlayerAction TPlayer::TakeAction() {
         action = FPendingAction;
         FPendingAction = TPlayerAction();
     }
-    FSlotChanged.notify_all();
+    // The frame loop asks at every frame: an empty slot did not change, and waking the
+    // worker for nothing would cost it a switch of threads each time.
+    if (action.Code != acNone)
+        FSlotChanged.notify_all();
     return action;
 }
 
@@ -124,11 +127,18 @@ int32_t TPlayer::WaitForAction() {
             break;
         }
     }
-    while (Scenario->IsBusyFlagSet()) {
+    for (;;) {
         CheckStop();
-        Win32::Sleep(PollMs);
+        std::unique_lock<std::mutex> guard(FLock);
+        if (FSlotChanged.wait_for(guard, Poll, [this] { return !Scenario->IsBusyFlagSet(); }))
+            return result;
     }
-    return result;
+}
+
+void TPlayer::WakeWaits() {
+    // Taken once so that a worker between its check and its wait does not miss the call.
+    { const std::lock_guard<std::mutex> guard(FLock); }
+    FSlotChanged.notify_all();
 }
 
 void TPlayer::WaitUntilActionTaken() {

@@ -104,6 +104,8 @@ void TScenario::Update() {
         if (!dying) {
             RemoveDeadUnits();
             DeathsPending = 0;
+            for (TPlayer* player : Players)
+                player->WakeWaits();
             // The dead may have seen farthest in their groups.
             UpdateAllVisibility();
         }
