@@ -143,6 +143,9 @@ private:
     // closed without one.
     int32_t AwaitPageAnswer(const GameData::TConversation& conversation,
                             const ClassLib::AnsiString& text, const GameData::TUnit* leader);
+    // A computer player on turn's answer, drawn as the page was offered, posted once its
+    // slot is free.
+    void PostComputerAnswer();
     void AwaitAnswerHeadless();
     void AwaitAnimations();
 
@@ -160,10 +163,12 @@ private:
     int32_t FPendingWinner = -1;
     bool FClosed = false;
     bool FTurnReportDue = false;
-    // The page waiting for its answer: its choices and the answer executed (0 none yet).
+    // The page waiting for its answer: its choices, the answer executed (0 none yet) and
+    // a computer player's answer not posted yet (0 none).
     struct TWaitingPage {
         int32_t Choices = 0;
         int32_t Answer = 0;
+        int32_t ComputerAnswer = 0;
     };
     std::optional<TWaitingPage> FPage;
     std::set<ClassLib::AnsiString> FQuestErrorsLogged;

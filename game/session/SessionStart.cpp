@@ -112,6 +112,7 @@ TTickOutcome TSession::Update() {
     if (outcome.GameOver || FClosed)
         return outcome;
     PostTurnReport();
+    PostComputerAnswer();
     outcome.Winner = TakeDueWinner();
     return outcome;
 }

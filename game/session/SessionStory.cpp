@@ -126,7 +126,13 @@ int32_t TSession::AwaitPageAnswer(const TConversation& conversation, const AnsiS
                                     int(conversation.ID), text.c_str()));
         return -1;
     }
-    FPage = TWaitingPage{choices, 0};
+    FPage = TWaitingPage{choices, 0, 0};
+    // A computer player on turn answers as the page is offered: one draw at this one point
+    // of the game, however long screens show the page, or whether they show it at all.
+    if (const TPlayer* onTurn = FScenario.PlayerAt(FScenario.CurrentPlayerIndex);
+        onTurn && onTurn->Type == ptComputer)
+        FPage->ComputerAnswer = DrawComputerAnswer(choices);
+    PostComputerAnswer();
     if (!Screens().ShowTalkPage(conversation, text, leader))
         AwaitAnswerHeadless();
     const int32_t answer = FPage ? FPage->Answer : 0;
@@ -138,23 +144,26 @@ int32_t TSession::AwaitPageAnswer(const TConversation& conversation, const AnsiS
     return -1; // closed without an answer
 }
 
+void TSession::PostComputerAnswer() {
+    if (!FPage || FPage->ComputerAnswer == 0)
+        return;
+    TPlayer* player = FScenario.PlayerAt(FScenario.CurrentPlayerIndex);
+    // The main thread cannot wait for a busy slot: the answer follows once it is empty.
+    if (!player || player->HasPendingAction())
+        return;
+    player->PostAction(true, TConversationChoiceAction{uint32_t(FPage->ComputerAnswer)}.Encode());
+    FPage->ComputerAnswer = 0;
+}
+
 void TSession::AwaitAnswerHeadless() {
-    // The answer is an action like any other: the player on turn's own (a computer
-    // player's seeded draw, or one posted beforehand); a page nobody answers closes.
-    int32_t computerAnswer = 0;
+    // The answer is an action like any other, the player on turn's own (a computer
+    // player's, or one posted beforehand); a page nobody answers closes.
     for (int tries = 0; tries < MaxHeadlessPageActions && !FClosed && FPage->Answer == 0; ++tries) {
-        TPlayer* player = FScenario.PlayerAt(FScenario.CurrentPlayerIndex);
-        if (!player)
+        PostComputerAnswer();
+        const TPlayer* player = FScenario.PlayerAt(FScenario.CurrentPlayerIndex);
+        if (!player || !player->HasPendingAction())
             return;
-        if (player->HasPendingAction()) {
-            ExecuteAction();
-            continue;
-        }
-        if (player->Type != ptComputer)
-            return;
-        if (computerAnswer == 0)
-            computerAnswer = DrawComputerAnswer(FPage->Choices);
-        player->PostAction(true, TConversationChoiceAction{uint32_t(computerAnswer)}.Encode());
+        ExecuteAction();
     }
 }
 

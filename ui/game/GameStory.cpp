@@ -83,7 +83,8 @@ bool TGame::ShowTalkPage(const TConversation& conversation, const AnsiString& te
         return true; // shown as far as it goes: unanswered, the conversation ends
     }
     dialog->Hidden = scenario.PlayerAt(scenario.CurrentPlayerIndex) != scenario.ViewingPlayer();
-    dialog->AutoAnswerDelay = 1;
+    // The page never outlives this call's modal loop, nor the game with it.
+    dialog->PlayerOnTurn = [this] { return Scenario ? Scenario->CurrentPlayer : nullptr; };
     // The window system owns it from here; it deletes itself once rolled up.
     TalkDialog = dialog.release();
     TalkDialog->ShowModal(false);

@@ -8,7 +8,6 @@
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
 #include "platform/win32/VirtualKeys.h"
-#include "ui/game/Game.h"
 #include "ui/widgets/VRNLabel.h"
 #include "ui/widgets/WidgetArt.h"
 
@@ -35,10 +34,6 @@ constexpr int NameY = 85;
 
 constexpr std::string_view ChoiceTag = "<CHOICE>";
 constexpr std::string_view EndChoiceTag = "<ENDCHOICE>";
-
-GameData::TPlayer* PlayerOnTurn() {
-    return Game && Game->Scenario ? Game->Scenario->CurrentPlayer : nullptr;
-}
 
 // Talkers' faces are portraits of the creature library.
 Gfx::TSpriteList* FaceLibrary() {
@@ -146,10 +141,15 @@ bool TTalkDialog::SetAnswer(int32_t result) {
     return true;
 }
 
+GameData::TPlayer* TTalkDialog::AnsweringPlayer() const {
+    // Once closed, the page no longer asks its game, which may be gone.
+    return !Done() && PlayerOnTurn ? PlayerOnTurn() : nullptr;
+}
+
 void TTalkDialog::PostLocalAnswer(int32_t result) {
     if (Hidden || ModalResult() != 0)
         return;
-    GameData::TPlayer* player = PlayerOnTurn();
+    GameData::TPlayer* player = AnsweringPlayer();
     // The main thread never waits for a slot it empties itself.
     if (!player || player->Type != GameData::ptLocal || player->HasPendingAction())
         return;
@@ -174,27 +174,9 @@ void TTalkDialog::KeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) {
     TVertScrollWindow::KeyDown(key, shift);
 }
 
-void TTalkDialog::PostComputerAnswer(GameData::TPlayer& player) {
-    // Drawn once, from the computer player's state, so that every machine draws alike.
-    if (FComputerAnswer == 0)
-        FComputerAnswer = GameSession::DrawComputerAnswer(int32_t(ChoiceCount));
-    if (player.HasPendingAction())
-        return;
-    player.PostAction(
-        true, GameData::MakeAction(GameData::acConversationChoice, uint32_t(FComputerAnswer)));
-    AutoAnswerDelay = -1;
-}
-
 void TTalkDialog::Tick() {
-    GameData::TPlayer* player = PlayerOnTurn();
-    if (!player) {
+    if (!Done() && !AnsweringPlayer())
         Close();
-    } else if (AutoAnswerDelay >= 0 && player->Type == GameData::ptComputer && ModalResult() == 0) {
-        if (AutoAnswerDelay > 0)
-            --AutoAnswerDelay;
-        else
-            PostComputerAnswer(*player);
-    }
     TVertScrollWindow::Tick();
 }
 

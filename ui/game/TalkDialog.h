@@ -1,8 +1,8 @@
 // One page of a conversation on a parchment scroll: the speaker's face and name on the
 // left, the page's text and one clickable line per answer. The dialog never answers
-// itself: a click, a key or a computer player's choice is posted as
-// acConversationChoice to the player on turn, and the action's execution hands the
-// answer back through SetAnswer, so that every machine of a networked game sees it.
+// itself: a local person's click or key is posted as acConversationChoice to the player
+// on turn, and the action's execution hands the answer back through SetAnswer, so that
+// every machine of a networked game sees it. A computer player's answer is the game's.
 #pragma once
 
 #include "game/session/TalkPages.h"
@@ -10,6 +10,7 @@
 #include "ui/widgets/ScrollWindow.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Gfx {
 class TSprite;
@@ -60,17 +61,15 @@ public:
     uint32_t ChoiceCount = 0;
     // Set while the player on turn is not the viewing player: nothing drawn, no input.
     bool Hidden = false;
-    // Ticks before a computer player on turn answers; -1 for none.
-    int32_t AutoAnswerDelay = -1;
+    // The player on turn of the game showing the page, asked while the page is open;
+    // once there is none (or no game gave this), the page closes unanswered.
+    std::function<GameData::TPlayer*()> PlayerOnTurn;
 
 private:
     // A local player's answer; nothing while the player's action slot is busy.
     void PostLocalAnswer(int32_t result);
-    void PostComputerAnswer(GameData::TPlayer& player);
+    GameData::TPlayer* AnsweringPlayer() const;
     void ReleaseFace();
-
-    // The computer player's answer once drawn, kept until its slot is free; 0 before.
-    int32_t FComputerAnswer = 0;
 };
 
 } // namespace Main

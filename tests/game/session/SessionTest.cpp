@@ -1,13 +1,19 @@
-// The session run headless on the tiny world: turns, refusals, fights and the end of
-// the scenario, with no screen installed.
+// The session run headless on the tiny world: turns, refusals, fights, conversations and
+// the end of the scenario, with no screen installed.
 #include "game/session/Session.h"
 
+#include "engine/core/Random.h"
+#include "game/script/Conversation.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/players/ActionRecords.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +97,52 @@ TEST_F(SessionTest, ARefusedActionChangesNothingAndAnswersItsPoster) {
         EXPECT_EQ(red.GetActionResult(), arCannotGoThere);
     }
     EXPECT_EQ(Scenario().CurrentPlayer, &red);
+}
+
+TEST_F(SessionTest, AComputerPlayersPageAnswerIsDrawnOnceAsThePageIsOfferedAndExecuted) {
+    InstallConversations(Scenario());
+    auto made = std::make_unique<TConversation>();
+    made->ID = 700;
+    made->TargetPlayers = 0xFFFF;
+    made->Texts.emplace_back("<TEXT><1>Yield?<ENDTEXT><CHOICE>A<ENDCHOICE><CHOICE>B<ENDCHOICE>"
+                             "<CHOICE>C<ENDCHOICE>");
+    made->Texts.emplace_back("<TEXT><0>Night falls.<ENDTEXT>");
+    made->SetScenario(&Scenario());
+    auto& talk = static_cast<TConversation&>(*Scenario().Conversations.Add(std::move(made)));
+    TPlayer& blue = OnTurn(1);
+    ASSERT_EQ(blue.Type, ptComputer);
+    const Base::TRandomSeed seed{0x12345678, 0x9ABC};
+    // A stray action waiting in the slot as the page opens is dropped, the draw already
+    // made: it neither answers nor moves the draw.
+    for (const bool stray : {false, true}) {
+        SCOPED_TRACE(stray);
+        blue.Texts2.Clear();
+        TSession session(Scenario());
+        std::vector<uint32_t> answers;
+        session.ActionDue = [&](const TPlayer&, const TPlayerAction& action) {
+            if (action.Code == acConversationChoice)
+                answers.push_back(action.P[0]);
+        };
+        Base::AIRandomSeed = seed;
+        Base::TRandomSeed expected = seed;
+        const uint32_t choice = 2000 + Base::NextRandom(expected) % 3;
+        if (stray)
+            blue.PostAction(false, MakeAction(acEndTurn));
+        session.RunConversation(talk, nullptr);
+        EXPECT_EQ(answers, (std::vector<uint32_t>{choice, 1}));
+        EXPECT_EQ(Base::AIRandomSeed.Low, expected.Low);
+        EXPECT_EQ(Base::AIRandomSeed.High, expected.High);
+        EXPECT_FALSE(blue.HasPendingAction());
+        EXPECT_EQ(blue.Texts2.Count(), 2);
+        EXPECT_EQ(Scenario().CurrentPlayer, &blue);
+    }
+    // A person on turn answers for themselves: nobody draws, the unanswered page ends it.
+    TPlayer& red = OnTurn(0);
+    Base::AIRandomSeed = seed;
+    TSession session(Scenario());
+    session.RunConversation(talk, nullptr);
+    EXPECT_EQ(Base::AIRandomSeed.Low, seed.Low);
+    EXPECT_EQ(red.Texts2.Count(), 0);
 }
 
 // Red attacks blue, both groups of brawlers, with no fight screen installed.

@@ -1,7 +1,7 @@
 // The talk dialog lays a page out as a face column, runs of text and answer lines, and
-// answers only through the action path: a local player's click or key and a computer
-// player's draw are posted to the player on turn as acConversationChoice, and only an
-// answer the page offers ends the dialog.
+// answers only through the action path: a local player's click or key is posted to the
+// player on turn its game names as acConversationChoice, and only an answer the page
+// offers ends the dialog.
 #include "ui/game/TalkDialog.h"
 #include "engine/core/Random.h"
 #include "engine/graphics/GfxPixels.h"
@@ -70,6 +70,9 @@ protected:
     TTalkDialog* Open(const std::string& page) {
         TTalkDialog* dialog = Dialogs.emplace_back(new TTalkDialog(&Windows));
         dialog->SetPage(Speaker, "Mira", page, "Aldo", Hero);
+        dialog->PlayerOnTurn = [] {
+            return Main::Game->Scenario ? Main::Game->Scenario->CurrentPlayer : nullptr;
+        };
         dialog->Show();
         Windows.ProcessRequests();
         return dialog;
@@ -286,57 +289,31 @@ TEST_F(TalkDialogTest, OnlyAnAnswerThePageOffersEndsTheDialog) {
     EXPECT_EQ(telling->ModalResult(), 1);
 }
 
-TEST_F(TalkDialogTest, AComputerPlayerOnTurnAnswersOnTheSecondTickFromItsSeed) {
+TEST_F(TalkDialogTest, AComputerPlayersPageWaitsForTheGamesAnswerAndDrawsNothing) {
     OnTurn(Blue);
     const Base::TRandomSeed seed{0x12345678, 0x9ABC};
-    const std::string asking = "<1>Yield?<CHOICE>A<ENDCHOICE><CHOICE>B<ENDCHOICE>"
-                               "<CHOICE>C<ENDCHOICE>";
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
-        Base::AIRandomSeed = seed;
-        Base::TRandomSeed expectedSeed = seed;
-        const uint32_t expected = 2000 + Base::NextRandom(expectedSeed) % 3;
-        TTalkDialog* dialog = Open(asking);
-        dialog->AutoAnswerDelay = 1;
-        Windows.Tick();
-        EXPECT_FALSE(Player(Blue).HasPendingAction());
-        // The slot is busy on the second tick: the answer waits, drawn once.
-        Player(Blue).PostAction(false, MakeAction(acReport, 5));
-        Windows.Tick();
-        Take(Player(Blue));
-        Windows.Tick();
-        ExpectAction(Take(Player(Blue)), Answer(expected));
-        EXPECT_EQ(Base::AIRandomSeed.Low, expectedSeed.Low);
-        EXPECT_EQ(Base::AIRandomSeed.High, expectedSeed.High);
-        for (int i = 0; i < 5; ++i)
-            Windows.Tick();
-        EXPECT_FALSE(Player(Blue).HasPendingAction());
-        EXPECT_EQ(dialog->ModalResult(), 0) << "answered only through the action";
-    }
-
     Base::AIRandomSeed = seed;
-    TTalkDialog* telling = Open("<0>Night falls.");
-    telling->AutoAnswerDelay = 1;
-    Windows.Tick();
-    Windows.Tick();
-    ExpectAction(Take(Player(Blue)), Answer(1));
-    EXPECT_EQ(Base::AIRandomSeed.Low, seed.Low);
-
-    // A person answers for themselves.
-    OnTurn(Red);
-    TTalkDialog* waiting = Open("<0>Night falls again.");
-    waiting->AutoAnswerDelay = 1;
+    TTalkDialog* dialog = Open("<1>Yield?<CHOICE>A<ENDCHOICE><CHOICE>B<ENDCHOICE>");
     for (int i = 0; i < 5; ++i)
         Windows.Tick();
-    EXPECT_FALSE(Player(Red).HasPendingAction());
+    EXPECT_FALSE(Player(Blue).HasPendingAction());
+    EXPECT_EQ(Base::AIRandomSeed.Low, seed.Low);
+    EXPECT_EQ(Base::AIRandomSeed.High, seed.High);
+    EXPECT_FALSE(dialog->Done());
+    EXPECT_TRUE(dialog->SetAnswer(2001));
 }
 
-TEST_F(TalkDialogTest, WithoutAScenarioTheDialogCloses) {
+TEST_F(TalkDialogTest, WithoutAScenarioOrAGameTheDialogCloses) {
     TTalkDialog* dialog = Open("<0>The end.");
     Main::Game->Scenario.reset();
     Windows.Tick();
     EXPECT_TRUE(dialog->Done());
     EXPECT_EQ(dialog->ModalResult(), 0);
+
+    TTalkDialog* orphan = Open("<0>Nobody reads this.");
+    orphan->PlayerOnTurn = nullptr;
+    Windows.Tick();
+    EXPECT_TRUE(orphan->Done());
 }
 
 TEST_F(TalkDialogTest, TheFaceItsFrameAndTheNameAreDrawnOnTheUnrolledScroll) {
