@@ -1,7 +1,7 @@
 // The game with its screens and the session alone play the same game: on every campaign
 // level and the skirmish, computer players started from the same seed execute the same
-// stream of actions in both, and the shared state (with the game's random states) is
-// the same after every action.
+// stream of actions in both, through fights and conversation pages, and the shared state
+// (with the game's random states) is the same after every action.
 #include "game/world/scenario/StateDigest.h"
 #include "tests/support/ComputerRounds.h"
 #include "tests/support/GameDigest.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr uint32_t Seed = 3;
-constexpr int Rounds = 3;
 constexpr int LevelCount = 3;
 
 struct TStep {
@@ -31,11 +31,11 @@ struct TStep {
 };
 
 // Every action executed in the first rounds, with the digest before it; the recording
-// stops where a winner would end the level or at the first attack.
+// stops where a winner would end the level.
 template <class TPlayed>
 class TRecorder {
 public:
-    explicit TRecorder(std::unique_ptr<TPlayed>& game) : FGame(game) {
+    TRecorder(std::unique_ptr<TPlayed>& game, int rounds) : Rounds(rounds), FGame(game) {
         // Taken as the action is due: its poster waits for it, and no computer player
         // thinks meanwhile, so the state is what the actions before made of it.
         game->ActionDue = [this](const GameData::TPlayer& player,
@@ -45,11 +45,6 @@ public:
                 return;
             Steps.push_back({scenario.IndexOfPlayer(&player), action,
                              GameData::StateDigest(scenario), TestSupport::WithRandomStates(0)});
-            // The screens' background fight and the session's unseen one do not come out
-            // alike on a loaded machine yet: the streams are compared up to the first
-            // attack.
-            if (action.Code == GameData::acAttackGroup || action.Code == GameData::acAttackCity)
-                Decided = true;
         };
         game->ActionExecuted = [this](const GameData::TPlayer&, const GameData::TPlayerAction&) {
             if (FGame->PendingWinner() >= 0) {
@@ -70,6 +65,14 @@ public:
             std::this_thread::yield();
     }
 
+    // Whether the steps hold one of the codes.
+    bool Played(std::initializer_list<uint32_t> codes) const {
+        return std::any_of(Steps.begin(), Steps.end(), [&](const TStep& step) {
+            return std::find(codes.begin(), codes.end(), step.Action.Code) != codes.end();
+        });
+    }
+
+    const int Rounds;
     std::vector<TStep> Steps;
     bool Decided = false;
 
@@ -88,6 +91,11 @@ std::string Around(const std::vector<TStep>& steps, size_t at) {
 struct TLevel {
     std::string File; // empty: the campaign level
     int Level;
+    // Enough to hold what the level brings early: a fight, a conversation page or both.
+    // Level 3's first fight comes too late for the time a test may take.
+    int Rounds;
+    bool Fights;
+    bool Talks;
 };
 
 class SessionAndScreens : public ::testing::TestWithParam<TLevel> {};
@@ -99,15 +107,14 @@ TEST_P(SessionAndScreens, PlayTheSameActionsToTheSameStates) {
         level.File.empty() ? Data2::GlobalData->LevelFiles[level.Level - 1] : level.File;
 
     auto headless = std::make_unique<TestSupport::THeadlessGame>();
-    TRecorder<TestSupport::THeadlessGame> session(headless);
+    TRecorder<TestSupport::THeadlessGame> session(headless, level.Rounds);
     TestSupport::StartComputerGame(*headless, file, Seed);
     session.Play();
     headless.reset();
 
-    // The program's own game object: its talk pages answer for the player on turn.
-    std::unique_ptr<Main::TGame>& game = Main::Game;
-    game = TestSupport::MakeComputerGame(data.Windows);
-    TRecorder<Main::TGame> screens(game);
+    // A game object of its own, not the program's: its pages play on all the same.
+    std::unique_ptr<Main::TGame> game = TestSupport::MakeComputerGame(data.Windows);
+    TRecorder<Main::TGame> screens(game, level.Rounds);
     TestSupport::StartComputerGame(*game, data.Clock, file, level.Level, Seed);
     {
         const TestSupport::TModalLoops loops(game);
@@ -116,6 +123,8 @@ TEST_P(SessionAndScreens, PlayTheSameActionsToTheSameStates) {
     game.reset();
 
     ASSERT_GT(session.Steps.size(), 20u);
+    EXPECT_EQ(session.Played({GameData::acAttackGroup, GameData::acAttackCity}), level.Fights);
+    EXPECT_EQ(session.Played({GameData::acConversationChoice}), level.Talks);
     const size_t common = std::min(session.Steps.size(), screens.Steps.size());
     for (size_t i = 0; i < common; ++i) {
         const TStep& alone = session.Steps[i];
@@ -136,8 +145,10 @@ TEST_P(SessionAndScreens, PlayTheSameActionsToTheSameStates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SessionAndScreens,
-                         ::testing::Values(TLevel{"", 1}, TLevel{"", 2}, TLevel{"", 3},
-                                           TLevel{"skirmish.scn", 1}),
+                         ::testing::Values(TLevel{"", 1, 6, true, true},
+                                           TLevel{"", 2, 8, true, true},
+                                           TLevel{"", 3, 2, false, true},
+                                           TLevel{"skirmish.scn", 1, 5, true, false}),
                          [](const ::testing::TestParamInfo<TLevel>& info) {
                              return info.param.File.empty()
                                         ? "Level" + std::to_string(info.param.Level)
