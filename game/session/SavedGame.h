@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Random.h"
+#include "engine/core/StreamData.h"
 #include "game/world/scenario/Transfer.h"
 #include "platform/classlib/AnsiString.h"
 
@@ -14,9 +15,6 @@
 #include <memory>
 #include <optional>
 
-namespace Data {
-class TStream;
-}
 namespace GameData {
 class TScenario;
 }
