@@ -107,8 +107,8 @@ private:
             if (OnRoundEnd)
                 OnRoundEnd(scenario, played.Rounds);
         };
-        game.ActionExecuted = [this, &game, &played](const GameData::TPlayer&,
-                                                     const GameData::TPlayerAction&) {
+        game.ActionExecuted = [&game, &played](const GameData::TPlayer&,
+                                               const GameData::TPlayerAction&) {
             const int winner = game.PendingWinner();
             if (winner < 0 || played.Winner >= 0)
                 return;
