@@ -1,7 +1,8 @@
 // The program's data as start-up leaves them, headless, from the folder the build
 // generates them in: a 16-bit 800 x 600 display in memory, the archives, the main and
-// global data with their surfaces, an application (no window) and a window system on a
-// manual clock. Golden runs and benchmarks of whole games build on it.
+// global data with their surfaces, an application (no window) on a manual clock, and
+// for the screens a window system. Golden runs and benchmarks of whole games build on
+// it.
 #pragma once
 
 #include "engine/app/D3DFramework.h"
@@ -23,13 +24,14 @@
 
 namespace TestSupport {
 
-class TGeneratedData {
+// Without a window system: for games played by their sessions alone.
+class THeadlessGeneratedData {
 public:
     static constexpr int ScreenWidth = 800;
     static constexpr int ScreenHeight = 600;
 
     // programDir holds data.ini and the data; the campaign must have `levels` levels.
-    TGeneratedData(const std::string& programDir, int levels) {
+    THeadlessGeneratedData(const std::string& programDir, int levels) {
         DXApp::Application = &Application;
         D3DFrame::D3DFramework = std::make_unique<D3DFrame::TD3DFramework>(
             nullptr, "Varnholt", 0x03, ScreenWidth, ScreenHeight, 16, Accept16);
@@ -45,7 +47,7 @@ public:
             throw std::runtime_error(programDir + ": the generated campaign has fewer than " +
                                      std::to_string(levels) + " levels");
     }
-    ~TGeneratedData() {
+    ~THeadlessGeneratedData() {
         Data2::GlobalData.reset();
         Data2::FreeMainData();
         Data2::CloseDataArchives();
@@ -53,20 +55,26 @@ public:
         D3DFrame::D3DFramework.reset();
         DXApp::Application = nullptr;
     }
-    TGeneratedData(const TGeneratedData&) = delete;
-    TGeneratedData& operator=(const TGeneratedData&) = delete;
+    THeadlessGeneratedData(const THeadlessGeneratedData&) = delete;
+    THeadlessGeneratedData& operator=(const THeadlessGeneratedData&) = delete;
 
     Win32::TDesktop Desktop;
     Win32::TScopedDesktop ScopedDesktop{Desktop};
     TestSupport::TMainThreadClock Clock{1000};
     Win32::TScopedClock ScopedClock{Clock};
     DXApp::TDXApplication Application;
-    DXWin::TDXWindowSystem Windows;
 
 private:
     static bool Accept16(const Win32::DDSURFACEDESC2& mode) {
         return mode.ddpfPixelFormat.dwRGBBitCount == 16;
     }
+};
+
+class TGeneratedData : public THeadlessGeneratedData {
+public:
+    using THeadlessGeneratedData::THeadlessGeneratedData;
+
+    DXWin::TDXWindowSystem Windows;
 };
 
 } // namespace TestSupport

@@ -3,7 +3,8 @@
 // turns): fights, spells, towns changing owner, units lost, who leads; whether a game
 // repeats its actions exactly; and how long a computer player's whole turn takes, its
 // actions executed at once. A report for people, not a test: it prints tables and never fails on a
-// figure.
+// figure. The games are played by their sessions alone, without screens or a display;
+// only the pictures of --shots are drawn by the game object with its screens.
 //
 //   bench_ai_play [games per level = 20] [rounds = 40]
 //   bench_ai_play --skirmish [games = 20] [rounds = 40]: only the skirmish, seed by seed:
@@ -25,17 +26,17 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 #include "tests/support/GeneratedData.h"
+#include "tests/support/HeadlessGame.h"
 #include "tests/support/ScreenGames.h"
 #include "ui/game/Game.h"
 #include "ui/game/MapWindow.h"
-#include "ui/screens/CityWindow.h"
-#include "ui/screens/FightDialog.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -138,9 +139,9 @@ bool HasTowns(const TScenario& scenario, int player) {
     return false;
 }
 
-class TPlayground : TestSupport::TGeneratedData {
+class TPlayground : TestSupport::THeadlessGeneratedData {
 public:
-    TPlayground() : TGeneratedData(VRN_PROGRAM_DIR, LevelCount) {}
+    TPlayground() : THeadlessGeneratedData(VRN_PROGRAM_DIR, LevelCount) {}
     ~TPlayground() { Main::Game.reset(); }
     TPlayground(const TPlayground&) = delete;
     TPlayground& operator=(const TPlayground&) = delete;
@@ -148,30 +149,54 @@ public:
     // Level 0 is the skirmish.
     // With wide sight every unit the level places sees some forty cells far, so that
     // the players meet.
-    // With a shots folder, the map is drawn around the groups of every computer player
-    // at the end of its turn and saved there as a picture.
     // With groups, the map holds that many groups: the level's last ones leave it, or
     // one-unit groups of the kind of the level's first units join them, each beside the
     // group it copies.
+    // Played by the session alone: no game object, no screens, no display.
     TGameReport Play(int level, uint32_t seed, int rounds, int passive, bool wideSight,
-                     const std::string& shots = {}, int groups = 0) {
-        TGameReport report;
-        auto game = std::make_unique<Main::TGame>(&Windows);
-        if (!shots.empty())
-            game->Init();
-        game->Screens.ScenarioBook = nullptr; // the briefing would wait for a reader
-        game->FightDialog = std::make_unique<Main::TFightDialog>(&Windows, *game);
-        const std::string file =
-            level == Skirmish ? SkirmishFile : Data2::GlobalData->LevelFiles[level - 1];
+                     int groups = 0) {
+        TestSupport::THeadlessGame game;
         try {
-            game->LoadScenario(file.c_str(), level == Skirmish ? 1 : level);
+            game.Load(LevelFile(level));
         } catch (const std::exception& error) {
-            throw std::runtime_error(file + ": " + error.what());
+            throw std::runtime_error(LevelFile(level) + ": " + error.what());
         }
-        TScenario& scenario = *game->Scenario;
-        auto town = std::make_unique<Main::TCityWindow>(&Windows, *game);
-        town->SetScenario(&scenario);
-        game->TownWindow = std::move(town);
+        Prepare(*game.Scenario, passive, wideSight, groups);
+        game.Start(TestSupport::ComputerPlayersParams(), ClockSeed(seed));
+        return PlayRounds(game, level, seed, rounds, passive, {});
+    }
+
+    // Likewise by the game object with its screens, the map drawn around the groups of
+    // every computer player as its turn begins and saved in the folder as a picture.
+    TGameReport PlayPictured(int level, uint32_t seed, int rounds, const std::string& shots) {
+        DXWin::TDXWindowSystem windows;
+        auto game = TestSupport::MakeComputerGame(windows);
+        game->Init();
+        try {
+            game->LoadScenario(LevelFile(level), level == Skirmish ? 1 : level);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(LevelFile(level) + ": " + error.what());
+        }
+        Prepare(*game->Scenario, NoPassivePlayer, false, 0);
+        Clock.Set(ClockSeed(seed));
+        game->StartGame(TestSupport::ComputerPlayersParams());
+        const TestSupport::TModalLoops loops(game);
+        return PlayRounds(*game, level, seed, rounds, NoPassivePlayer, [&](const TPlayer& player) {
+            SaveTurnPicture(*game, windows, player, shots);
+        });
+    }
+
+private:
+    static std::string LevelFile(int level) {
+        return level == Skirmish ? SkirmishFile : Data2::GlobalData->LevelFiles[level - 1];
+    }
+
+    // The game of a seed reads 1000 + seed from the clock.
+    static uint32_t ClockSeed(uint32_t seed) { return 1000 + seed; }
+
+    // Before the start: the groups and the sight set, the passive player's planner only
+    // ends its turns.
+    static void Prepare(TScenario& scenario, int passive, bool wideSight, int groups) {
         if (groups > 0)
             SetGroupCount(scenario, groups);
         if (wideSight)
@@ -179,8 +204,21 @@ public:
                 unit->Own.Value(SIGHT) = WideSight;
                 unit->RecalculateStats(true);
             }
+        if (passive >= 0 && passive < scenario.Players.Count())
+            scenario.Players[passive]->AI =
+                std::make_unique<TEndTurnPlanner>(*scenario.Players[passive]);
+    }
+
+    // The rounds of a started game (THeadlessGame or the game object), each computer
+    // turn timed from its first frame to the next player's; onTurn is told of every
+    // computer player whose turn begins.
+    template <class TPlayed>
+    static TGameReport PlayRounds(TPlayed& game, int level, uint32_t seed, int rounds, int passive,
+                                  const std::function<void(const TPlayer&)>& onTurn) {
+        TGameReport report;
+        TScenario& scenario = *game.Scenario;
         bool decided = false;
-        game->ActionExecuted = [&](const TPlayer& player, const TPlayerAction& action) {
+        game.ActionExecuted = [&](const TPlayer& player, const TPlayerAction& action) {
             Mix(report.Trace, uint32_t(scenario.IndexOfPlayer(&player)));
             Mix(report.Trace, action.Code);
             for (const uint32_t p : action.P)
@@ -198,38 +236,30 @@ public:
                     report.FirstFightRound = scenario.Turn;
             }
             // A decided level stays as it is for the report: no next level, no menu.
-            if (game->PendingWinner() >= 0) {
-                game->RequestScenarioEnd(-1);
+            if (game.PendingWinner() >= 0) {
+                game.RequestScenarioEnd(-1);
                 decided = true;
             }
         };
         const std::vector<int> unitsBefore = UnitsPerPlayer(scenario);
         std::map<uint32_t, uint8_t> owners = CityOwners(scenario);
-        Main::TGameParams params;
-        params.Reset();
-        // Without a person the game watches no one, and fights run in the background.
-        // The passive player is played by a planner that only ends its turns.
-        params.Mode = Main::gmNoLocalPlayer;
-        for (auto& each : params.Players)
-            each.Control = Main::pcComputer;
-        if (passive >= 0 && passive < scenario.Players.Count())
-            scenario.Players[passive]->AI =
-                std::make_unique<TEndTurnPlanner>(*scenario.Players[passive]);
-        Clock.Set(1000 + seed); // the single-player game seeds from the clock
         try {
-            game->StartGame(params);
-            const TestSupport::TModalLoops loops(game);
-            TPlayer* onTurn = scenario.CurrentPlayer;
+            TPlayer* onTurnNow = scenario.CurrentPlayer;
             auto turnStart = WallClock::now();
             while (!decided && scenario.Turn <= rounds) {
-                game->Update();
+                // Frames pass only while no thread works on the world, as every run of
+                // the seed sees them.
+                if (TestSupport::ThreadsAtWork(scenario))
+                    std::this_thread::yield();
+                else
+                    game.Update();
                 TPlayer* player = scenario.CurrentPlayer;
-                if (player != onTurn) {
-                    if (onTurn && scenario.IndexOfPlayer(onTurn) != passive) {
+                if (player != onTurnNow) {
+                    if (onTurnNow && scenario.IndexOfPlayer(onTurnNow) != passive) {
                         report.TurnMs.push_back(
                             std::chrono::duration<double, std::milli>(WallClock::now() - turnStart)
                                 .count());
-                        report.TurnErrors += !onTurn->TakeTurnError().empty();
+                        report.TurnErrors += !onTurnNow->TakeTurnError().empty();
                         const auto now = CityOwners(scenario);
                         for (const auto& [id, owner] : now) {
                             const bool changed = owners.count(id) && owners[id] != owner;
@@ -246,10 +276,10 @@ public:
                             !HasTowns(scenario, passive))
                             report.PassiveTownsTakenInRound = scenario.Turn;
                     }
-                    onTurn = player;
+                    onTurnNow = player;
                     // Pictured as its turn begins, in its own sight: what its last turn did.
-                    if (!shots.empty() && player->Type == ptComputer)
-                        SaveTurnPicture(*game, *player, shots);
+                    if (onTurn && player->Type == ptComputer)
+                        onTurn(*player);
                     turnStart = WallClock::now();
                 }
                 if (player->Type == ptComputer && WallClock::now() - turnStart > TurnLimit) {
@@ -267,6 +297,7 @@ public:
             report.Exception = true;
             std::fprintf(stderr, "level %d seed %u: %s\n", level, seed, error.what());
         }
+        game.ActionExecuted = nullptr;
         const std::vector<int> unitsAfter = UnitsPerPlayer(scenario);
         for (size_t i = 0; i < unitsBefore.size(); ++i)
             report.UnitsLost.push_back(std::max(0, unitsBefore[i] - unitsAfter[i]));
@@ -279,7 +310,6 @@ public:
         return report;
     }
 
-private:
     static std::vector<TGroup*> MapGroups(const TScenario& scenario) {
         std::vector<TGroup*> groups;
         for (TMapObject* object : scenario.Objects)
@@ -318,7 +348,8 @@ private:
     }
 
     // The view over the player's largest group, drawn as the screen shows it.
-    void SaveTurnPicture(Main::TGame& game, const TPlayer& player, const std::string& folder) {
+    void SaveTurnPicture(Main::TGame& game, DXWin::TDXWindowSystem& windows, const TPlayer& player,
+                         const std::string& folder) {
         const TScenario& scenario = *game.Scenario;
         const int index = scenario.IndexOfPlayer(&player);
         const TGroup* shown = nullptr;
@@ -333,9 +364,9 @@ private:
             return;
         game.ShowMapScreen();
         game.MapWindow()->SetView(shown->X - 400, shown->Y - 300);
-        Windows.ProcessRequests();
+        windows.ProcessRequests();
         D3DFrame::D3DFramework->ClearBackBuffer();
-        Windows.Draw(D3DFrame::D3DFramework->BackBuffer());
+        windows.Draw(D3DFrame::D3DFramework->BackBuffer());
         Application.SaveBackBuffer(folder + "/round" + std::to_string(scenario.Turn) + "-player" +
                                    std::to_string(index) + ".bmp");
     }
@@ -430,7 +461,7 @@ int ReportTurnsByGroups(TPlayground& playground, int games, int rounds,
             std::vector<double> all;
             for (int seed = 1; seed <= games; ++seed) {
                 const TGameReport report = playground.Play(LevelCount, uint32_t(seed), rounds,
-                                                           NoPassivePlayer, wide, {}, groups);
+                                                           NoPassivePlayer, wide, groups);
                 all.insert(all.end(), report.TurnMs.begin(), report.TurnMs.end());
             }
             std::printf("%d | %s | %zu | %.1f | %.1f\n", groups, wide ? "wide" : "level's",
@@ -450,7 +481,7 @@ int main(int argc, char** argv) {
         const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 6;
         try {
             TPlayground playground;
-            playground.Play(LevelCount, 1, rounds, NoPassivePlayer, false, argv[2]);
+            playground.PlayPictured(LevelCount, 1, rounds, argv[2]);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "bench_ai_play: %s\n", error.what());
             return 1;
