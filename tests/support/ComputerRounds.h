@@ -1,7 +1,6 @@
 // Games of a campaign level between computer players only, on the generated data (see
 // GeneratedData.h), started from a seed and their rounds played so that every run sees
-// the same frames: played by the session alone (THeadlessGame), or by the game object
-// with its screens (ScreenGames.h).
+// the same frames, played by the session alone (THeadlessGame).
 #pragma once
 
 #include "game/world/groups/Group.h"
@@ -32,10 +31,8 @@ struct TRoundsPlayed {
     int HangingPlayer = -1;
 };
 
-// Plays the rounds of a game that has the session's hooks, its tick and its scenario:
-// THeadlessGame or the game object.
-template <class TPlayed>
-class TComputerRoundsOf {
+// Plays the rounds of a headless game.
+class TComputerRounds {
 public:
     // As a round's last end of turn is about to run: every worker has finished, and
     // the next round has not begun.
@@ -44,11 +41,11 @@ public:
     // it, the caller does.
     std::function<void(GameData::TScenario& scenario, int winner)> OnLevelEnd;
     // After each step; may replace the game object (a game saved and loaded).
-    std::function<void(std::unique_ptr<TPlayed>& game)> AfterStep;
+    std::function<void(std::unique_ptr<THeadlessGame>& game)> AfterStep;
     std::chrono::steady_clock::duration TurnLimit = std::chrono::seconds(60);
 
     // Until `rounds` rounds have ended, the level is decided or a turn hangs.
-    TRoundsPlayed Play(std::unique_ptr<TPlayed>& game, int rounds) {
+    TRoundsPlayed Play(std::unique_ptr<THeadlessGame>& game, int rounds) {
         TRoundsPlayed played;
         // Hooks of an earlier play would count into its own, gone record.
         game->ActionDue = nullptr;
@@ -93,7 +90,7 @@ public:
     }
 
 private:
-    void Watch(TPlayed& game, TRoundsPlayed& played) {
+    void Watch(THeadlessGame& game, TRoundsPlayed& played) {
         game.ActionDue = [this, &game, &played](const GameData::TPlayer&,
                                                 const GameData::TPlayerAction& action) {
             GameData::TScenario& scenario = *game.Scenario;
@@ -119,7 +116,5 @@ private:
         };
     }
 };
-
-using TComputerRounds = TComputerRoundsOf<THeadlessGame>;
 
 } // namespace TestSupport

@@ -5,13 +5,22 @@
 
 #include "engine/app/DXApplication.h"
 #include "engine/widgets/DXWindowSystem.h"
+#include "game/world/scenario/FrameRace.h"
 #include "platform/win32/Clock.h"
-#include "tests/support/ComputerRounds.h"
+#include "tests/support/HeadlessGame.h"
 #include "ui/game/Game.h"
 #include "ui/screens/CityWindow.h"
 #include "ui/screens/FightDialog.h"
 
+#include <cstdint>
+#include <memory>
+#include <thread>
+
 namespace TestSupport {
+
+// Work on threads of their own that frames would race: the game object's update skips
+// its frames meanwhile, and a driver waits for it instead of spinning.
+using GameData::ThreadsAtWork;
 
 // The game object with the fight and town screens the computer players use; without
 // the briefing, which would wait for a reader.
@@ -72,15 +81,6 @@ public:
 
 private:
     static constexpr uint32_t ProgramTicksPerSecond = 100;
-};
-
-// The game object's rounds, its conversations' modal loops run by the application.
-class TScreenComputerRounds : public TComputerRoundsOf<Main::TGame> {
-public:
-    TRoundsPlayed Play(std::unique_ptr<Main::TGame>& game, int rounds) {
-        const TModalLoops loops(game);
-        return TComputerRoundsOf::Play(game, rounds);
-    }
 };
 
 } // namespace TestSupport
