@@ -61,6 +61,11 @@ void TActionThread::Join() {
         FThread.join();
 }
 
+bool TActionThread::AwaitEnd(std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> guard(FLock);
+    return FEnded.wait_for(guard, limit, [this] { return !FRunning; });
+}
+
 void TActionThread::Execute() {
     try {
         if (FTask)
@@ -75,6 +80,7 @@ void TActionThread::Execute() {
     }
     const std::lock_guard<std::mutex> guard(FLock);
     FRunning = false;
+    FEnded.notify_all();
 }
 
 } // namespace Base

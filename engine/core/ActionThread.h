@@ -6,6 +6,8 @@
 #include "platform/classlib/AnsiString.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -37,6 +39,9 @@ public:
     void Stop();
     // Waits for the task to end by itself, without asking it to stop.
     void Join();
+    // Waits at most the limit for the task to end, without asking it to stop; true
+    // when no task runs. A waiting owner wakes as the task ends, not at its next poll.
+    bool AwaitEnd(std::chrono::milliseconds limit) const;
     // Long tasks poll this to end early when the owner stops them.
     bool StopRequested() const { return FStopRequested.load(); }
 
@@ -48,6 +53,7 @@ private:
     void Execute();
 
     mutable std::mutex FLock;
+    mutable std::condition_variable FEnded;
     std::thread FThread;
     std::function<void()> FTask;
     std::atomic<bool> FStopRequested{false};

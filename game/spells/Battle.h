@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -144,6 +145,8 @@ public:
     void StartAttackerAIThread();
     void StartDefenderAIThread();
     bool IsAIThreadRunning() const;
+    // Waits at most the limit for the running decision to end; at once without one.
+    void AwaitDecision(std::chrono::milliseconds limit) const;
     void FreeAIThread();
     bool HasAIThread() const { return AIThread != nullptr; }
 

@@ -57,6 +57,11 @@ bool TBattle::IsAIThreadRunning() const {
     return AIThread && AIThread->IsRunning();
 }
 
+void TBattle::AwaitDecision(std::chrono::milliseconds limit) const {
+    if (AIThread)
+        AIThread->AwaitEnd(limit);
+}
+
 void TBattle::FreeAIThread() {
     AIThread.reset();
 }

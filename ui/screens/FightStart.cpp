@@ -22,7 +22,6 @@
 #include "ui/game/UnitInfoControl.h"
 
 #include <chrono>
-#include <thread>
 
 namespace Main {
 
@@ -257,8 +256,8 @@ bool TFightDialog::WaitFor(const std::function<bool()>& ready, uint32_t maxSteps
             // will come.
             if (maxSteps == 0 && !answerPossible)
                 return false;
-            if (Battle.IsAIThreadRunning())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Wakes as the decision ends.
+            Battle.AwaitDecision(std::chrono::milliseconds(5));
         }
     }
     return !WaitGivenUp() && (ready() || maxSteps != 0);

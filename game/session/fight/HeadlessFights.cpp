@@ -11,6 +11,14 @@ namespace GameSession {
 
 using namespace GameData;
 
+namespace {
+
+// A decision under way wakes the wait as it ends; a peer's answer is polled for.
+constexpr std::chrono::milliseconds DecisionWait{5};
+constexpr std::chrono::milliseconds PeerWait{1};
+
+} // namespace
+
 void THeadlessFights::StartGroupFight(TGroup* attacker, TGroup* defender) {
     FAttacker = attacker;
     FDefender = defender;
@@ -70,7 +78,10 @@ bool THeadlessFights::WaitFor(const std::function<bool()>& ready) {
         // peer can still answer.
         if (!FFight.Battle.HasAIThread() && !FSession.Scenario().IsNetworked())
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (FFight.Battle.IsAIThreadRunning())
+            FFight.Battle.AwaitDecision(DecisionWait);
+        else
+            std::this_thread::sleep_for(PeerWait);
     }
 }
 

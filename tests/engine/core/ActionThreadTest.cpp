@@ -134,3 +134,16 @@ TEST(ActionThread, AnUnknownPriorityIsRefusedBeforeStarting) {
     EXPECT_THROW(thread.Start(7), ClassLib::Exception);
     EXPECT_FALSE(thread.IsRunning());
 }
+
+TEST(ActionThread, AnOwnerAwaitingTheEndWakesAsTheTaskEnds) {
+    Task task;
+    TActionThread thread;
+    EXPECT_TRUE(thread.AwaitEnd(std::chrono::milliseconds(0))) << "no task runs";
+    thread.SetMethodAction(&Task::Blocking, &task);
+    thread.Start(0);
+    EXPECT_FALSE(thread.AwaitEnd(std::chrono::milliseconds(1)));
+    task.gate.Open();
+    // Long enough never to run out on a loaded machine: it returns as the task ends.
+    EXPECT_TRUE(thread.AwaitEnd(std::chrono::minutes(10)));
+    EXPECT_EQ(task.runs, 1);
+}
