@@ -31,6 +31,9 @@ public:
     // choosing side's three command records. False, changing nothing, when the set
     // breaks the battle's rules or no side is choosing.
     virtual bool SetSideCommands(uint32_t answer, const uint32_t* commands) = 0;
+    // The side the person at this machine chooses for is given the computer's commands
+    // (the fight screen's automatic answer); any other side is left as it is.
+    virtual void AssignAutomatically() = 0;
     // Draws the battle picture again after the surfaces were restored or re-created.
     virtual void PaintBackdrop() = 0;
     // Whether a fight is running (shown or in the background).

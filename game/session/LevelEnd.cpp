@@ -1,9 +1,13 @@
 #include "game/session/LevelEnd.h"
 
+#include "game/session/GameLog.h"
+#include "game/session/GameServices.h"
+#include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/Transfer.h"
+#include "platform/classlib/Exception.h"
 
 #include <algorithm>
 
@@ -35,6 +39,29 @@ TGameParams NextLevelParams(const TScenario& next) {
     for (int i = 0; i < next.PlayerCount() && size_t(i) < params.Players.size(); ++i)
         params.Players[size_t(i)].Name = next.Players[i]->Name;
     return params;
+}
+
+std::unique_ptr<TScenario> ReadCampaignLevel(int32_t level, const TScenario& services) {
+    if (!Data2::GlobalData || level < 1 || level > Data2::GlobalData->LevelCount)
+        throw ClassLib::Exception(ClassLib::Format("The campaign has no level %d.", int(level)));
+    return ReadScenarioFile(Data2::GlobalData->LevelFiles[level - 1], services);
+}
+
+bool LevelTakesTransfer(int32_t level) {
+    return level > 2;
+}
+
+void TransferIntoLevel(TScenario& next, TTransfer& transfer, const TTransferChoice& choose) {
+    transfer.TakeWaitingUnits(next);
+    transfer.PreselectRequiredUnits(next);
+    if (choose)
+        choose(next, transfer);
+    try {
+        transfer.PlaceTransferredUnits(next, CampaignPlayer);
+    } catch (const ClassLib::Exception& error) {
+        LogProblem(ClassLib::Format("The units carried over could not be placed: %s",
+                                    error.Message.c_str()));
+    }
 }
 
 namespace {

@@ -1,11 +1,13 @@
-// How a finished scenario ends, and what the campaign's player carries from a won level
-// into the next one.
+// How a finished scenario ends, what the campaign's player carries from a won level
+// into the next one, and how the next level is read and its carried units join it.
 #pragma once
 
 #include "engine/core/DynamicArray.h"
 #include "game/session/GameParams.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace GameData {
 class TScenario;
@@ -31,6 +33,22 @@ void CarryIntoLevel(GameData::TScenario& next, const TLevelCarry& carry);
 // The next level starts as a single-player game of the campaign's player, every player
 // keeping the name the level gives it.
 TGameParams NextLevelParams(const GameData::TScenario& next);
+
+// The campaign's level (1 the first) read from its file with the services; raises "The
+// campaign has no level N." when there is none.
+std::unique_ptr<GameData::TScenario> ReadCampaignLevel(int32_t level,
+                                                       const GameData::TScenario& services);
+// Units are carried into a level from the third on: the second begins without the
+// first's.
+bool LevelTakesTransfer(int32_t level);
+// Who picks the carried units that come along beyond the required ones.
+using TTransferChoice = std::function<void(GameData::TScenario& next, GameData::TTransfer&)>;
+// The carried units join the level about to start: the loose units the level hands over
+// are added, those it requires chosen, `choose` (if any) picks among the others, and the
+// chosen are placed on the campaign player's start area. Units that cannot be placed
+// are left behind with a line in the log.
+void TransferIntoLevel(GameData::TScenario& next, GameData::TTransfer& transfer,
+                       const TTransferChoice& choose);
 
 enum class TEndingKind : uint8_t {
     // A network game: back to the menu.

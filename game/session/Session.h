@@ -117,18 +117,24 @@ public:
     // ran (tools that watch, save or measure play).
     std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionDue;
     std::function<void(const GameData::TPlayer&, const GameData::TPlayerAction&)> ActionExecuted;
-    // Called at every step of an unseen fight's wait for a side's answer: the owner may
-    // post it (a person's commands from its stream) or read its peers. The wait is given
-    // up once nothing is posted and no computer side or peer can still answer.
+    // Called at every step of an unseen fight's wait for a side's answer, and of an
+    // unshown page's wait for its answer: the owner may post it (a person's commands or
+    // answer) or read its peers. The fight's wait is given up once nothing is posted and
+    // no computer side or peer can still answer; the page closes once nothing is posted.
     std::function<void()> Waiting;
+
+    // The fight screen installed, or the session's own unseen fights.
+    TFightScreen& FightRunner() const;
+    // A conversation's page waits for its answer.
+    bool PageWaiting() const { return FPage && FPage->Answer == 0; }
+    // The page waiting offers that answer (TalkPages.h).
+    bool PageOffers(int32_t answer) const;
 
 private:
     // Whose eyes the game looks through as the player's turn begins.
     void ChooseViewer(GameData::TPlayer& player);
     void ExecuteActionOf(GameData::TPlayer& player, const GameData::TPlayerAction& action);
     void Refuse(GameData::TPlayer& player);
-    // The fight screen installed, or the session's own unseen fights.
-    TFightScreen& FightRunner() const;
     void ExecuteAttack(GameData::TPlayer& player, const GameData::TPlayerAction& action);
     void ExecuteEndTurn(GameData::TPlayer& player);
     void ExecuteReport(GameData::TPlayer& player, uint32_t outcome);

@@ -157,14 +157,20 @@ void TSession::PostComputerAnswer() {
 
 void TSession::AwaitAnswerHeadless() {
     // The answer is an action like any other, the player on turn's own (a computer
-    // player's, or one posted beforehand); a page nobody answers closes.
+    // player's, one posted beforehand or while it waits); a page nobody answers closes.
     for (int tries = 0; tries < MaxHeadlessPageActions && !FClosed && FPage->Answer == 0; ++tries) {
         PostComputerAnswer();
+        if (Waiting)
+            Waiting();
         const TPlayer* player = FScenario.PlayerAt(FScenario.CurrentPlayerIndex);
         if (!player || !player->HasPendingAction())
             return;
         ExecuteAction();
     }
+}
+
+bool TSession::PageOffers(int32_t answer) const {
+    return PageWaiting() && OffersAnswer(FPage->Choices, answer);
 }
 
 void TSession::ExecuteConversationChoice(int32_t answer) {

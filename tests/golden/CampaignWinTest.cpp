@@ -22,7 +22,7 @@
 #include "src/GameWindows.h"
 #include "src/StartUp.h"
 #include "tests/src/ProgramFixture.h"
-#include "tests/support/CampaignPerson.h"
+#include "tests/support/CampaignPersonScreens.h"
 #include "tests/support/GameDigest.h"
 #include "tests/support/ScreenGames.h"
 #include "ui/game/Game.h"
@@ -62,7 +62,8 @@ protected:
     }
 
     void Install(Main::TGame& game) {
-        Person = std::make_unique<TestSupport::TCampaignPerson>(game);
+        Seat = std::make_unique<TestSupport::TScreenPersonSeat>(game);
+        Person = std::make_unique<TestSupport::TCampaignPerson>(*Seat);
         App.OnUpdate = [this, &game] {
             // The fight's own loop runs these updates too: none while the computer
             // chooses a side's commands on its thread.
@@ -125,6 +126,7 @@ protected:
         update();
     }
 
+    std::unique_ptr<TestSupport::TScreenPersonSeat> Seat;
     std::unique_ptr<TestSupport::TCampaignPerson> Person;
     std::vector<std::string> Briefings;
     std::vector<std::string> Videos;

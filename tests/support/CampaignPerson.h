@@ -7,10 +7,15 @@
 // hero first to the ford while the ferryman's quest runs, a small group to join an own
 // group near it, any enemy group in sight near a group attacked, else the march on the
 // town the level's task names (global 11). Then it ends the turn with the command bar's
-// button.
+// button. It reaches the game through a seat: the game object's screens
+// (CampaignPersonScreens.h) or the session alone (TSessionPersonSeat).
 #pragma once
 
 #include "game/script/QuestObjective.h"
+#include "game/session/FightScreen.h"
+#include "game/session/Session.h"
+#include "game/session/TalkPages.h"
+#include "game/session/town/TownRules.h"
 #include "game/world/cities/City.h"
 #include "game/world/cities/Merchants.h"
 #include "game/world/groups/Group.h"
@@ -18,19 +23,66 @@
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
-#include "ui/game/ButtonWindow.h"
-#include "ui/game/Game.h"
-#include "ui/game/TalkDialog.h"
-#include "game/session/TownScreen.h"
-#include "ui/screens/FightDialog.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace TestSupport {
+
+// What the person sees of the game and how it acts beyond posting its actions.
+class TPersonSeat {
+public:
+    virtual ~TPersonSeat() = default;
+    // The scenario in play; null between games.
+    virtual GameData::TScenario* Scenario() const = 0;
+    // A fight runs that the person may take part in.
+    virtual bool Fighting() const = 0;
+    // The person's side of the running fight gets the computer's commands.
+    virtual void AssignFightCommands() = 0;
+    // A conversation's page waits for its answer, and which answers it offers
+    // (TalkPages.h).
+    virtual bool PageWaiting() const = 0;
+    virtual bool PageOffers(int32_t answer) const = 0;
+    // The map takes the person's orders: the game runs and no conversation plays.
+    virtual bool TakesOrders() const = 0;
+    // The town whose gate group stands in it now; null between visits.
+    virtual const GameData::TCity* OpenTown() const = 0;
+    // The person ends its turn as the map's command bar does.
+    virtual void EndTurn(GameData::TPlayer& player) = 0;
+};
+
+// The person at a session without screens: the fight it takes part in plays unseen, its
+// pages wait unshown; the session's owner lets the person step while they wait.
+class TSessionPersonSeat : public TPersonSeat {
+public:
+    explicit TSessionPersonSeat(const std::unique_ptr<GameSession::TSession>& session)
+        : FSession(session) {}
+
+    GameData::TScenario* Scenario() const override {
+        return FSession ? &FSession->Scenario() : nullptr;
+    }
+    bool Fighting() const override { return FSession && FSession->FightRunner().Fighting(); }
+    void AssignFightCommands() override { FSession->FightRunner().AssignAutomatically(); }
+    bool PageWaiting() const override { return FSession && FSession->PageWaiting(); }
+    bool PageOffers(int32_t answer) const override {
+        return FSession && FSession->PageOffers(answer);
+    }
+    bool TakesOrders() const override { return FSession && !FSession->Talking(); }
+    const GameData::TCity* OpenTown() const override {
+        const GameData::TScenario* scenario = Scenario();
+        return scenario && scenario->InCity ? GameSession::VisitedTown(*scenario) : nullptr;
+    }
+    void EndTurn(GameData::TPlayer& player) override {
+        player.PostAction(true, GameData::MakeAction(GameData::acEndTurn));
+    }
+
+private:
+    const std::unique_ptr<GameSession::TSession>& FSession;
+};
 
 class TCampaignPerson {
 public:
@@ -45,26 +97,25 @@ public:
     // Orders per group and turn: a walk stopped by a sighting is ordered once more.
     static constexpr int OrdersPerGroup = 2;
 
-    explicit TCampaignPerson(Main::TGame& game) : FGame(game) {}
+    explicit TCampaignPerson(TPersonSeat& seat) : FSeat(seat) {}
 
     void Step() {
-        if (!FGame.Scenario)
+        if (!FSeat.Scenario())
             return;
         // In any side's turn: the person's side of a fight it is drawn into.
-        if (FGame.FightDialog && FGame.FightDialog->Fighting()) {
-            if (auto* dialog = dynamic_cast<Main::TFightDialog*>(FGame.FightDialog.get()))
-                dialog->AssignAutomatically();
+        if (FSeat.Fighting()) {
+            FSeat.AssignFightCommands();
             return;
         }
-        GameData::TScenario& scenario = *FGame.Scenario;
+        GameData::TScenario& scenario = *FSeat.Scenario();
         GameData::TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex);
         if (!player || player->Type != GameData::ptLocal || player->HasPendingAction())
             return;
-        if (FGame.TalkDialog) {
-            Answer(*FGame.TalkDialog, *player);
+        if (FSeat.PageWaiting()) {
+            Answer(*player);
             return;
         }
-        if (!FGame.Active || FGame.Talking() || scenario.IsBusy() || !scenario.AnimationsFinished())
+        if (!FSeat.TakesOrders() || scenario.IsBusy() || !scenario.AnimationsFinished())
             return;
         if (FPlannedTurn != scenario.Turn || FPlannedPlayer != scenario.CurrentPlayerIndex ||
             FPlannedScenario != &scenario) {
@@ -85,7 +136,7 @@ public:
         }
         if (VisitTown(scenario, *player))
             return;
-        if (FGame.TownWindow && FGame.TownWindow->Town()) {
+        if (FSeat.OpenTown()) {
             Post(*player, GameData::MakeAction(GameData::acLeaveCity));
             return;
         }
@@ -102,11 +153,7 @@ public:
             Post(*player, GameData::MakeAction(GameData::acSelectObject, next->ID));
             return;
         }
-        // A game object without the map screen's command bar takes the action itself.
-        if (Main::TButtonWindow* bar = FGame.CommandBar())
-            bar->EndTurnClick();
-        else
-            Post(*player, GameData::MakeAction(GameData::acEndTurn));
+        FSeat.EndTurn(*player);
     }
 
 private:
@@ -115,10 +162,9 @@ private:
     }
 
     // The first answer where a page offers answers, else on to the next page.
-    static void Answer(const Main::TTalkDialog& dialog, GameData::TPlayer& player) {
-        for (const int32_t result :
-             {Main::TTalkDialog::FirstAnswer, Main::TTalkDialog::ContinueResult})
-            if (dialog.Offers(result)) {
+    void Answer(GameData::TPlayer& player) const {
+        for (const int32_t result : {GameSession::FirstChoiceAnswer, GameSession::ContinueAnswer})
+            if (FSeat.PageOffers(result)) {
                 player.PostAction(
                     true, GameData::MakeAction(GameData::acConversationChoice, uint32_t(result)));
                 return;
@@ -128,7 +174,7 @@ private:
     // One step of the visit to the next own town not visited this turn; false once
     // every town has been visited.
     bool VisitTown(const GameData::TScenario& scenario, GameData::TPlayer& player) {
-        const GameData::TCity* open = FGame.TownWindow ? FGame.TownWindow->Town() : nullptr;
+        const GameData::TCity* open = FSeat.OpenTown();
         if (open && FEntering == open->ID) {
             if (const GameData::TUnit* hire = Affordable(*open, player)) {
                 FTried.push_back(hire->ID);
@@ -185,7 +231,7 @@ private:
     // The first unit for hire in the town that the player's gold pays for.
     const GameData::TUnit* Affordable(const GameData::TCity& town,
                                       const GameData::TPlayer& player) const {
-        const auto index = uint32_t(FGame.Scenario->IndexOfPlayer(&player));
+        const auto index = uint32_t(FSeat.Scenario()->IndexOfPlayer(&player));
         for (const GameData::TUnit* unit : town.Civilians) {
             const int64_t price = town.PurchasePrice(GameData::pkHireUnit, unit->ID, index, 0);
             if (price >= 0 && price <= player.Gold && !Tried(unit->ID))
@@ -368,7 +414,7 @@ private:
         return nearest;
     }
 
-    Main::TGame& FGame;
+    TPersonSeat& FSeat;
     int FPlannedTurn = 0;
     int FPlannedPlayer = -1;
     const GameData::TScenario* FPlannedScenario = nullptr;

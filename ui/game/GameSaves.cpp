@@ -3,6 +3,7 @@
 // the whole file into a scenario of its own before the running game is let go. What a
 // save holds is the session's (game/session/SavedGame.h); the game adds the folder,
 // the thumbnail, the loading picture and the messages.
+#include "game/session/LevelEnd.h"
 #include "game/session/SavedGame.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
@@ -48,7 +49,8 @@ void TGame::Autosave() {
 void TGame::SaveLevelAutosave() {
     if (Screens.CaptureThumbnail)
         Screens.CaptureThumbnail();
-    SaveGame(ClassLib::Format("auto%02d", int(Level)) + ".sav", true, Level > 2);
+    SaveGame(ClassLib::Format("auto%02d", int(Level)) + ".sav", true,
+             GameSession::LevelTakesTransfer(Level));
 }
 
 bool TGame::LoadGame(const AnsiString& name) {

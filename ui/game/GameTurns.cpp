@@ -2,6 +2,7 @@
 // the start of every turn.
 #include "engine/widgets/DXWindowSystem.h"
 #include "game/session/GameServices.h"
+#include "game/session/LevelEnd.h"
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
@@ -42,10 +43,7 @@ void TGame::AdoptScenario(std::unique_ptr<GameData::TScenario> scenario, int32_t
 
 void TGame::LoadNextLevel() {
     FNextScenario.reset();
-    if (!Data2::GlobalData || Level < 0 || Level >= Data2::GlobalData->LevelCount)
-        throw ClassLib::Exception(
-            ClassLib::Format("The campaign has no level %d.", int(Level + 1)));
-    FNextScenario = ReadScenario(Data2::GlobalData->LevelFiles[Level]);
+    FNextScenario = GameSession::ReadCampaignLevel(Level + 1, *FServices);
     FNextLevel = Level + 1;
 }
 
@@ -79,7 +77,7 @@ void TGame::StartGame(const TGameParams& params) {
     GameData::TScenario& scenario = *Scenario;
     scenario.CreateSurfaces();
     BindScreens(&scenario);
-    if (Level > 2)
+    if (GameSession::LevelTakesTransfer(Level))
         OpenTransferWindow();
 
     Mode = params.Mode;

@@ -78,22 +78,18 @@ void TGame::OpenTransferWindow() {
     if (!Scenario)
         return;
     Deactivate();
-    Transfer.TakeWaitingUnits(*Scenario);
-    Transfer.PreselectRequiredUnits(*Scenario);
     PlayBriefingMusic();
     if (FWindowSystem)
         FWindowSystem->SetForcedCursor(nullptr);
-    if (Screens.TransferWindow)
-        Screens.TransferWindow(*Scenario, Transfer);
-    else
-        // Without the window the units the level requires still come along.
-        ReportMissingScreen(TGameScreen::TransferWindow);
-    try {
-        Transfer.PlaceTransferredUnits(*Scenario, CampaignPlayer);
-    } catch (const ClassLib::Exception& error) {
-        LogProblem(ClassLib::Format("The units carried over could not be placed: %s",
-                                    error.Message.c_str()));
-    }
+    GameSession::TransferIntoLevel(*Scenario, Transfer,
+                                   [this](TScenario& next, TTransfer& transfer) {
+                                       if (Screens.TransferWindow)
+                                           Screens.TransferWindow(next, transfer);
+                                       else
+                                           // Without the window the units the level requires still
+                                           // come along.
+                                           ReportMissingScreen(TGameScreen::TransferWindow);
+                                   });
 }
 
 void TGame::PlayVideo(const char* name) {

@@ -145,7 +145,7 @@ public:
     void PostSideCommands();
     void Flee();
     void Accept();
-    void AssignAutomatically();
+    void AssignAutomatically() override;
     void ClickSlot(int slot);
     void CancelSlot(int slot);
     void ChooseSpell(int slot);

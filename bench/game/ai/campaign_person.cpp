@@ -1,46 +1,52 @@
 // The sample campaign played from New Game to the credits by the scripted person of the
 // golden runs (tests/support/CampaignPerson.h) against the levels' computer players,
-// once per difficulty and seed: the game object as the program makes it, its fights
-// and towns on the real screens, the briefings and videos skipped as a click skips
-// them, and in the transfer window the units the level requires taken along with as
-// many others as it allows. Reports per level: who won, in which turn, the fights the
-// person fought and won, the towns that changed owner, the units the person lost and
-// its gold. A report for people, not a test: it prints a table and never fails.
+// once per difficulty and seed: the game's session alone, headless, as the game object
+// drives it between levels (the level's ending, the next level read and given what the
+// won level carries, the carried units placed), the person's fights given the
+// computer's commands, the videos and briefings not shown, and of the carried units
+// those the level requires taken along with as many others as it allows. Reports per
+// level: who won, in which turn, the fights the person fought, the towns that changed
+// owner, the units the person lost and its gold. A report for people, not a test: it
+// prints a table and never fails.
 //
 // With VRN_PROGRESS set, each of the person's ends of turn is written to the error output
 // with its units on the map, its gold, the ferryman's count of ford sightings and where
 // its groups stand, and who holds the town the level's task names.
 //
-// With VRN_KEEP_SAVES set to a folder, the autosave at the start of each of the person's turns
-// is copied to "level<L>-turn<TT>/autosave.sav" there, and the level-start saves beside those
-// folders. A save is scrambled with its file name, so each keeps its name: put into the
-// program's save folder, it is loaded from the main menu.
+// With VRN_KEEP_SAVES set to a folder, the game is saved at the start of each of the
+// person's turns as "level<L>-turn<TT>/autosave.sav" there, and at each level's start as
+// "auto<LL>.sav" beside those folders. A save is scrambled with its file name, so each
+// keeps its name: put into the program's save folder, it is loaded from the main menu.
 //
 //   bench_campaign_person [seeds = 3] [first seed = 1] [difficulty = all, 0 easy .. 2 hard]
-#include "engine/app/DXApplication.h"
 #include "engine/core/Random.h"
+#include "game/session/GameParams.h"
+#include "game/session/GameServices.h"
+#include "game/session/LevelEnd.h"
+#include "game/session/SavedGame.h"
+#include "game/session/Session.h"
 #include "game/world/cities/City.h"
 #include "game/world/data/GlobalData.h"
+#include "game/world/data/MainData.h"
 #include "game/world/groups/Group.h"
 #include "game/world/orders/MovementSpeed.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
+#include "game/world/scenario/FrameRace.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/Transfer.h"
 #include "game/world/units/Unit.h"
 #include "tests/support/CampaignPerson.h"
 #include "tests/support/GeneratedData.h"
-#include "tests/support/ScreenGames.h"
-#include "tests/support/TempDir.h"
-#include "ui/game/Game.h"
-#include "ui/screens/FightDialog.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,7 +125,13 @@ std::vector<int> TownOwners(const TScenario& scenario) {
 
 class TCampaignDriver {
 public:
-    TCampaignDriver() : FData(VRN_PROGRAM_DIR, 3) { Data2::SavePath = FSaves.Path(); }
+    TCampaignDriver() : FServices(GameSession::MakeGameServices()) {
+        // As the program does: the difficulty scales the computer players' blows.
+        FServices->Settings = &GameSettings;
+    }
+    ~TCampaignDriver() { CloseLevel(); }
+    TCampaignDriver(const TCampaignDriver&) = delete;
+    TCampaignDriver& operator=(const TCampaignDriver&) = delete;
 
     TCampaignRun Play(int difficulty, uint32_t seed) {
         TCampaignRun run;
@@ -127,165 +139,228 @@ public:
         GameSettings.Difficulty = difficulty;
         GameSettings.ConfirmEndTurn = false;
         GameSettings.MovementSpeed = MovementSpeedCount - 1;
-        // The program's own game object: the talk dialog asks it whose turn it is.
-        Main::Game = TestSupport::MakeComputerGame(FData.Windows);
-        std::unique_ptr<Main::TGame>& game = Main::Game;
-        // As the program does: the difficulty scales the computer players' blows.
-        game->Services().Settings = &GameSettings;
-        Install(*game, run);
-        TestSupport::TCampaignPerson person(*game);
-        Main::TGame* const owner = game.get();
-        DXApp::Application->SetTicksPerSecond(100);
-        DXApp::Application->Active = true;
-        // Called here through this copy: a modal loop inside restores the application's
-        // callback by assigning it anew.
-        const std::function<void()> update = [this, owner, &person, &run] {
-            TestSupport::AwaitFightDecision(*owner);
-            owner->Update();
-            FData.Windows.Tick();
-            WatchFight(*owner, run);
-            person.Step();
-        };
-        DXApp::Application->OnUpdate = update;
+        TestSupport::TSessionPersonSeat seat(FSession);
+        TestSupport::TCampaignPerson person(seat);
+        FRun = &run;
+        FPerson = &person;
+        FTransfer.Clear();
         try {
             Base::InitRandomStates();
-            FData.Clock.Set(1000 + seed);
-            StartCampaign(*game);
-            while (game->Scenario && !run.Menu) {
-                if (SteadyClock::now() - start > TimeLimit || game->Scenario->Turn > TurnLimit) {
-                    run.Problem = "level " + std::to_string(game->Level) + " still open in turn " +
-                                  std::to_string(game->Scenario->Turn);
+            // The clock a game of this machine is seeded from, as the program's manual
+            // clock shows it: moved on by every update.
+            FClock = 1000 + seed;
+            StartLevel(GameSession::ReadCampaignLevel(1, *FServices), 1);
+            while (FScenario && !run.Menu) {
+                if (SteadyClock::now() - start > TimeLimit || FScenario->Turn > TurnLimit) {
+                    run.Problem = "level " + std::to_string(FLevel) + " still open in turn " +
+                                  std::to_string(FScenario->Turn);
                     break;
                 }
-                if (TestSupport::ThreadsAtWork(*game->Scenario)) {
+                if (GameData::ThreadsAtWork(*FScenario)) {
                     std::this_thread::yield();
                     continue;
                 }
-                FData.Clock.Advance(10);
-                update();
+                FClock += 10;
+                Update();
             }
         } catch (const std::exception& error) {
             run.Problem = error.what();
         }
-        if (game->Scenario && game->Scenario->CurrentPlayer)
-            game->Scenario->CurrentPlayer->StopThread();
-        DXApp::Application->OnUpdate = nullptr;
-        DXApp::Application->Active = false;
-        Main::Game.reset();
+        CloseLevel();
+        FRun = nullptr;
+        FPerson = nullptr;
         run.Seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
         return run;
     }
 
 private:
-    // As the main menu's New does.
-    static void StartCampaign(Main::TGame& game) {
-        game.Level = 0;
-        game.LoadNextLevel();
-        if (!game.TakeNextLevel())
-            throw std::runtime_error("campaign level 1 was not loaded");
-        game.SaveLevelAutosave();
-        Main::TGameParams params;
-        params.Reset();
-        for (int i = 0; i < game.Scenario->PlayerCount(); ++i)
-            params.Players[size_t(i)].Name = game.Scenario->Players[i]->Name;
-        game.StartGame(params);
+    // One update of the game, then the person's step, as the program's loop runs them.
+    void Update() {
+        const GameSession::TTickOutcome outcome = FSession->Update();
+        if (outcome.GameOver) {
+            FRun->Problem = "the game was over";
+            FRun->Menu = true;
+            return;
+        }
+        if (outcome.Winner >= 0) {
+            FinishLevel(outcome.Winner);
+            return;
+        }
+        FPerson->Step();
     }
 
-    void Install(Main::TGame& game, TCampaignRun& run) {
-        game.Screens.LoadingTask = [](const std::function<void()>& task) { task(); };
-        game.Screens.Video = [&run](const char* name) { run.Videos.push_back(name); };
-        game.Screens.Credits = [&run] { run.Credits = true; };
-        game.Screens.MainMenu = [&run](Main::TMenuPage) { run.Menu = true; };
-        game.Screens.ScenarioBook = [this, &game, &run](const ClassLib::AnsiString&,
-                                                        const ClassLib::AnsiString&) {
-            BeginLevel(game, run);
-        };
-        game.Screens.TransferWindow = [&run](TScenario& scenario, TTransfer& transfer) {
-            // The required units are chosen already; the others follow while there is room.
-            while (transfer.Available.Count() > 0 &&
-                   uint32_t(transfer.Transferred.Count()) < scenario.MaxTransferUnits)
-                transfer.MoveToTransferred(transfer.Available[0]);
-            run.Carried = transfer.Transferred.Count();
-        };
-        game.ActionExecuted = [this, &game, &run](const TPlayer&, const TPlayerAction& action) {
-            if (run.Levels.empty() || !game.Scenario)
-                return;
-            TLevelResult& level = run.Levels.back();
-            const TScenario& scenario = *game.Scenario;
-            const std::vector<int> owners = TownOwners(scenario);
-            for (size_t i = 0; i < owners.size() && i < FOwners.size(); ++i)
-                if (owners[i] != FOwners[i])
-                    ++level.TownsChanged;
-            FOwners = owners;
-            const int units = PersonUnits(scenario);
-            if (units < FUnits)
-                level.UnitsLost += FUnits - units;
-            FUnits = units;
-            if (action.Code == acReport && scenario.CurrentPlayerIndex == CampaignPlayer)
-                KeepSaves(game.Level, scenario.Turn);
-            if (action.Code == acEndTurn && scenario.CurrentPlayerIndex == CampaignPlayer &&
-                std::getenv("VRN_PROGRESS"))
-                std::fprintf(stderr,
-                             "level %d turn %d: %d units, gold %d, ford %d, target %s; groups%s\n",
-                             game.Level, scenario.Turn, units,
-                             scenario.PlayerAt(CampaignPlayer)->Gold, scenario.Globals[10],
-                             TargetTown(scenario).c_str(), PersonGroups(scenario).c_str());
-            if (game.PendingWinner() >= 0 && level.Winner < 0) {
-                level.Winner = game.PendingWinner();
-                level.Turn = scenario.Turn;
-                if (const TPlayer* person = scenario.PlayerAt(CampaignPlayer))
-                    level.Gold = person->Gold;
-            }
-        };
+    // As the game object ends a scenario, without its screens.
+    void FinishLevel(int32_t winner) {
+        TCampaignRun& run = *FRun;
+        const GameSession::TScenarioEnding ending = GameSession::EndScenario(
+            *FScenario, FSession->Mode(), winner, FLevel, Data2::GlobalData->LevelCount, FTransfer);
+        const int32_t level = FLevel;
+        CloseLevel();
+        if (ending.EndingVideo >= 0)
+            run.Videos.emplace_back(Data2::MainData->EndingVideos[ending.EndingVideo]);
+        switch (ending.Kind) {
+        case GameSession::TEndingKind::Menu:
+            break;
+        case GameSession::TEndingKind::Defeat:
+            run.Videos.emplace_back(Data2::MainData->InterludeVideos[ending.DefeatVideo]);
+            break;
+        case GameSession::TEndingKind::CampaignDone:
+            run.Credits = true;
+            break;
+        case GameSession::TEndingKind::NextLevel: {
+            std::unique_ptr<TScenario> next = GameSession::ReadCampaignLevel(level + 1, *FServices);
+            GameSession::CarryIntoLevel(*next, ending.Carry);
+            StartLevel(std::move(next), level + 1);
+            return;
+        }
+        }
+        run.Menu = true;
     }
 
-    // The fight screen opens only for fights the person takes part in.
-    void WatchFight(const Main::TGame& game, TCampaignRun& run) {
-        const bool fighting =
-            game.FightDialog && game.FightDialog->Fighting() &&
-            dynamic_cast<const Main::TFightDialog&>(*game.FightDialog).Background == 0;
-        if (fighting && !FFighting && !run.Levels.empty())
-            ++run.Levels.back().Fights;
-        FFighting = fighting;
+    // The level starts as the game object starts it: its start saved, the carried units
+    // placed, the session started from the clock.
+    void StartLevel(std::unique_ptr<TScenario> scenario, int32_t level) {
+        FScenario = std::move(scenario);
+        FLevel = level;
+        KeepLevelStart();
+        if (GameSession::LevelTakesTransfer(level))
+            GameSession::TransferIntoLevel(
+                *FScenario, FTransfer, [this](TScenario& next, TTransfer& transfer) {
+                    // The required units are chosen already; the others follow while there is
+                    // room.
+                    while (transfer.Available.Count() > 0 &&
+                           uint32_t(transfer.Transferred.Count()) < next.MaxTransferUnits)
+                        transfer.MoveToTransferred(transfer.Available[0]);
+                    FRun->Carried = transfer.Transferred.Count();
+                });
+        FSession = std::make_unique<GameSession::TSession>(*FScenario);
+        FSession->ActionDue = [this](const TPlayer& player, const TPlayerAction& action) {
+            CountFight(player, action);
+        };
+        FSession->ActionExecuted = [this](const TPlayer&, const TPlayerAction& action) {
+            Watch(action);
+        };
+        // The person answers its pages and gives its fights' commands while the session
+        // waits for them.
+        FSession->Waiting = [this] { FPerson->Step(); };
+        BeginLevel();
+        FSession->StartGame(GameSession::NextLevelParams(*FScenario), FClock);
     }
 
-    // The report that begins the person's turn has just written its autosave.
-    void KeepSaves(int level, int turn) const {
+    void CloseLevel() {
+        if (FScenario)
+            FScenario->StopPlayerThreads();
+        if (FSession)
+            FSession->Close();
+        FSession.reset();
+        FScenario.reset();
+    }
+
+    void BeginLevel() {
+        TLevelResult level;
+        level.Level = FLevel;
+        level.Transferred = FRun->Carried;
+        FRun->Carried = 0;
+        FRun->Levels.push_back(level);
+        FOwners = TownOwners(*FScenario);
+        FUnits = PersonUnits(*FScenario);
+        FSavedTurn = 0;
+    }
+
+    // The fights the person's eyes are on: those it attacks or is attacked in.
+    void CountFight(const TPlayer& player, const TPlayerAction& action) {
+        if ((action.Code != acAttackGroup && action.Code != acAttackCity) || FRun->Levels.empty())
+            return;
+        const TScenario& scenario = *FScenario;
+        const TPlayer* viewer = scenario.ViewingPlayer();
+        const TPlayer* defender = nullptr;
+        if (action.Code == acAttackGroup) {
+            if (const TGroup* target =
+                    scenario.FindGroupByID(TAttackGroupAction::Decode(action).TargetID))
+                defender = target->GetOwner();
+        } else if (const TCity* town =
+                       scenario.FindCityByID(TAttackCityAction::Decode(action).CityID)) {
+            defender = town->GetOwner();
+        }
+        if (viewer && (&player == viewer || defender == viewer))
+            ++FRun->Levels.back().Fights;
+    }
+
+    void Watch(const TPlayerAction& action) {
+        if (FRun->Levels.empty() || !FScenario)
+            return;
+        TLevelResult& level = FRun->Levels.back();
+        const TScenario& scenario = *FScenario;
+        const std::vector<int> owners = TownOwners(scenario);
+        for (size_t i = 0; i < owners.size() && i < FOwners.size(); ++i)
+            if (owners[i] != FOwners[i])
+                ++level.TownsChanged;
+        FOwners = owners;
+        const int units = PersonUnits(scenario);
+        if (units < FUnits)
+            level.UnitsLost += FUnits - units;
+        FUnits = units;
+        if (action.Code == acReport && scenario.CurrentPlayerIndex == CampaignPlayer &&
+            FSession->PendingWinner() < 0 && FSavedTurn != scenario.Turn) {
+            // The report that begins the person's turn: the program saves the game here.
+            FSavedTurn = scenario.Turn;
+            KeepTurnStart();
+        }
+        if (action.Code == acEndTurn && scenario.CurrentPlayerIndex == CampaignPlayer &&
+            std::getenv("VRN_PROGRESS"))
+            std::fprintf(
+                stderr, "level %d turn %d: %d units, gold %d, ford %d, target %s; groups%s\n",
+                FLevel, scenario.Turn, units, scenario.PlayerAt(CampaignPlayer)->Gold,
+                scenario.Globals[10], TargetTown(scenario).c_str(), PersonGroups(scenario).c_str());
+        if (FSession->PendingWinner() >= 0 && level.Winner < 0) {
+            level.Winner = FSession->PendingWinner();
+            level.Turn = scenario.Turn;
+            if (const TPlayer* person = scenario.PlayerAt(CampaignPlayer))
+                level.Gold = person->Gold;
+        }
+    }
+
+    void KeepLevelStart() const {
         const char* folder = std::getenv("VRN_KEEP_SAVES");
         if (!folder)
             return;
-        namespace fs = std::filesystem;
-        const fs::path keep(folder);
-        const auto copy = [](const fs::path& from, const fs::path& folder) {
-            fs::create_directories(folder);
-            fs::copy_file(from, folder / from.filename(), fs::copy_options::overwrite_existing);
-        };
-        for (const fs::directory_entry& entry : fs::directory_iterator(FSaves.Path())) {
-            const std::string name = entry.path().filename().string();
-            if (name == "autosave.sav")
-                copy(entry.path(), keep / ClassLib::Format("level%d-turn%02d", level, turn));
-            else if (name.rfind("auto", 0) == 0)
-                copy(entry.path(), keep);
-        }
+        GameSession::TSaveDetails details;
+        details.Level = FLevel;
+        details.LevelStart = true;
+        details.Transfer = GameSession::LevelTakesTransfer(FLevel) ? &FTransfer : nullptr;
+        Keep(std::filesystem::path(folder), ClassLib::Format("auto%02d.sav", int(FLevel)), details);
     }
 
-    void BeginLevel(Main::TGame& game, TCampaignRun& run) {
-        TLevelResult level;
-        level.Level = game.Level;
-        level.Transferred = run.Carried;
-        run.Carried = 0;
-        run.Levels.push_back(level);
-        if (game.Scenario) {
-            FOwners = TownOwners(*game.Scenario);
-            FUnits = PersonUnits(*game.Scenario);
-        }
+    void KeepTurnStart() const {
+        const char* folder = std::getenv("VRN_KEEP_SAVES");
+        if (!folder)
+            return;
+        GameSession::TSaveDetails details;
+        details.Level = FLevel;
+        Keep(std::filesystem::path(folder) /
+                 ClassLib::Format("level%d-turn%02d", int(FLevel), FScenario->Turn),
+             "autosave.sav", details);
     }
 
-    TestSupport::TGeneratedData FData;
-    TestSupport::TempDir FSaves;
+    void Keep(const std::filesystem::path& folder, const std::string& name,
+              const GameSession::TSaveDetails& details) const {
+        std::filesystem::create_directories(folder);
+        GameSession::WriteSaveFile((folder / name).string(), *FScenario, details);
+    }
+
+    // The program's data, without a window system.
+    TestSupport::THeadlessGeneratedData FData{VRN_PROGRAM_DIR, 3};
+    std::unique_ptr<TScenario> FServices;
+    std::unique_ptr<TScenario> FScenario;
+    std::unique_ptr<GameSession::TSession> FSession;
+    int32_t FLevel = 0;
+    TTransfer FTransfer;
+    uint32_t FClock = 0;
+    TCampaignRun* FRun = nullptr;
+    TestSupport::TCampaignPerson* FPerson = nullptr;
     std::vector<int> FOwners;
     int FUnits = 0;
-    bool FFighting = false;
+    int FSavedTurn = 0;
 };
 
 } // namespace

@@ -59,6 +59,14 @@ bool THeadlessFights::SetSideCommands(uint32_t answer, const uint32_t* commands)
     return FFight.SetSideCommands(answer, commands);
 }
 
+void THeadlessFights::AssignAutomatically() {
+    if (!FFight.AwaitsSideCommands())
+        return;
+    const bool attackers = FFight.Phase == fpAttackerCommands;
+    if (FFight.ChooserOf(attackers, false) == TSideChooser::Person)
+        FFight.StepComputerChoice(attackers);
+}
+
 bool THeadlessFights::GivenUp() const {
     const TScenario& scenario = FSession.Scenario();
     return FSession.Closed() || scenario.ConnectionLost || scenario.OutOfStep;

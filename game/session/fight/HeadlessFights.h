@@ -22,6 +22,7 @@ public:
     void RunBackgroundCityFight(GameData::TGroup* attacker, GameData::TCity* town,
                                 int row) override;
     bool SetSideCommands(uint32_t answer, const uint32_t* commands) override;
+    void AssignAutomatically() override;
     void PaintBackdrop() override {}
     bool Fighting() const override { return FFight.Running(); }
     bool AwaitsSideCommands() const override { return FFight.AwaitsSideCommands(); }

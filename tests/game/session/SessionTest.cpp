@@ -4,6 +4,8 @@
 
 #include "engine/core/Random.h"
 #include "game/script/Conversation.h"
+#include "game/session/FightScreen.h"
+#include "game/session/TalkPages.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/players/ActionRecords.h"
 #include "tests/support/TinyWorld.h"
@@ -145,6 +147,45 @@ TEST_F(SessionTest, AComputerPlayersPageAnswerIsDrawnOnceAsThePageIsOfferedAndEx
     EXPECT_EQ(red.Texts2.Count(), 0);
 }
 
+// A person on turn at a session without screens answers an unshown page while the
+// session waits for it: the page says which answers it offers.
+TEST_F(SessionTest, APersonAnswersAnUnshownPageWhileTheSessionWaits) {
+    InstallConversations(Scenario());
+    auto made = std::make_unique<TConversation>();
+    made->ID = 701;
+    made->TargetPlayers = 0xFFFF;
+    made->Texts.emplace_back("<TEXT><1>Yield?<ENDTEXT><CHOICE>A<ENDCHOICE><CHOICE>B<ENDCHOICE>");
+    made->Texts.emplace_back("<TEXT><0>Night falls.<ENDTEXT>");
+    made->SetScenario(&Scenario());
+    auto& talk = static_cast<TConversation&>(*Scenario().Conversations.Add(std::move(made)));
+    TPlayer& red = OnTurn(0);
+    TSession session(Scenario());
+    EXPECT_FALSE(session.PageWaiting());
+    std::vector<std::vector<bool>> offered;
+    std::vector<uint32_t> answers;
+    session.Waiting = [&] {
+        ASSERT_TRUE(session.PageWaiting());
+        offered.push_back({session.PageOffers(GameSession::ContinueAnswer),
+                           session.PageOffers(GameSession::FirstChoiceAnswer),
+                           session.PageOffers(GameSession::FirstChoiceAnswer + 1),
+                           session.PageOffers(GameSession::FirstChoiceAnswer + 2)});
+        if (!red.HasPendingAction())
+            red.PostAction(false, MakeAction(acConversationChoice,
+                                             session.PageOffers(GameSession::ContinueAnswer)
+                                                 ? GameSession::ContinueAnswer
+                                                 : GameSession::FirstChoiceAnswer + 1));
+    };
+    session.ActionDue = [&](const TPlayer&, const TPlayerAction& action) {
+        answers.push_back(action.P[0]);
+    };
+    session.RunConversation(talk, nullptr);
+    EXPECT_EQ(offered, (std::vector<std::vector<bool>>{{false, true, true, false},
+                                                       {true, false, false, false}}));
+    EXPECT_EQ(answers, (std::vector<uint32_t>{2001, 1}));
+    EXPECT_EQ(red.Texts2.Count(), 2) << "both pages went to the person's log";
+    EXPECT_FALSE(session.PageWaiting());
+}
+
 // Red attacks blue, both groups of brawlers, with no fight screen installed.
 struct HeadlessFightTest : SessionTest {
     HeadlessFightTest() {
@@ -222,6 +263,21 @@ TEST_F(HeadlessFightTest, APersonsSideAnswersFromTheStreamOrTheFightIsGivenUp) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Red->UnitAt(0)->Effective.Value(ACTIONPOINTS), before - LeastActionPoints);
     EXPECT_EQ(HitPoints(BlueID), blueBefore);
+}
+
+// The automatic answer gives the person's side the computer's commands: the fight is
+// fought as between computer players.
+TEST_F(HeadlessFightTest, APersonsSideGivenTheComputersCommandsFights) {
+    TSession session(Scenario());
+    int asked = 0;
+    session.Waiting = [&] {
+        ++asked;
+        session.FightRunner().AssignAutomatically();
+    };
+    const int before = HitPoints(RedID) + HitPoints(BlueID);
+    Attack(session);
+    EXPECT_GT(asked, 0);
+    EXPECT_LT(HitPoints(RedID) + HitPoints(BlueID), before) << "blows were struck";
 }
 
 TEST_F(SessionTest, AReportThatFindsAWinnerLeavesTheEndDueOnceTheActionHasReturned) {
