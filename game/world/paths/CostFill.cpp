@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace GameData {
 
@@ -42,14 +43,12 @@ const uint8_t* EnterCostsFor(TScenario& scenario, const TPlayer* player) {
 // improves is unpredictable, and mispredicting it was most of the time: each
 // neighbour is relaxed by arithmetic alone, its entry written whether it counts or
 // not, and the entries that count are chained to their buckets after each bucket.
-void FillMoveCosts(TScenario& scenario, const TPlayer* player) {
-    const TStepHeights heights = TStepHeights::Current();
+void FillMoveCosts(TScenario& scenario, const uint8_t* const terrain, const TStepHeights heights) {
     const int width = scenario.Width;
     const int height = scenario.Height;
     // Plain pointers and locals: the byte stores below would otherwise make the
     // compiler reload every vector's storage after each one.
     uint8_t* const costs = scenario.MoveCosts.data();
-    const uint8_t* const terrain = EnterCostsFor(scenario, player);
     const int16_t* const heightGrid = scenario.Heights.data();
     TCostBuckets& buckets = scenario.FillBuckets;
     int32_t* const entries = buckets.Entries();
@@ -118,6 +117,24 @@ void FillMoveCosts(TScenario& scenario, const TPlayer* player) {
     buckets.Finish(used, int(peak));
 }
 
+// From the starting cells (packed, each once), unless the last fill was the same.
+void FillMoveCostsFrom(TScenario& scenario, const std::vector<int32_t>& starts,
+                       const TPlayer* player) {
+    const TStepHeights heights = TStepHeights::Current();
+    TCostBuckets& buckets = scenario.FillBuckets;
+    const uint8_t* const terrain = EnterCostsFor(scenario, player);
+    if (buckets.Repeats(starts, scenario.Width, heights, scenario.Heights, scenario.MoveCosts))
+        return;
+    std::fill(scenario.MoveCosts.begin(), scenario.MoveCosts.end(), Impassable);
+    buckets.Reset(scenario.MoveCosts.size());
+    for (const int32_t packed : starts) {
+        scenario.MoveCosts[size_t(scenario.CellIndex(packed & 0xFF, packed >> 8))] = 0;
+        buckets.Push(0, packed);
+    }
+    FillMoveCosts(scenario, terrain, heights);
+    buckets.Remember(starts, scenario.Width, heights, scenario.Heights, scenario.MoveCosts);
+}
+
 } // namespace
 
 bool TScenario::HeightStepAllowed(int fromX, int fromY, int toY, int toX) const {
@@ -129,32 +146,26 @@ bool TScenario::HeightStepAllowed(int fromX, int fromY, int toY, int toX) const 
 }
 
 void TScenario::FloodFillCosts(int x, int y, const TPlayer* player) {
-    std::fill(MoveCosts.begin(), MoveCosts.end(), Impassable);
-    FillBuckets.Reset(MoveCosts.size());
-    if (!IsCellOnMap(x, y))
-        return;
-    MoveCosts[size_t(CellIndex(x, y))] = 0;
-    FillBuckets.Push(0, TCostBuckets::Pack(x, y));
-    FillMoveCosts(*this, player);
+    std::vector<int32_t> starts;
+    if (IsCellOnMap(x, y))
+        starts.push_back(TCostBuckets::Pack(x, y));
+    FillMoveCostsFrom(*this, starts, player);
 }
 
 void TScenario::FloodFillCostsFromCells(const Data::TDynamicArray<TField>& cells,
                                         const TPlayer* player) {
-    std::fill(MoveCosts.begin(), MoveCosts.end(), Impassable);
-    FillBuckets.Reset(MoveCosts.size());
+    std::vector<int32_t> starts;
     for (const TField& field : cells) {
         if (!IsCellOnMap(field.X, field.Y))
             continue;
-        const int cell = CellIndex(field.X, field.Y);
-        const TMapObject* occupant = Occupancy[size_t(cell)];
+        const TMapObject* occupant = Occupancy[size_t(CellIndex(field.X, field.Y))];
         if (occupant && !MayPassOccupant(player, occupant))
             continue;
-        if (MoveCosts[size_t(cell)] == 0)
-            continue; // listed twice
-        MoveCosts[size_t(cell)] = 0;
-        FillBuckets.Push(0, TCostBuckets::Pack(field.X, field.Y));
+        const int32_t packed = TCostBuckets::Pack(field.X, field.Y);
+        if (std::find(starts.begin(), starts.end(), packed) == starts.end()) // listed twice
+            starts.push_back(packed);
     }
-    FillMoveCosts(*this, player);
+    FillMoveCostsFrom(*this, starts, player);
 }
 
 void TScenario::FillDistanceMap(int x, int y, int32_t maximum, const TPlayer* /*player*/) {

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <queue>
 #include <random>
 
@@ -359,6 +360,60 @@ TEST_F(TPathFinding, LargeFillsMatchDijkstra) {
         const std::vector<int> several = DijkstraCosts(*s, open, s->Players[0]);
         for (size_t i = 0; i < several.size(); ++i)
             ASSERT_EQ(s->MoveCosts[i], several[i]) << "side " << c.Side << ", cell " << i;
+    }
+}
+
+// The same fill asked for again is not made again: after each change to what a fill
+// reads (the start, the player, occupants, costs, heights, the step heights) or to its
+// result, and with nothing changed, the costs are still a plain Dijkstra's.
+TEST_F(TPathFinding, RepeatedFillsSeeEveryChangeSinceTheLast) {
+    auto s = MakeTextMapScenario({"........", ".....#..", ".....#..", ".....#..", "........",
+                                  "........", "...#....", "........"});
+    for (size_t i = 0; i < s->Heights.size(); ++i)
+        s->Heights[i] = int16_t((i * 7) % 30);
+    TStranger stranger(s.get());
+    TGroup own(s.get());
+    own.OwnerIndex = 0;
+    TField start{2, 2};
+    const TPlayer* player = s->Players[0];
+    const auto cell = [&](int x, int y) { return size_t(s->CellIndex(x, y)); };
+    struct TStep {
+        const char* Change;
+        std::function<void()> Make;
+        bool FromCells;
+    };
+    const std::vector<TStep> steps = {
+        {"first fill", [] {}, false},
+        {"nothing", [] {}, false},
+        {"the same cell as a list", [] {}, true},
+        {"a stranger in the way", [&] { s->Occupancy[cell(3, 2)] = &stranger; }, false},
+        {"the stranger gone", [&] { s->Occupancy[cell(3, 2)] = nullptr; }, false},
+        {"an own group in the way", [&] { s->Occupancy[cell(3, 3)] = &own; }, false},
+        {"a player who may not pass it", [&] { player = nullptr; }, false},
+        {"dearer ground", [&] { s->Costs[cell(4, 4)] = 60; }, false},
+        {"a raised cell", [&] { s->Heights[cell(1, 1)] = 35; }, false},
+        {"gentler step heights", [&] { Data.SetConstant(Data2::gcFirstStepHeight + 2, 90); },
+         false},
+        {"the result written over",
+         [&] { std::fill(s->MoveCosts.begin(), s->MoveCosts.end(), 77); }, false},
+        {"another start",
+         [&] {
+             start = {7, 6};
+         },
+         false},
+    };
+    for (const TStep& step : steps) {
+        step.Make();
+        if (step.FromCells) {
+            Data::TDynamicArray<TField> cells;
+            cells.Add(start);
+            s->FloodFillCostsFromCells(cells, player);
+        } else {
+            s->FloodFillCosts(start.X, start.Y, player);
+        }
+        const std::vector<int> expected = DijkstraCosts(*s, {start}, player);
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(s->MoveCosts[i], expected[i]) << step.Change << ", cell " << i;
     }
 }
 
