@@ -77,7 +77,7 @@ bool TBattle::IsValidCommand(int slot, const TCombatantSlot& command) const {
         if (!IsSlotNumber(command.TargetSlot) || command.SpellID < FirstBattleSpell ||
             command.SpellID > LastBattleSpell)
             return false;
-        return Data2::FindSpellByID(command.SpellID) != nullptr;
+        return FindSpell(command.SpellID) != nullptr;
     }
     default:
         return false;
@@ -171,8 +171,15 @@ bool TBattle::IsOver() const {
     return AttackersDefeated() || DefendersDefeated() || !AnyUnitCanAct();
 }
 
+const Data2::TSpellPrototype* TBattle::FindSpell(int spellID) const {
+    const int index = spellID - BattleSpellIndexBase;
+    if (Spells && index >= 0 && index < BattleSpellIndexCount)
+        return (*Spells)[size_t(index)];
+    return Data2::FindSpellByID(spellID);
+}
+
 bool TBattle::CanCastSpellAt(int slot, int spellID, int target) const {
-    const Data2::TSpellPrototype* spell = Data2::FindSpellByID(spellID);
+    const Data2::TSpellPrototype* spell = FindSpell(spellID);
     const TUnit* caster = UnitAt(slot);
     if (!spell || !caster || !IsSlotNumber(target) || !caster->CanCastSpell(*spell))
         return false;
@@ -242,7 +249,7 @@ TBattle::TCastWalk TBattle::BeginCasts() const {
     for (int slot = 0; slot < BattleSlotCount; ++slot) {
         if (Slots[slot].Command != bcCastSpell)
             continue;
-        const Data2::TSpellPrototype* spell = Data2::FindSpellByID(Slots[slot].SpellID);
+        const Data2::TSpellPrototype* spell = FindSpell(Slots[slot].SpellID);
         walk.Spells[slot] = spell;
         if (!spell)
             continue;

@@ -85,6 +85,8 @@ public:
     // Whether any live unit can still act; a fight with none ends.
     bool AnyUnitCanAct() const;
     bool CanCastSpellAt(int slot, int spellID, int target) const;
+    // The battle spell of an ID: from Spells when the battle has them, else searched.
+    const Data2::TSpellPrototype* FindSpell(int spellID) const;
 
     void ResolveGuardCommands();
     // Where a round's casts stand: each command's spell (looked up once, as a round
@@ -166,6 +168,11 @@ public:
     // decision's private copy for its scratch battles. (The blows of ExecuteAttacks
     // roll on the game's state.)
     Base::TRandomSeed* Random = &Base::RandomSeed;
+    // The spells of IDs 64..127 looked up once, for a decision's scratch battle whose
+    // simulated rounds would otherwise search the spell list for every cast: the data
+    // stays as it is while a decision runs. Null: every lookup searches.
+    using TSpellTable = std::array<const Data2::TSpellPrototype*, BattleSpellIndexCount>;
+    const TSpellTable* Spells = nullptr;
 
 private:
     void StartAIThread(bool attackers);

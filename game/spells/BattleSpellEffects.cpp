@@ -489,7 +489,7 @@ void TCast::Apply() {
 
 void TBattle::ApplyBattleSpell(int slot, const Data2::TSpellPrototype* prototype) {
     if (!prototype && slot >= 0 && slot < BattleSlotCount)
-        prototype = Data2::FindSpellByID(Slots[slot].SpellID);
+        prototype = FindSpell(Slots[slot].SpellID);
     if (!prototype || !IsSlotAlive(slot) || prototype->Group != BattleSpellClass ||
         prototype->ID < FirstBattleSpell || prototype->ID > LastBattleSpell)
         return;

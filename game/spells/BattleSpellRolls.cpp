@@ -78,14 +78,14 @@ TContest ContestFor(const Data2::TSpellPrototype& spell, TUnit& caster, const TU
 bool TBattle::SpellMatchesPhase(int slot, const Data2::TSpellPrototype* prototype, int level,
                                 int phase) const {
     if (!prototype && slot >= 0 && slot < BattleSlotCount)
-        prototype = Data2::FindSpellByID(Slots[slot].SpellID);
+        prototype = FindSpell(Slots[slot].SpellID);
     // CastSpells casts a spell that belongs to several passes in the first.
     return prototype && IsSpellOfPass(*prototype, level, phase);
 }
 
 int32_t TBattle::PaySpellCost(int slot, const Data2::TSpellPrototype* prototype) {
     if (!prototype && slot >= 0 && slot < BattleSlotCount)
-        prototype = Data2::FindSpellByID(Slots[slot].SpellID);
+        prototype = FindSpell(Slots[slot].SpellID);
     TUnit* caster = UnitAt(slot);
     if (!prototype || !caster)
         return 0;
@@ -99,7 +99,7 @@ int32_t TBattle::PaySpellCost(int slot, const Data2::TSpellPrototype* prototype)
 bool TBattle::RollSpellSuccess(int slot, const Data2::TSpellPrototype* prototype, bool predict,
                                int level, int phase) {
     if (!prototype && slot >= 0 && slot < BattleSlotCount)
-        prototype = Data2::FindSpellByID(Slots[slot].SpellID);
+        prototype = FindSpell(Slots[slot].SpellID);
     if (!prototype || !IsSlotAlive(slot) || !SpellMatchesPhase(slot, prototype, level, phase))
         return false;
     const int targetSlot = Slots[slot].TargetSlot;
@@ -110,7 +110,7 @@ bool TBattle::RollSpellSuccess(int slot, const Data2::TSpellPrototype* prototype
     const bool contested =
         prototype->ID >= FirstContestedSpell && prototype->ID <= LastContestedSpell;
     TContest contest = contested ? ContestFor(*prototype, caster, target) : Succeeds;
-    if (target.IsImmuneToSpell(prototype->ID))
+    if (target.IsImmuneToSpell(prototype))
         contest = Fails;
     if (contest.CasterValue == 0 && contest.TargetValue == 1)
         return false;

@@ -1,5 +1,7 @@
 #include "game/spells/ScratchBattle.h"
 
+#include "game/world/data/LoadedGlobalData.h"
+
 #include <algorithm>
 
 namespace GameData {
@@ -63,6 +65,9 @@ TScratchBattle::TScratchBattle(const TBattle& original, const Base::TRandomSeed&
     Battle.SetGroups(FAttackers.get(), FDefenders.get());
     Battle.Registry = &FRegistry;
     Battle.Random = &FRandom;
+    for (int index = 0; index < BattleSpellIndexCount; ++index)
+        FSpells[size_t(index)] = Data2::FindSpellByID(index + BattleSpellIndexBase);
+    Battle.Spells = &FSpells;
     Battle.CastInAutomaticCombat = original.CastInAutomaticCombat;
     for (int slot = 0; slot < BattleSlotCount; ++slot) {
         Battle.Slots[slot].Command = original.Slots[slot].Command;

@@ -61,6 +61,7 @@ public:
 
 private:
     Base::TRandomSeed FRandom;
+    TBattle::TSpellTable FSpells{};
     TScratchRegistry FRegistry;
     std::unique_ptr<TScratchSide> FAttackers;
     std::unique_ptr<TScratchSide> FDefenders;

@@ -94,7 +94,7 @@ public:
     // Start of the owner's turn: effects age, action points refill, morale drifts
     // toward the default, mana and hit points regenerate.
     void NewTurn();
-    bool IsDead() const;
+    bool IsDead() const { return Effective.Value(HITPOINTS) < 1; }
     bool CanAct() const;
     // entryCost: what entering the location costs (groups work it out per location).
     bool CanEnter(int32_t entryCost) const;
@@ -114,6 +114,8 @@ public:
     // False, changing nothing, when there is no such skill.
     bool LearnSkill(int id);
     bool IsImmuneToSpell(int id) const;
+    // The same for a spell already looked up (null: no such spell).
+    bool IsImmuneToSpell(const Data2::TSpellPrototype* spell) const;
 
     // Every wound one tick older; wounds of 200 ticks go.
     void AgeWounds();

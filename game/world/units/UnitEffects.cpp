@@ -31,8 +31,12 @@ bool IsBattleSpellKind(int32_t kind) {
 
 void TUnit::RecalculateStats(bool clamp) {
     Effective = Own;
+    // Most units carry one effect or none, which needs no check for a newer one.
+    const int count = Effects.Count();
+    if (count == 1)
+        Effective.AddStats(Effects[0]->Delta);
     std::bitset<ekLastSpell + 1> counted;
-    for (int i = Effects.Count() - 1; i >= 0; --i) {
+    for (int i = count > 1 ? count - 1 : -1; i >= 0; --i) {
         const TAfterEffect& effect = *Effects[i];
         if (IsSpellKind(effect.Kind)) {
             if (counted[size_t(effect.Kind)])
@@ -141,7 +145,10 @@ void TUnit::RemoveBattleEffects() {
 }
 
 bool TUnit::IsImmuneToSpell(int id) const {
-    const Data2::TSpellPrototype* spell = Data2::FindSpellByID(id);
+    return IsImmuneToSpell(Data2::FindSpellByID(id));
+}
+
+bool TUnit::IsImmuneToSpell(const Data2::TSpellPrototype* spell) const {
     if (spell) {
         if ((HasSkill(skWardBelowLevel3) && spell->MinLevel < 3) ||
             (HasSkill(skWardBelowLevel5) && spell->MinLevel < 5) ||

@@ -58,7 +58,15 @@ void TUnit::GainExperience(int32_t amount, int32_t levelFactor) {
 }
 
 bool TUnit::CanLevelUp() const {
-    return !IsDead() && Own.LevelForExperience(Effective.Experiences()) > Effective.Level();
+    if (IsDead())
+        return false;
+    const int level = Effective.Level();
+    // Every unit gains experience with each blow it deals or takes: when the curve never
+    // falls, the next level's threshold alone tells, without the search of all levels.
+    if (level >= 1 && level < MaxUnitLevel && Own.ExperienceBase() >= 0 &&
+        Own.ExperienceDelta() >= 0)
+        return Effective.Experiences() >= Own.ExperienceForLevel(level + 1);
+    return Own.LevelForExperience(Effective.Experiences()) > level;
 }
 
 void TUnit::LevelUp() {
@@ -115,10 +123,6 @@ void TUnit::NewTurn() {
             SaturateWord(int64_t(Own.Value(pool)) + Effective.Value(pool) - before.Value(pool));
     Own.Morale() = SaturateWord(int64_t(Own.Morale()) + Effective.Morale() - before.Morale());
     RecalculateStats(true);
-}
-
-bool TUnit::IsDead() const {
-    return Effective.Value(HITPOINTS) < 1;
 }
 
 bool TUnit::CanAct() const {

@@ -5,13 +5,6 @@
 
 namespace GameData {
 
-int16_t TUnitStats::AtLevel(TUnitStat stat) const {
-    const int every = Every(stat);
-    if (every == 0)
-        return Base(stat);
-    return SaturateWord(Base(stat) + int64_t((Level() - 1) / every) * Delta(stat));
-}
-
 void TUnitStats::RecalcValues() {
     for (int k = 0; k < UnitStatCount; ++k)
         Value(TUnitStat(k)) = AtLevel(TUnitStat(k));
@@ -57,15 +50,6 @@ void TUnitStats::RandomizeBase(::Base::TRandomSeed& state) {
 
 void TUnitStats::RandomizeBase() {
     RandomizeBase(::Base::RandomSeed);
-}
-
-void TUnitStats::AddStats(const TUnitStats& delta) {
-    for (int word = 0; word < UnitStatsWordCount; ++word)
-        Words[word] = SaturateWord(int64_t(Words[word]) + delta.Words[word]);
-    LearnableSkills |= delta.LearnableSkills;
-    Skills |= delta.Skills;
-    LearnableSpells |= delta.LearnableSpells;
-    Spells |= delta.Spells;
 }
 
 } // namespace GameData

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "game/world/units/UnitArithmetic.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -83,7 +84,15 @@ struct TUnitStats {
 
     // BASE + ((LEVEL - 1) / EVERY) * DELTA; BASE alone when EVERY is 0. For the pools
     // (HITPOINTS, MANA, ACTIONPOINTS) this is the maximum, for the others the rating.
-    int16_t AtLevel(TUnitStat stat) const;
+    // Inline with AddStats: every recompute of a unit's statistics runs both.
+    int16_t AtLevel(TUnitStat stat) const {
+        const int every = Words[swFirstStat + 4 * stat + 3];
+        const int16_t base = Words[swFirstStat + 4 * stat + 1];
+        if (every == 0)
+            return base;
+        const int levels = every == 1 ? Words[swLevel] - 1 : (Words[swLevel] - 1) / every;
+        return SaturateWord(base + int64_t(levels) * Words[swFirstStat + 4 * stat + 2]);
+    }
     // Every statistic's value := AtLevel.
     void RecalcValues();
     // Experience needed for a level: the sum over l = 1..level of
@@ -101,7 +110,17 @@ struct TUnitStats {
     void RandomizeBase(::Base::TRandomSeed& state);
     void RandomizeBase();
     // The 48 words added element-wise (saturating), the masks combined.
-    void AddStats(const TUnitStats& delta);
+    void AddStats(const TUnitStats& delta) {
+        // Two 16-bit words sum within 32 bits: the same as saturating the 64-bit sum,
+        // in a form the compiler adds many words at a time.
+        for (int word = 0; word < UnitStatsWordCount; ++word)
+            Words[word] = static_cast<int16_t>(
+                std::clamp(int32_t(Words[word]) + int32_t(delta.Words[word]), -32768, 32767));
+        LearnableSkills |= delta.LearnableSkills;
+        Skills |= delta.Skills;
+        LearnableSpells |= delta.LearnableSpells;
+        Spells |= delta.Spells;
+    }
 };
 static_assert(sizeof(TUnitStats) == 128);
 static_assert(offsetof(TUnitStats, LearnableSkills) == 96);

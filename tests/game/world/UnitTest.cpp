@@ -219,6 +219,26 @@ TEST_F(UnitTest, TheDeadNeitherLevelNorAct) {
     EXPECT_FALSE(unit->CanEnter(0));
 }
 
+// Whether a unit can level up is asked after every blow; the answer must be the one the
+// search of all levels gives, for curves that rise, stay flat or fall, at every level.
+TEST_F(UnitTest, CanLevelUpAgreesWithTheLevelTheExperienceReaches) {
+    const auto unit = TestSupport::MakeUnit(SoldierID);
+    const int16_t curves[][2] = {{100, 50}, {0, 0}, {100, 0}, {0, 30}, {-40, 10}, {200, -15}};
+    for (const auto& curve : curves)
+        for (const int level : {-1, 0, 1, 2, 7, 8, 19, 20, 25})
+            for (const int experience : {-500, 0, 99, 100, 101, 149, 150, 2000, 9000, 32767}) {
+                unit->Own.ExperienceBase() = curve[0];
+                unit->Own.ExperienceDelta() = curve[1];
+                unit->Own.Level() = int16_t(level);
+                unit->Own.Experiences() = int16_t(experience);
+                unit->RecalculateStats(true);
+                const bool expected = unit->Own.LevelForExperience(experience) > level;
+                EXPECT_EQ(unit->CanLevelUp(), expected)
+                    << "curve " << curve[0] << "/" << curve[1] << ", level " << level
+                    << ", experience " << experience;
+            }
+}
+
 TEST_F(UnitTest, EffectsExpireWithTheTurns) {
     const auto unit = TestSupport::MakeUnit(SoldierID);
     unit->AddEffect(AttackEffect(5, 4, 2));
