@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "game/spells/BattleCommands.h"
 #include "game/spells/BattleSide.h"
+#include "game/spells/DrawLog.h"
 #include "game/world/units/UnitStats.h"
 #include "platform/classlib/AnsiString.h"
 
@@ -173,6 +174,16 @@ public:
     // stays as it is while a decision runs. Null: every lookup searches.
     using TSpellTable = std::array<const Data2::TSpellPrototype*, BattleSpellIndexCount>;
     const TSpellTable* Spells = nullptr;
+    // Where a decision's simulated round notes what it drew; null when nobody asks.
+    TDrawLog* DrawLog = nullptr;
+    void NoteFixedDraws(int draws) {
+        if (DrawLog)
+            DrawLog->Fixed(draws);
+    }
+    void NoteRolls(int count) {
+        if (DrawLog)
+            DrawLog->Rolls(count);
+    }
 
 private:
     void StartAIThread(bool attackers);

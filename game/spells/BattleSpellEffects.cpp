@@ -48,7 +48,12 @@ struct TCast {
     int64_t RandomBelow(int64_t n) const {
         if (n <= 0)
             return 0;
+        Battle.NoteFixedDraws(1);
         return Base::NextRandom(*Battle.Random) % uint64_t(std::min<int64_t>(n, INT32_MAX));
+    }
+    bool Contest(int32_t casterValue, int32_t targetValue) const {
+        Battle.NoteRolls(2);
+        return RolledContest(*Battle.Random, casterValue, targetValue);
     }
     TEffectBuilder Effect(int32_t duration = 0) const {
         return TEffectBuilder(*Target, Spell.ID, duration);
@@ -70,6 +75,7 @@ struct TCast {
     int64_t Blow() {
         const int64_t morale = (int64_t(Caster.Effective.Morale()) + 5) / 10 - 5;
         const int64_t attack = (P(1) / 100) * Caster.Effective.Value(ATTACK) + morale;
+        Battle.NoteRolls(1);
         const int32_t rolled = RollValue(*Battle.Random, ScaledForPlayer(Caster, attack));
         const int64_t defence =
             (P(2) / 100) * Value(DEFENCE) * (100 + int64_t(Target->DefenceBonus)) / 100;
@@ -158,7 +164,10 @@ void TCast::CopyCaster() {
         copy->IsHero = 0;
         copy->ShowWounds = Caster.ShowWounds;
         copy->Own = Caster.Effective;
+        const Base::TRandomSeed beforeSpread = *Battle.Random;
         copy->Own.RandomizeBase(*Battle.Random);
+        if (Battle.DrawLog)
+            Battle.DrawLog->FixedBetween(beforeSpread, *Battle.Random);
         auto marker = std::make_unique<TAfterEffect>();
         marker->Kind = ekBattleCopy;
         for (int word = 0; word < 4; ++word)
@@ -220,8 +229,8 @@ void TCast::Apply() {
         break;
     case 74:
         if (t.CreatureType == UndeadCreatureType &&
-            RolledContest(*Battle.Random, ScaledForPlayer(Caster, LP(1)),
-                          ScaledForPlayer(t, Percent(t.Effective.Level(), P(2))))) {
+            Contest(ScaledForPlayer(Caster, LP(1)),
+                    ScaledForPlayer(t, Percent(t.Effective.Level(), P(2))))) {
             Damage(Value(HITPOINTS) + P(3));
             SetPool(Caster, MANA, P(4));
         }

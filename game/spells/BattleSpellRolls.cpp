@@ -118,7 +118,10 @@ bool TBattle::RollSpellSuccess(int slot, const Data2::TSpellPrototype* prototype
         return true;
     const int32_t a = ScaledForPlayer(caster, contest.CasterValue);
     const int32_t b = ScaledForPlayer(target, contest.TargetValue);
-    return predict ? ExpectedContest(a, b) : RolledContest(*Random, a, b);
+    if (predict)
+        return ExpectedContest(a, b);
+    NoteRolls(2);
+    return RolledContest(*Random, a, b);
 }
 
 } // namespace GameData

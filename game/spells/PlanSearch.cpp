@@ -196,17 +196,6 @@ bool SameState(const Base::TRandomSeed& a, const Base::TRandomSeed& b) {
     return a.Low == b.Low && a.High == b.High;
 }
 
-// How many draws lead from one state to the other; -1 when more than a round makes.
-int DrawsBetween(Base::TRandomSeed from, const Base::TRandomSeed& to) {
-    constexpr int MostDraws = 4096;
-    for (int draws = 0; draws <= MostDraws; ++draws) {
-        if (SameState(from, to))
-            return draws;
-        Base::NextRandom(from);
-    }
-    return -1;
-}
-
 // The side's options per slot and the plans they make, numbered in the order of the
 // search: slot 0's option outermost, slot 2's innermost.
 struct TPlanSpace {
@@ -240,13 +229,18 @@ public:
     }
     TBattle& Battle() { return FScratch.Battle; }
     const Base::TRandomSeed& Random() const { return *FScratch.Battle.Random; }
-    // Plan k scored from the random state start; end is the state it leaves.
+    // Plan k scored from the random state start; end is the state it leaves, and log,
+    // when given, what it drew on the way.
     TBattlePlan Score(const TPlanSpace& space, int64_t k, const Base::TRandomSeed& start,
-                      Base::TRandomSeed& end) {
+                      Base::TRandomSeed& end, TDrawLog* log = nullptr) {
         TOption chosen[SideSlotCount];
         space.Plan(k, chosen);
         *FScratch.Battle.Random = start;
+        if (log)
+            log->Clear();
+        FScratch.Battle.DrawLog = log;
         const TBattlePlan plan = EvaluatePlan(FScratch.Battle, FAttackers, chosen, space.Searched);
+        FScratch.Battle.DrawLog = nullptr;
         end = *FScratch.Battle.Random;
         return plan;
     }
@@ -260,43 +254,54 @@ private:
 // random state runs on from plan to plan. So the plans are scored on several cores, each
 // on a scratch of its own, and merged in the search's order into the very result of one
 // core. First every plan is scored from the same state: a plan that drew nothing scores
-// alike from any state, and one that drew tells how many draws it made. Those counts
-// foretell the state each drawing plan starts from, from which the drawing plans are
-// scored again. The merge checks every foretold state against the state the plans before
-// really left, and scores a plan whose state was foretold wrongly again there and then.
+// alike from any state, and one that drew leaves a log of its draws. Stepping along those
+// logs foretells the state each drawing plan starts from, from which the drawing plans
+// are scored again. The merge checks every foretold state against the state the plans
+// before really left. Where a plan drew otherwise than its log foretold (a rolled value
+// killed a unit that a later spell would have hit, say), the states after it are
+// foretold again from the true one and the plans after it scored again, on every core.
 class TParallelScoring {
 public:
     // initial: the state the own scratch started from, before it predicted the opponent.
     TParallelScoring(const TBattle& real, const Base::TRandomSeed& initial, bool attackers,
                      const TDecisionLimits& limits, TSearchScratch& own, const TPlanSpace& space,
-                     int64_t plans)
+                     int64_t plans, const std::function<void(const TBattlePlan&)>& take,
+                     int64_t& scored)
         : FReal(real), FInitial(initial), FAttackers(attackers), FLimits(limits), FOwn(own),
-          FSpace(space), FPlans(plans), FStart(own.Random()), FFirst(size_t(plans)),
-          FSecond(size_t(plans)) {}
+          FSpace(space), FPlans(plans), FTake(take), FScored(scored), FStart(own.Random()),
+          FFirst(size_t(plans)), FSecond(size_t(plans)) {
+        FDrawing.reserve(size_t(plans));
+    }
 
     // Hands every plan to take in plan order, polling for a stop as the search on one
     // core does; false when stopped.
-    bool Run(int workers, const std::function<void(const TBattlePlan&)>& take, int64_t& scored);
+    bool Run(int workers);
 
 private:
     struct TFirstScore {
         TBattlePlan Plan;
-        int Draws = 0;
+        TDrawLog Log;
+        Base::TRandomSeed End{};
     };
     struct TSecondScore {
         TBattlePlan Plan;
+        TDrawLog Log;
         Base::TRandomSeed Start{};
         Base::TRandomSeed End{};
         bool Foretold = false;
     };
-    struct TForetelling {
+    struct TAfterPass {
         TParallelScoring* Scoring;
-        void operator()() noexcept { Scoring->Foretell(); }
+        void operator()() noexcept { Scoring->AfterPass(); }
     };
-    using TBetweenPasses = std::barrier<TForetelling>;
-    // A worker's part of both passes; the calling thread's worker polls for a stop.
+    using TBetweenPasses = std::barrier<TAfterPass>;
+    // A worker's part of every pass; the calling thread's worker polls for a stop.
     void Work(TSearchScratch& scratch, TBetweenPasses& between, bool polls);
-    void Foretell() noexcept;
+    // On one thread, while the workers wait.
+    void AfterPass() noexcept;
+    void Foretell(int64_t from, Base::TRandomSeed state, int64_t window) noexcept;
+    void Merge() noexcept;
+    bool Drew(int64_t k) const { return !SameState(FFirst[size_t(k)].End, FStart); }
     bool Stopping(bool polls, int64_t& sincePoll) {
         if (polls && sincePoll++ % StopPollInterval == 0 && FLimits.StopRequested &&
             FLimits.StopRequested())
@@ -305,6 +310,7 @@ private:
     }
 
     static constexpr int64_t Chunk = 16;
+    static constexpr int64_t LeastWindowPerWorker = 8;
     static constexpr int64_t StopPollInterval = 16;
 
     const TBattle& FReal;
@@ -314,10 +320,20 @@ private:
     TSearchScratch& FOwn;
     const TPlanSpace& FSpace;
     int64_t FPlans;
+    const std::function<void(const TBattlePlan&)>& FTake;
+    int64_t& FScored;
     Base::TRandomSeed FStart;
     std::vector<TFirstScore> FFirst;
     std::vector<TSecondScore> FSecond;
-    std::vector<int64_t> FDrawing; // the plans foretold to start from another state
+    std::vector<int64_t> FDrawing; // the plans the next pass scores from a foretold state
+    bool FFirstPassDone = false;
+    int64_t FWorkers = 1;
+    int64_t FLeastWindow = 0; // drawing plans a pass scores after a wrong foretelling
+    int64_t FWindow = 0;
+    int64_t FForetoldUpTo = 0; // the plans before it were foretold in the last pass
+    bool FFinished = false;
+    int64_t FMerged = 0;             // the plans taken so far
+    Base::TRandomSeed FMergeState{}; // the state the plans taken so far left
     std::atomic<int64_t> FNextFirst{0};
     std::atomic<int64_t> FNextSecond{0};
     std::atomic<bool> FStop{false};
@@ -329,53 +345,107 @@ void TParallelScoring::Work(TSearchScratch& scratch, TBetweenPasses& between, bo
         for (int64_t k = from; k < std::min(from + Chunk, FPlans); ++k) {
             if (Stopping(polls, sincePoll))
                 break;
-            Base::TRandomSeed end;
             TFirstScore& score = FFirst[size_t(k)];
-            score.Plan = scratch.Score(FSpace, k, FStart, end);
-            score.Draws = DrawsBetween(FStart, end);
+            score.Plan = scratch.Score(FSpace, k, FStart, score.End, &score.Log);
         }
     between.arrive_and_wait();
-    const auto drawing = int64_t(FDrawing.size());
-    for (int64_t from = 0; !FStop && (from = FNextSecond.fetch_add(Chunk)) < drawing;)
-        for (int64_t i = from; i < std::min(from + Chunk, drawing); ++i) {
-            if (Stopping(polls, sincePoll))
-                break;
-            TSecondScore& score = FSecond[size_t(FDrawing[size_t(i)])];
-            score.Plan = scratch.Score(FSpace, FDrawing[size_t(i)], score.Start, score.End);
-            score.Foretold = true;
-        }
-}
-
-// Between the passes, on one thread: the state each drawing plan starts from when every
-// plan before it draws as often as it did in the first pass. A count past the limit
-// ends the foretelling; the merge scores the plans after it on the spot.
-void TParallelScoring::Foretell() noexcept {
-    if (FStop)
-        return;
-    Base::TRandomSeed state = FStart;
-    for (int64_t k = 0; k < FPlans; ++k) {
-        const int draws = FFirst[size_t(k)].Draws;
-        if (draws < 0)
-            return;
-        if (draws == 0)
-            continue;
-        if (!SameState(state, FStart)) {
-            FSecond[size_t(k)].Start = state;
-            FDrawing.push_back(k);
-        }
-        for (int i = 0; i < draws; ++i)
-            Base::NextRandom(state);
+    while (!FFinished) {
+        const auto drawing = int64_t(FDrawing.size());
+        // Short passes are shared out finer, so that every core has a part.
+        const int64_t chunk = std::clamp<int64_t>(drawing / (4 * FWorkers), 1, Chunk);
+        for (int64_t from = 0; !FStop && (from = FNextSecond.fetch_add(chunk)) < drawing;)
+            for (int64_t i = from; i < std::min(from + chunk, drawing); ++i) {
+                if (Stopping(polls, sincePoll))
+                    break;
+                TSecondScore& score = FSecond[size_t(FDrawing[size_t(i)])];
+                score.Plan =
+                    scratch.Score(FSpace, FDrawing[size_t(i)], score.Start, score.End, &score.Log);
+                score.Foretold = true;
+            }
+        between.arrive_and_wait();
     }
 }
 
-bool TParallelScoring::Run(int workers, const std::function<void(const TBattlePlan&)>& take,
-                           int64_t& scored) {
+void TParallelScoring::AfterPass() noexcept {
+    if (FStop) {
+        FFinished = true;
+        return;
+    }
+    if (!FFirstPassDone) {
+        FFirstPassDone = true;
+        FMergeState = FStart;
+        Foretell(0, FStart, FPlans);
+        return;
+    }
+    Merge();
+}
+
+// The state each drawing plan from the given one on starts from, when every plan before
+// it draws as its latest log says; the plan at from starts from the true state. A log
+// that lost track ends the foretelling, as does the window; the merge takes it up again
+// from there.
+void TParallelScoring::Foretell(int64_t from, Base::TRandomSeed state, int64_t window) noexcept {
+    FDrawing.clear();
+    FNextSecond = 0;
+    FForetoldUpTo = FPlans;
+    for (int64_t k = from; k < FPlans; ++k) {
+        if (!Drew(k))
+            continue;
+        if (int64_t(FDrawing.size()) == window) {
+            FForetoldUpTo = k;
+            return;
+        }
+        TSecondScore& second = FSecond[size_t(k)];
+        const TDrawLog& log = second.Foretold ? second.Log : FFirst[size_t(k)].Log;
+        if (!SameState(state, FStart)) {
+            second.Start = state;
+            second.Foretold = false;
+            FDrawing.push_back(k);
+        }
+        if (!log.StepOver(state)) {
+            FForetoldUpTo = k + 1;
+            return;
+        }
+    }
+}
+
+// Takes the plans in order as far as their scores hold. Where a foretold state proves
+// wrong, the next pass scores the plans after it again from the true state, a few at
+// first: plans that draw otherwise than their logs say come in clusters. Each pass that
+// holds doubles the next.
+void TParallelScoring::Merge() noexcept {
+    Base::TRandomSeed& state = FMergeState;
+    for (; FMerged < FPlans; ++FMerged) {
+        const int64_t k = FMerged;
+        const TFirstScore& first = FFirst[size_t(k)];
+        const TSecondScore& second = FSecond[size_t(k)];
+        if (!Drew(k)) {
+            FTake(first.Plan);
+        } else if (SameState(state, FStart)) {
+            FTake(first.Plan);
+            state = first.End;
+        } else if (second.Foretold && SameState(second.Start, state)) {
+            FTake(second.Plan);
+            state = second.End;
+        } else {
+            FWindow = k < FForetoldUpTo ? FLeastWindow : FWindow * 2;
+            Foretell(k, state, FWindow);
+            return;
+        }
+        ++FScored;
+    }
+    FFinished = true;
+}
+
+bool TParallelScoring::Run(int workers) {
     // Made here, one after the other: a copy reads the real battle's units.
     std::vector<std::unique_ptr<TSearchScratch>> scratches;
     for (int i = 1; i < workers; ++i)
         scratches.push_back(std::make_unique<TSearchScratch>(FReal, FInitial, FAttackers));
     // Each predicts the opponent on its thread, from the state the own one started from.
-    TBetweenPasses between(workers, TForetelling{this});
+    FWorkers = workers;
+    FLeastWindow = LeastWindowPerWorker * workers;
+    TBetweenPasses between(workers, TAfterPass{this});
     {
         std::vector<std::jthread> threads;
         for (auto& scratch : scratches)
@@ -385,28 +455,7 @@ bool TParallelScoring::Run(int workers, const std::function<void(const TBattlePl
             });
         Work(FOwn, between, true);
     }
-    if (FStop)
-        return false;
-    Base::TRandomSeed state = FStart;
-    int64_t sincePoll = 0;
-    for (int64_t k = 0; k < FPlans; ++k) {
-        if (Stopping(true, sincePoll))
-            return false;
-        const TFirstScore& first = FFirst[size_t(k)];
-        const TSecondScore& second = FSecond[size_t(k)];
-        if (first.Draws == 0 || (SameState(state, FStart) && first.Draws > 0)) {
-            take(first.Plan);
-            for (int i = 0; i < first.Draws; ++i)
-                Base::NextRandom(state);
-        } else if (second.Foretold && SameState(second.Start, state)) {
-            take(second.Plan);
-            state = second.End;
-        } else {
-            take(FOwn.Score(FSpace, k, state, state));
-        }
-        ++scored;
-    }
-    return true;
+    return !FStop;
 }
 
 class TPlanSearch {
@@ -501,9 +550,12 @@ TPlanSearchStats TPlanSearch::Run() {
     if (workers <= 1) {
         ScoreOneByOne(plans);
     } else {
-        TParallelScoring scoring(FReal, FInitial, FAttackers, FLimits, FScratch, FSpace, plans);
-        FStats.Stopped = !scoring.Run(
-            workers, [this](const TBattlePlan& plan) { Take(plan); }, FStats.PlansScored);
+        const std::function<void(const TBattlePlan&)> take = [this](const TBattlePlan& plan) {
+            Take(plan);
+        };
+        TParallelScoring scoring(FReal, FInitial, FAttackers, FLimits, FScratch, FSpace, plans,
+                                 take, FStats.PlansScored);
+        FStats.Stopped = !scoring.Run(workers);
     }
     FStats.Combinations = FStats.PlansScored;
     for (int slot = FFirst; slot < FFirst + SideSlotCount; ++slot)

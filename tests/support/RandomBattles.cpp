@@ -85,6 +85,12 @@ TRandomBattleResult PlayRandomBattle(const TRandomBattleOptions& options,
     TTestPlayer players[2];
     TTestBattleSide sides[2] = {TTestBattleSide(&players[0]), TTestBattleSide(&players[1])};
     for (TTestBattleSide& side : sides) {
+        if (options.OnlyPrototype > 0) {
+            for (int i = 0; i < 3; ++i)
+                side.AddUnit(*registry.Register(
+                    MakeUnitAtLevel(options.OnlyPrototype, MaxSampleLevel, true)));
+            continue;
+        }
         const int count = 1 + Draw(makeUp, 3);
         for (int i = 0; i < count; ++i) {
             const int prototype = SampleUnits[Draw(makeUp, SampleUnitCount)].ID;

@@ -21,6 +21,8 @@ struct TRandomBattleOptions {
     int64_t ComparePlanLimit = 0;
     // The cores each decision may use; 0: as many as the machine has.
     int Workers = 0;
+    // Above 0: both sides are three units of this prototype at the highest level, not drawn.
+    int OnlyPrototype = 0;
 };
 
 struct TRandomBattleResult {

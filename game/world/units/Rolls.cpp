@@ -16,16 +16,31 @@ double RandomReal(Base::TRandomSeed& state) {
     return result * 0x1p-31;
 }
 
-double GaussianRandom(Base::TRandomSeed& state, double mean, double sd) {
-    double u = 0;
-    double s = 0;
+namespace {
+
+// The polar method's point inside the unit circle: u and s = u^2 + v^2.
+void DrawPolarPoint(Base::TRandomSeed& state, double& u, double& s) {
     // s = 0 would take the logarithm of 0: draw again, as for points outside the circle.
     do {
         u = 2 * RandomReal(state) - 1;
         const double v = 2 * RandomReal(state) - 1;
         s = u * u + v * v;
     } while (s >= 1 || s == 0);
+}
+
+} // namespace
+
+double GaussianRandom(Base::TRandomSeed& state, double mean, double sd) {
+    double u = 0;
+    double s = 0;
+    DrawPolarPoint(state, u, s);
     return u * std::sqrt(-2 * Base::PortableLog(s) / s) * sd + mean;
+}
+
+void SkipGaussianRandom(Base::TRandomSeed& state) {
+    double u = 0;
+    double s = 0;
+    DrawPolarPoint(state, u, s);
 }
 
 int32_t RollValue(Base::TRandomSeed& state, int32_t v) {

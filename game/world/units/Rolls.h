@@ -16,6 +16,8 @@ double RandomReal(Base::TRandomSeed& state);
 // 0 < s = u^2 + v^2 < 1; then u * sqrt(-2 ln s / s) * sd + mean.
 // (ln by Base::PortableLog, the same bits on every machine).
 double GaussianRandom(Base::TRandomSeed& state, double mean, double sd);
+// Steps the state past the draws GaussianRandom would make from it.
+void SkipGaussianRandom(Base::TRandomSeed& state);
 
 // floor(GaussianRandom(v, v / 8) + 0.5): a value rolled around v.
 int32_t RollValue(Base::TRandomSeed& state, int32_t v);

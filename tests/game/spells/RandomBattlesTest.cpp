@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace TestSupport {
 namespace {
@@ -118,10 +116,9 @@ protected:
     int LooksAfterRequest = 0;
 };
 
+// Asked at once: a wait before asking would race with a search fast enough to end in it.
 TEST_F(StoppedDecisions, ADecisionOnTheWorkerStopsWhenAsked) {
     Battle.StartAttackerAIThread();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(Battle.IsAIThreadRunning());
     Battle.FreeAIThread();
     EXPECT_FALSE(Battle.HasAIThread());
     EXPECT_EQ(Base::RandomSeed.Low, 77u);
