@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "game/spells/BattleCommands.h"
 #include "game/spells/BattleSide.h"
+#include "game/spells/DecisionWorkers.h"
 #include "game/spells/DrawLog.h"
 #include "game/world/units/UnitStats.h"
 #include "platform/classlib/AnsiString.h"
@@ -174,6 +175,9 @@ public:
     // stays as it is while a decision runs. Null: every lookup searches.
     using TSpellTable = std::array<const Data2::TSpellPrototype*, BattleSpellIndexCount>;
     const TSpellTable* Spells = nullptr;
+    // The threads this battle's decisions score their plans on, made by the first that
+    // needs them; a scratch battle has none.
+    std::unique_ptr<TDecisionWorkers> DecisionWorkers;
     // Where a decision's simulated round notes what it drew; null when nobody asks.
     TDrawLog* DrawLog = nullptr;
     void NoteFixedDraws(int draws) {

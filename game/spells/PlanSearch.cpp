@@ -275,7 +275,7 @@ public:
 
     // Hands every plan to take in plan order, polling for a stop as the search on one
     // core does; false when stopped.
-    bool Run(int workers);
+    bool Run(int workers, TDecisionWorkers& threads);
 
 private:
     struct TFirstScore {
@@ -437,7 +437,7 @@ void TParallelScoring::Merge() noexcept {
     FFinished = true;
 }
 
-bool TParallelScoring::Run(int workers) {
+bool TParallelScoring::Run(int workers, TDecisionWorkers& threads) {
     // Made here, one after the other: a copy reads the real battle's units.
     std::vector<std::unique_ptr<TSearchScratch>> scratches;
     for (int i = 1; i < workers; ++i)
@@ -446,15 +446,15 @@ bool TParallelScoring::Run(int workers) {
     FWorkers = workers;
     FLeastWindow = LeastWindowPerWorker * workers;
     TBetweenPasses between(workers, TAfterPass{this});
-    {
-        std::vector<std::jthread> threads;
-        for (auto& scratch : scratches)
-            threads.emplace_back([&, scratch = scratch.get()] {
-                scratch->PredictOpponent();
-                Work(*scratch, between, false);
-            });
-        Work(FOwn, between, true);
-    }
+    threads.Run(workers, [&](int worker) {
+        if (worker == 0) {
+            Work(FOwn, between, true);
+            return;
+        }
+        TSearchScratch& scratch = *scratches[size_t(worker - 1)];
+        scratch.PredictOpponent();
+        Work(scratch, between, false);
+    });
     return !FStop;
 }
 
@@ -555,7 +555,9 @@ TPlanSearchStats TPlanSearch::Run() {
         };
         TParallelScoring scoring(FReal, FInitial, FAttackers, FLimits, FScratch, FSpace, plans,
                                  take, FStats.PlansScored);
-        FStats.Stopped = !scoring.Run(workers);
+        if (!FReal.DecisionWorkers)
+            FReal.DecisionWorkers = std::make_unique<TDecisionWorkers>();
+        FStats.Stopped = !scoring.Run(workers, *FReal.DecisionWorkers);
     }
     FStats.Combinations = FStats.PlansScored;
     for (int slot = FFirst; slot < FFirst + SideSlotCount; ++slot)
