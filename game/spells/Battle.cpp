@@ -5,6 +5,7 @@
 #include "game/world/units/Unit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -115,11 +116,19 @@ bool TBattle::SetSpellCommand(int slot, int spellID, int target) {
 }
 
 TUnit* TBattle::UnitAt(int slot) const {
-    if (IsAttackerSlot(slot))
-        return Attackers ? Attackers->UnitAt(slot) : nullptr;
-    if (IsDefenderSlot(slot))
-        return Defenders ? Defenders->UnitAt(slot - FirstDefenderSlot) : nullptr;
-    return nullptr;
+    const TBattleSide* side = nullptr;
+    int index = slot;
+    if (IsAttackerSlot(slot)) {
+        side = Attackers;
+    } else if (IsDefenderSlot(slot)) {
+        side = Defenders;
+        index = slot - FirstDefenderSlot;
+    }
+    if (!side)
+        return nullptr;
+    if (const std::vector<TUnit*>* units = side->UnitList())
+        return size_t(index) < units->size() ? (*units)[size_t(index)] : nullptr;
+    return side->UnitAt(index);
 }
 
 // A side has no unit beyond its count, so this is a slot with a unit.
@@ -256,17 +265,26 @@ TBattle::TCastWalk TBattle::BeginCasts() const {
         const int sidePlace = (IsAttackerSlot(slot) ? 0 : PlacesPerSide) + slot % PlacesPerLevel;
         for (int phase = 0; phase < PhaseCount; ++phase)
             for (int level = 1; level <= HighestSpellLevel; ++level)
-                if (IsSpellOfPass(*spell, level, CastingPhases[phase]))
-                    walk.Places[size_t(walk.PlacesFound++)] =
-                        uint8_t(phase * PlacesPerPhase + sidePlace + (level - 1) * PlacesPerLevel);
+                if (IsSpellOfPass(*spell, level, CastingPhases[phase])) {
+                    const int place =
+                        phase * PlacesPerPhase + sidePlace + (level - 1) * PlacesPerLevel;
+                    walk.Places[size_t(place / 64)] |= uint64_t(1) << (place % 64);
+                }
     }
-    std::sort(walk.Places.begin(), walk.Places.begin() + walk.PlacesFound);
     return walk;
 }
 
 int TBattle::NextCaster(TCastWalk& walk) const {
-    while (walk.Position < walk.PlacesFound) {
-        const int slot = SlotOfPlace(walk.Places[walk.Position++]);
+    while (walk.Position < TCastWalk::PlaceCount) {
+        const int word = walk.Position / 64;
+        const uint64_t ahead = walk.Places[size_t(word)] >> (walk.Position % 64);
+        if (!ahead) {
+            walk.Position = (word + 1) * 64;
+            continue;
+        }
+        const int place = walk.Position + std::countr_zero(ahead);
+        walk.Position = place + 1;
+        const int slot = SlotOfPlace(place);
         const Data2::TSpellPrototype* spell = walk.Spells[slot];
         if (walk.Cast[slot])
             continue;

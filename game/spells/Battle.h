@@ -99,10 +99,10 @@ public:
         static constexpr int PlaceCount = 3 * 2 * 8 * SideSlotCount;
         std::array<const Data2::TSpellPrototype*, BattleSlotCount> Spells{};
         std::array<bool, BattleSlotCount> Cast{};
-        // The places whose pass a command's spell belongs to, in walk order: whether a
-        // spell belongs to a pass depends on the spell alone, so they are found once.
-        std::array<uint8_t, PlaceCount> Places{};
-        int PlacesFound = 0;
+        // The places whose pass a command's spell belongs to, a bit each, walked in
+        // order: whether a spell belongs to a pass depends on the spell alone, so they
+        // are found once.
+        std::array<uint64_t, (PlaceCount + 63) / 64> Places{};
         int Position = 0;
     };
     // The casts of a round, in phase order 1, 3, 2, within a phase the attackers'

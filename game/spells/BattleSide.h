@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace GameData {
 
@@ -25,6 +26,13 @@ public:
     virtual bool AddUnit(TUnit& unit) = 0;
     // The unit leaves the side; the places behind it close up.
     virtual void RemoveUnit(TUnit& unit) = 0;
+    // The list a side keeps its units in, in place order, when it keeps them so: the
+    // decisions' simulations read a slot's unit from it without a call through UnitAt.
+    // Null: ask UnitAt.
+    const std::vector<TUnit*>* UnitList() const { return FUnitList; }
+
+protected:
+    const std::vector<TUnit*>* FUnitList = nullptr;
 };
 
 class TBattleUnitRegistry {

@@ -15,7 +15,12 @@ namespace GameData {
 class TScratchSide : public TBattleSide, public TUnitOwner {
 public:
     TScratchSide(bool localPerson, TUnitPlayer* player)
-        : FLocalPerson(localPerson), FPlayer(player) {}
+        : FLocalPerson(localPerson), FPlayer(player) {
+        FUnitList = &FUnits;
+    }
+    // The lent list is the side's own.
+    TScratchSide(const TScratchSide&) = delete;
+    TScratchSide& operator=(const TScratchSide&) = delete;
 
     int UnitCount() const override { return int(FUnits.size()); }
     TUnit* UnitAt(int index) const override;

@@ -80,9 +80,11 @@ struct TLineUpBattle {
         Battle.Registry = &Registry;
         Battle.SetGroups(&Attackers, &Defenders);
     }
-    TPlanSearchStats Decide(int64_t limit) {
+    TPlanSearchStats Decide(int64_t limit, int workers = 0) {
         Base::RandomSeed = {1, 0};
-        return ChooseBattleCommands(Battle, Pairing.AttackersDecide, {{}, limit});
+        TDecisionLimits limits{{}, limit};
+        limits.Workers = workers;
+        return ChooseBattleCommands(Battle, Pairing.AttackersDecide, limits);
     }
 
     TPairing Pairing;
@@ -195,12 +197,13 @@ std::vector<TScreened> ScreenWorstCases() {
     return finalists;
 }
 
-void MeasureDecision(benchmark::State& state, const TPairing& pairing, int64_t limit) {
+void MeasureDecision(benchmark::State& state, const TPairing& pairing, int64_t limit,
+                     int workers = 0) {
     TLineUpBattle battle(pairing);
     TPlanSearchStats stats;
     const double start = ProcessorMs();
     for (auto _ : state) {
-        stats = battle.Decide(limit);
+        stats = battle.Decide(limit, workers);
         benchmark::DoNotOptimize(battle.Battle.Slots);
     }
     // What the decision took of the processor on all cores, which a busy machine disturbs
@@ -234,6 +237,15 @@ void BM_PlanSearchWizardsAgainstWizards(benchmark::State& state) {
                     DefaultPlanLimit);
 }
 BENCHMARK(BM_PlanSearchWizardsAgainstWizards)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same decision on one core: the cost of a plan alone, without the threads' share.
+void BM_PlanSearchWizardsAgainstWizardsOneWorker(benchmark::State& state) {
+    MeasureDecision(state, {{Wizard, Wizard, Wizard}, {Wizard, Wizard, Wizard}, true},
+                    DefaultPlanLimit, 1);
+}
+BENCHMARK(BM_PlanSearchWizardsAgainstWizardsOneWorker)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlanSearchWizardsAgainstKnights(benchmark::State& state) {
     MeasureDecision(state, {{Wizard, Wizard, Wizard}, {Knight, Knight, Knight}, true},
@@ -401,6 +413,7 @@ int main(int argc, char** argv) {
         }
         std::vector<std::string> decisionsMeasured = worst;
         decisionsMeasured.push_back("BM_PlanSearchWizardsAgainstWizards");
+        decisionsMeasured.push_back("BM_PlanSearchWizardsAgainstWizardsOneWorker");
         for (const std::string& name : decisionsMeasured) {
             const Bench::TSpread time = r.Time(name);
             if (!time.HasMedian()) {

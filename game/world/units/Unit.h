@@ -194,6 +194,8 @@ public:
 
 private:
     void AddToPool(TUnitStat pool, int32_t n);
+    // Own morale moved as ChangeMorale moves it, without the recompute.
+    void ChangeOwnMorale(int32_t d);
     int16_t DamageAgainst(const TUnit& target, TUnitStat rating, bool withDefenceBonus,
                           bool rolled) const;
     void Strike(TUnit& target, int16_t damage);
@@ -201,6 +203,9 @@ private:
     void CopyEffectsFrom(const TUnit& other);
     Gfx::TSprite*& Slot(TUnitSpriteSet set, int direction) { return FSprites[set][direction]; }
 
+    // Whether the last recompute clamped and gave up no excess of a pool, leaving the own
+    // record as it found it; valid only right after a recompute.
+    bool FRecomputeKeptOwn = false;
     Gfx::TSprite* FPortrait = nullptr;
     Gfx::TSprite* FDetailPicture = nullptr;
     Gfx::TSprite* FSprites[UnitSpriteSetCount][UnitDirectionCount] = {};

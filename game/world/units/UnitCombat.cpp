@@ -108,10 +108,17 @@ int32_t TUnit::TakeDamage(int32_t amount) {
         Wounds.Add(TWoundInfo{taken, 0});
     GainExperience(
         SaturateInt32(int64_t(Data2::GameConstant(Data2::gcExperiencePerDamageTaken)) * taken), 1);
+    // GainExperience ends in a recompute. The one after the morale change is needed only
+    // when it would give up a pool's excess: its effective record is rewritten below before
+    // anything reads it. A morale change moves no pool or maximum, so it gives up none
+    // when the last one gave up none. Blows and spells do this millions of times a decision.
+    const bool poolsSettled = FRecomputeKeptOwn;
     const int64_t loss =
         DivideTowardLimit(int64_t(Data2::GameConstant(Data2::gcMoraleLossPerDamage)) * taken,
                           Effective.AtLevel(HITPOINTS));
-    ChangeMorale(SaturateInt32(std::min<int64_t>(0, Effective.Level() - loss - 1)));
+    ChangeOwnMorale(SaturateInt32(std::min<int64_t>(0, Effective.Level() - loss - 1)));
+    if (!poolsSettled)
+        RecalculateStats(true);
     Own.Value(HITPOINTS) = SaturateWord(int64_t(Own.Value(HITPOINTS)) - taken);
     RecalculateStats(true);
     return taken;

@@ -1,7 +1,9 @@
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/units/Unit.h"
 
+#include <algorithm>
 #include <bitset>
+#include <iterator>
 
 namespace GameData {
 
@@ -51,14 +53,18 @@ void TUnit::RecalculateStats(bool clamp) {
             Effective.Value(rating) = std::max<int16_t>(Effective.Value(rating), 0);
         Effective.Morale() = std::clamp<int16_t>(Effective.Morale(), 0, 100);
         // The excess goes from both records, so the effective one stays own plus effects.
+        FRecomputeKeptOwn = true;
         for (const TUnitStat pool : {HITPOINTS, MANA, ACTIONPOINTS}) {
             const int16_t maximum = Effective.AtLevel(pool);
             const int excess = Effective.Value(pool) - maximum;
             if (excess > 0) {
                 Own.Value(pool) = SaturateWord(int64_t(Own.Value(pool)) - excess);
                 Effective.Value(pool) = maximum;
+                FRecomputeKeptOwn = false;
             }
         }
+    } else {
+        FRecomputeKeptOwn = false;
     }
     if (Prototype && Prototype->CreatureType == FixedMoraleCreatureType)
         Effective.Morale() = SaturateWord(Data2::GameConstant(Data2::gcDefaultMorale));
@@ -157,13 +163,15 @@ bool TUnit::IsImmuneToSpell(const Data2::TSpellPrototype* spell) const {
     }
     if (HasSkill(skWardAll))
         return true;
-    for (const int32_t kind : WardAllEffects)
-        if (HasEffect(kind))
+    // One look at each effect: every cast of a simulated round asks.
+    const bool phaseWarded = spell && spell->Phase == WardedPhase;
+    const auto wards = [](const auto& kinds, int32_t kind) {
+        return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+    };
+    for (const TAfterEffect* effect : Effects)
+        if (wards(WardAllEffects, effect->Kind) ||
+            (phaseWarded && wards(WardPhase2Effects, effect->Kind)))
             return true;
-    if (spell && spell->Phase == WardedPhase)
-        for (const int32_t kind : WardPhase2Effects)
-            if (HasEffect(kind))
-                return true;
     return false;
 }
 

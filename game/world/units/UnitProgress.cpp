@@ -35,10 +35,14 @@ void TUnit::AddActionPoints(int32_t n) {
 }
 
 void TUnit::ChangeMorale(int32_t d) {
+    ChangeOwnMorale(d);
+    RecalculateStats(true);
+}
+
+void TUnit::ChangeOwnMorale(int32_t d) {
     const int64_t morale = Effective.Morale();
     const int64_t change = std::clamp<int64_t>(d, -morale, MoraleLimit - morale);
     Own.Morale() = SaturateWord(Own.Morale() + change);
-    RecalculateStats(true);
 }
 
 void TUnit::GainExperience(int32_t amount, int32_t levelFactor) {

@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace GameData {
 
 static_assert(std::endian::native == std::endian::little,
@@ -111,11 +115,22 @@ struct TUnitStats {
     void RandomizeBase();
     // The 48 words added element-wise (saturating), the masks combined.
     void AddStats(const TUnitStats& delta) {
+#if defined(__SSE2__)
+        // The processor's saturating add of eight words at a time: the same sums.
+        static_assert(UnitStatsWordCount % 8 == 0);
+        for (int word = 0; word < UnitStatsWordCount; word += 8) {
+            const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Words + word));
+            const __m128i added =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(delta.Words + word));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Words + word), _mm_adds_epi16(own, added));
+        }
+#else
         // Two 16-bit words sum within 32 bits: the same as saturating the 64-bit sum,
         // in a form the compiler adds many words at a time.
         for (int word = 0; word < UnitStatsWordCount; ++word)
             Words[word] = static_cast<int16_t>(
                 std::clamp(int32_t(Words[word]) + int32_t(delta.Words[word]), -32768, 32767));
+#endif
         LearnableSkills |= delta.LearnableSkills;
         Skills |= delta.Skills;
         LearnableSpells |= delta.LearnableSpells;

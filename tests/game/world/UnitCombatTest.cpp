@@ -185,6 +185,19 @@ TEST_F(UnitCombatTest, TakingDamage) {
     EXPECT_EQ(ghost->Own.Morale(), 0);
 }
 
+// Own hit points so high that own plus effect saturate: each recompute gives up another
+// excess, so every recompute of the damage counts, none may be skipped as redundant.
+TEST_F(UnitCombatTest, DamageOverASaturatedPoolGivesEveryExcessUp) {
+    auto boost = std::make_unique<TAfterEffect>();
+    boost->Delta.Value(HITPOINTS) = 1000;
+    Target->AddEffect(std::move(boost));
+    Target->Own.Value(HITPOINTS) = 32000;
+    // 32767 - 30 given up, then 263 - 30, then 5 taken.
+    EXPECT_EQ(Target->TakeDamage(5), 5);
+    EXPECT_EQ(Target->Own.Value(HITPOINTS), -975);
+    EXPECT_EQ(Target->Effective.Value(HITPOINTS), 25);
+}
+
 TEST_F(UnitCombatTest, SimulatedBlowsUseTheExpectedDamageAndDrawNothing) {
     Base::RandomSeed = SeedOne;
     Attacker->SimulateAttack(*Target); // 5
