@@ -9,6 +9,7 @@
 #include "engine/core/DataObject.h"
 #include "engine/core/ObjectList.h"
 #include "engine/graphics/Sprite.h"
+#include "game/world/fog/SightAngles.h"
 #include "game/world/scenario/Area.h"
 
 #include <array>
@@ -100,6 +101,7 @@ private:
     std::map<std::array<int32_t, 3>, std::vector<int32_t>> FSpreads;
     std::vector<int16_t> FSpreadHeights;
     std::array<int32_t, 5> FSpreadTerms{};
+    TSightAngles FAngles;
     // Where the spread under way lists the cells it makes visible; null for none.
     std::vector<int32_t>* FSeen = nullptr;
     void SeeCell(int cell) {

@@ -1,12 +1,9 @@
-#include "engine/core/PortableMath.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/fog/Fog.h"
 #include "game/world/objects/MapGeometry.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace GameData {
 
@@ -61,12 +58,8 @@ bool TFog::PropagateSight(const TSpread& spread, int tx, int ty, int s, int s2) 
 
     const int dx = spread.CentreX - tx;
     const int dy = spread.CentreY - ty;
-    const double distance =
-        std::trunc(std::sqrt(100.0 * double(dx * dx + dy * dy)) * double(spread.DistanceScale));
     const int rise = (targetHeight - spread.CentreHeight) / 10 - spread.HeightOffset;
-    // Peers must see the same cells: the library's atan2 may round differently elsewhere.
-    const int angle = int(
-        std::trunc(Base::PortableAtan2(double(rise), distance) * 180.0 * (1.0 / std::numbers::pi)));
+    const int angle = FAngles.Angle(rise, dx * dx + dy * dy, spread.DistanceScale);
 
     Budget[size_t(t)] = int16_t(budget);
     // A negative distance scale could turn angles past 127 degrees: kept in the byte.

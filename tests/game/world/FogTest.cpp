@@ -285,3 +285,23 @@ TEST_F(TFogTest, StoredFormIsTheIdentifierAndTheCellBytes) {
     cut.SetPosition(0);
     EXPECT_ANY_THROW(copy.LoadFromStream(&cut));
 }
+
+// The kept angles answer as the arc tangent does, whether a pair is new, asked again,
+// pushed out of the table by another, outside the kept bounds or asked at another scale.
+TEST(SightAngles, KeptAnswersMatchTheComputedOnes) {
+    TSightAngles angles;
+    for (const int32_t scale : {1, 3, 1, -2})
+        for (int pass = 0; pass < 2; ++pass)
+            for (int rise = -140; rise <= 140; rise += 7)
+                for (int32_t squared : {0, 1, 2, 5, 8, 13, 200, 4321, 20000, 8388607, 8388608}) {
+                    squared += pass; // the second pass also meets neighbours of the first
+                    ASSERT_EQ(angles.Angle(rise, squared, scale),
+                              TSightAngles::Compute(rise, squared, scale))
+                        << "rise " << rise << " squared " << squared << " scale " << scale;
+                }
+    // More pairs than the table holds, twice over.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int rise = -128; rise <= 127; ++rise)
+            for (int32_t squared = 0; squared < 300; ++squared)
+                ASSERT_EQ(angles.Angle(rise, squared, 2), TSightAngles::Compute(rise, squared, 2));
+}
