@@ -17,6 +17,7 @@ TGroup::TGroup(TScenario* scenario) : TMapObject(scenario) {
 }
 
 TGroup::~TGroup() {
+    ReleaseCastThread();
     for (TUnit* unit : Units)
         if (unit && unit->Owner == this)
             unit->Owner = nullptr;

@@ -316,11 +316,15 @@ private:
     // The test on reaching a cell: true when the walk ends here.
     bool StopsAtCell();
     void FinishCast();
+    // Ends the cast's thread, keeping the scenario's count of groups holding one.
+    void ReleaseCastThread();
     void SpellCastThreadProc();
 
     void AfterCompositionChange();
     int32_t ExpectedDamage(const TGroup& other, bool counter, bool activeOnly) const;
 
+    // Where the caption is put together before it is compared with the one shown.
+    AnsiString FCaptionScratch;
     std::unique_ptr<TSpellEffect> FSpell;
     TSpellCast FCast;
     // Last, so that it is stopped before the spell it fills goes.

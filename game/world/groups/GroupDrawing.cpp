@@ -245,14 +245,17 @@ void TGroup::UpdateCaption() {
         caption = "Neutral group";
     else if (relation == reFriendly)
         caption = "Friendly group";
-    AnsiString name = AnsiString(caption) + ":\n";
+    // Groups caption every tick and the caption seldom changes: it is written into a
+    // kept buffer and copied only when it differs, so that no tick allocates.
+    AnsiString& name = FCaptionScratch;
+    name.assign(caption).append(":\n");
     for (int i = 0; i < UnitCount(); ++i) {
         if (i > 0)
             name += ", ";
         Units[size_t(i)]->AppendDisplayName(name);
     }
     if (name != Name)
-        Name = std::move(name);
+        Name = name;
 }
 
 } // namespace GameData

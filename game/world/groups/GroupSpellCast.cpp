@@ -31,6 +31,8 @@ bool TGroup::StartSpellCast(uint32_t casterID, uint32_t spellID, int targetX, in
     FCast.CasterID = casterID;
     FSpell = Scenario->SpellEffects(*Scenario);
     FSpell->Acquire(FCast);
+    if (!FCastThread)
+        ++Scenario->GroupsWithCastThread;
     FCastThread = std::make_unique<Base::TActionThread>();
     FCastThread->SetMethodAction(&TGroup::SpellCastThreadProc, this);
     FCastThread->Start(0);
@@ -42,6 +44,14 @@ void TGroup::SpellCastThreadProc() {
     FSpell->Prepare(FCast, [thread] { return thread->StopRequested(); });
 }
 
+void TGroup::ReleaseCastThread() {
+    if (!FCastThread)
+        return;
+    FCastThread.reset();
+    if (Scenario)
+        --Scenario->GroupsWithCastThread;
+}
+
 void TGroup::StopCastThread() {
     if (FCastThread)
         FCastThread->Stop();
@@ -50,7 +60,7 @@ void TGroup::StopCastThread() {
 void TGroup::FinishCast() {
     if (Activity == gaCastSpell) {
         // The preparation is over: turn to the target, then cast.
-        FCastThread.reset();
+        ReleaseCastThread();
         Frame = 0;
         Activity = gaNone;
         const int direction = DirectionBetweenPoints(X, Y, FCast.TargetX, FCast.TargetY);

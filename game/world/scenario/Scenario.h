@@ -586,6 +586,9 @@ public:
     // loop that takes the lock again at once would keep a planner waiting for many
     // frames after each of its actions.
     std::atomic<int> PlannersWaiting{0};
+    // Groups holding a spell cast's thread, running or done: while there are none, the
+    // frame loop's test for working threads need not look at every object.
+    std::atomic<int> GroupsWithCastThread{0};
     // A unit levelled up since the game last looked: only then does it walk the units
     // for their announcements. Scratch battles of other threads may set it too.
     std::atomic<bool> LevelUpsToReport{false};

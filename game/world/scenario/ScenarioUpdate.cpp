@@ -54,6 +54,8 @@ bool ThreadsAtWork(const TScenario& scenario) {
     if (player && player->Type == ptComputer && player->IsThreadRunning() &&
         !player->HasPendingAction() && !scenario.IsBusy())
         return true;
+    if (scenario.GroupsWithCastThread.load() == 0)
+        return false;
     return std::any_of(scenario.Objects.begin(), scenario.Objects.end(), [](const TMapObject* o) {
         return o->Kind == okGroup && static_cast<const TGroup*>(o)->IsCastThreadRunning();
     });
