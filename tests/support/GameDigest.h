@@ -34,7 +34,7 @@ inline void SettleLooks(GameData::TScenario& scenario) {
         if (object->Kind == okDoodle) {
             auto* doodle = static_cast<TDoodle*>(object);
             doodle->Frame = 0;
-            doodle->Ticks = 0;
+            doodle->SetTicks(0);
         } else if (object->Kind == okGroup) {
             auto* group = static_cast<TGroup*>(object);
             // Idle groups turn about as the frames pass.

@@ -61,7 +61,8 @@ void TDoodle::SetPrototype(const TDoodlePrototype* prototype) {
         Layer = static_cast<int16_t>(prototype->Layer);
     Active = 1;
     Frame = 0;
-    Ticks = 0;
+    SetTicks(0);
+    RefreshCounting();
     AcquireSprite();
     // Visual variety only: the scenario's plain generator, never the game's.
     if (Scenario && prototype && prototype->AnimationMode == daLoop &&
@@ -75,9 +76,38 @@ void TDoodle::StopSound() {
     SoundTrack = -1;
 }
 
+int32_t TDoodle::Ticks() const {
+    if (!FCounted || !Scenario)
+        return FTicks;
+    return static_cast<int32_t>(static_cast<uint32_t>(FTicks) +
+                                (Scenario->UpdatesRun() - FTicksSince));
+}
+
+void TDoodle::SetTicks(int32_t ticks) {
+    FTicks = ticks;
+    FTicksSince = Scenario ? Scenario->UpdatesRun() : 0;
+}
+
+bool TDoodle::OnlyCounts() const {
+    return !Prototype ||
+           ((Prototype->AnimationMode == daStill || Prototype->AnimationPeriod <= 0) &&
+            Prototype->SoundID == 0);
+}
+
+void TDoodle::RefreshCounting() {
+    const bool counted = OnlyCounts();
+    if (counted == FCounted)
+        return;
+    const int32_t ticks = Ticks();
+    FCounted = counted;
+    SetTicks(ticks);
+    if (Scenario)
+        Scenario->RefreshTicking(*this);
+}
+
 void TDoodle::Tick() {
     // A stored count may stand anywhere: wrap instead of overflowing.
-    Ticks = static_cast<int32_t>(static_cast<uint32_t>(Ticks) + 1u);
+    SetTicks(static_cast<int32_t>(static_cast<uint32_t>(Ticks()) + 1u));
     Animate();
     PlayAmbientSound();
 }
@@ -85,7 +115,7 @@ void TDoodle::Tick() {
 void TDoodle::Animate() {
     // Every doodle ticks every frame: the cheap tests of the prototype go first.
     if (!Prototype || Prototype->AnimationMode == daStill || Prototype->AnimationPeriod <= 0 ||
-        Ticks % Prototype->AnimationPeriod != 0)
+        FTicks % Prototype->AnimationPeriod != 0)
         return;
     const int frames = AnimationFrameCount();
     if (frames <= 1)
@@ -156,12 +186,15 @@ void TDoodle::LoadFromStream(TStream* stream) {
     StartChance = stream->ReadValue<uint16_t>();
     Active = stream->ReadValue<uint8_t>();
     Frame = stream->ReadValue<int32_t>();
-    Ticks = stream->ReadValue<int32_t>();
-    if (prototypeID == 0)
+    SetTicks(stream->ReadValue<int32_t>());
+    if (prototypeID == 0) {
+        RefreshCounting();
         return;
+    }
     for (const TDoodlePrototype& prototype : Scenario->DoodlePrototypes)
         if (prototype.ID == prototypeID) {
             Prototype = &prototype;
+            RefreshCounting();
             Name = AnsiString(prototype.Name, strnlen(prototype.Name, sizeof(prototype.Name)));
             AcquireSprite();
             return;
@@ -175,7 +208,7 @@ void TDoodle::SaveToStream(TStream* stream) const {
     stream->WriteValue(StartChance);
     stream->WriteValue(Active);
     stream->WriteValue(Frame);
-    stream->WriteValue(Ticks);
+    stream->WriteValue(Ticks());
 }
 
 void TDoodle::SaveSharedState(TStream* stream) const {
@@ -184,7 +217,7 @@ void TDoodle::SaveSharedState(TStream* stream) const {
     stream->WriteValue(StartChance);
     stream->WriteValue(decltype(Active)(0));
     stream->WriteValue(decltype(Frame)(0));
-    stream->WriteValue(decltype(Ticks)(0));
+    stream->WriteValue(decltype(FTicks)(0));
 }
 
 void TDoodle::Clear() {
@@ -195,7 +228,8 @@ void TDoodle::Clear() {
     StartChance = 0;
     Active = 1;
     Frame = 0;
-    Ticks = 0;
+    SetTicks(0);
+    RefreshCounting();
 }
 
 } // namespace GameData

@@ -22,6 +22,7 @@ public:
     int GetFrame() const override;
     void PatchTerrain() override;
     void Tick() override;
+    bool NeedsTicks() const override { return !FCounted; }
 
     // Binds the prototype: start chance, layer, sprite; loops start on a random frame.
     void SetPrototype(const TDoodlePrototype* prototype);
@@ -33,16 +34,29 @@ public:
     uint16_t StartChance = 0;
     uint8_t Active = 1;
     int32_t Frame = 0;
-    int32_t Ticks = 0;
     Gfx::TSprite* Sprite = nullptr;
     int32_t SoundTrack = -1;
 
+    // The ticks it has had, wrapping: scenery that neither animates nor plays is not
+    // ticked by its scenario, and counts them by the scenario's updates instead.
+    int32_t Ticks() const;
+    void SetTicks(int32_t ticks);
+
 private:
+    // Nothing of it but its count changes with a tick.
+    bool OnlyCounts() const;
+    // After the prototype changed: counted or ticked, its count running on unbroken.
+    void RefreshCounting();
     void AcquireSprite();
     void ReleaseSprite();
     void Animate();
     void PlayAmbientSound();
     void PatchCell(int cx, int cy) const;
+
+    int32_t FTicks = 0;
+    // While counted: the scenario's updates run when the count stood at FTicks.
+    uint32_t FTicksSince = 0;
+    bool FCounted = false;
 };
 
 } // namespace GameData

@@ -52,6 +52,9 @@ public:
     virtual int GetFrame() const { return 0; }
     virtual void PatchTerrain() {}
     virtual void Tick() {}
+    // False for an object whose tick changes nothing but a count it keeps by the
+    // scenario's updates: the scenario need not tick it.
+    virtual bool NeedsTicks() const { return true; }
     virtual RECT GetBounds() const;
     virtual RECT GetMarkerBounds() const { return GetBounds(); }
     virtual bool HitTest(int x, int y) const;

@@ -46,6 +46,7 @@ void TScenario::Clear() {
     Turn = 0;
     PendingObjects.Clear();
     Objects.Clear();
+    FTicked.clear();
     FObjectsByID.clear();
     ++FObjectChanges;
     FObjectIndex.Clear();

@@ -378,6 +378,11 @@ public:
     TPlayer* ScreenPlayer() const;
     // Game time from the update count: ten milliseconds per update.
     uint32_t GameTimeMs() const { return FrameCounter * 10; }
+    // The updates that ticked the objects so far, never set back: scenery that only
+    // counts its ticks counts by it instead of being ticked.
+    uint32_t UpdatesRun() const { return FUpdatesRun; }
+    // The object's count-only state changed: whether Update ticks it is looked up again.
+    void RefreshTicking(const TMapObject& object);
     // After a fight or a spell: the dead leave corpses and the map, and cities let
     // go of their dead.
     void RemoveDeadUnits();
@@ -658,6 +663,10 @@ private:
     const TPlayer* FOccupancyPlayer = nullptr;
     std::vector<std::unique_ptr<TMapObject>> FRetired;
     std::vector<std::pair<TMapObject*, uint32_t>> FTickList;
+    // Beside Objects, place for place: whether Update ticks the object. Most scenery only
+    // counts its ticks, and walking it every frame would cost more than the frame's work.
+    std::vector<uint8_t> FTicked;
+    uint32_t FUpdatesRun = 0;
     // Counts the changes of the objects on the map (FObjectsByID): ticks that change
     // none leave every object of FTickList on the map.
     uint64_t FObjectChanges = 0;

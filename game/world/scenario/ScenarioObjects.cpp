@@ -29,11 +29,15 @@ TMapObject* TScenario::InsertInDrawOrder(std::unique_ptr<TMapObject> object) {
     while (index < Objects.Count() && CompareDrawOrder(Objects[index], object.get()) == 0)
         ++index;
     TMapObject* raw = object.get();
+    // Room first: the flag goes in beside the object with nothing left to fail.
+    if (FTicked.size() == FTicked.capacity())
+        FTicked.reserve(FTicked.size() * 2 + 64);
     FObjectsByID.emplace(raw->ID, raw);
     ++FObjectChanges;
     try {
         FObjectIndex.Add(raw);
         Objects.Insert(index, object.release());
+        FTicked.insert(FTicked.begin() + index, uint8_t(raw->NeedsTicks()));
     } catch (...) {
         FObjectsByID.erase(raw->ID);
         ++FObjectChanges;
@@ -64,10 +68,12 @@ void TScenario::MoveObject(int index, int x, int y) {
     object->Y = static_cast<int16_t>(y);
     while (index > 0 && CompareDrawOrder(object, Objects[index - 1]) < 0) {
         Objects.Exchange(index, index - 1);
+        std::swap(FTicked[size_t(index)], FTicked[size_t(index) - 1]);
         --index;
     }
     while (index + 1 < Objects.Count() && CompareDrawOrder(object, Objects[index + 1]) > 0) {
         Objects.Exchange(index, index + 1);
+        std::swap(FTicked[size_t(index)], FTicked[size_t(index) + 1]);
         ++index;
     }
     FObjectIndex.Refile(object);
@@ -99,9 +105,19 @@ void TScenario::RemoveObjectAt(int index, int flag) {
     UnindexObject(object);
     UpdateOccupancyOf(object, -1);
     Objects.Delete(index);
+    FTicked.erase(FTicked.begin() + index);
     if (!FOccupancyPlayer)
         RebuildOccupancyGrid();
     RedrawOptions = 0;
+}
+
+void TScenario::RefreshTicking(const TMapObject& object) {
+    const auto found = FObjectsByID.find(object.ID);
+    if (found == FObjectsByID.end() || found->second != &object)
+        return;
+    const int index = Objects.IndexOf(&object);
+    if (index >= 0)
+        FTicked[size_t(index)] = uint8_t(object.NeedsTicks());
 }
 
 void TScenario::UnindexObject(TMapObject* object) {

@@ -68,11 +68,13 @@ void TScenario::Update() {
     if (!planner.owns_lock())
         return;
     ++FrameCounter;
+    ++FUpdatesRun;
     // Ticks may add objects (a split, a corpse) or take them off the map (a merge):
     // walk a copy and skip what left the map meanwhile.
     FTickList.clear();
-    for (TMapObject* object : Objects)
-        FTickList.emplace_back(object, object->ID);
+    for (int i = 0; i < Objects.Count(); ++i)
+        if (FTicked[size_t(i)])
+            FTickList.emplace_back(Objects[i], Objects[i]->ID);
     const uint64_t changes = FObjectChanges;
     for (const auto& [object, id] : FTickList)
         if (FObjectChanges == changes || FindObjectByID(id) == object)
@@ -81,7 +83,7 @@ void TScenario::Update() {
 
     AnimationsDone = 1;
     for (int i = Objects.Count() - 1; i >= 0; --i) {
-        if (Objects[i]->Kind != okAnimation)
+        if (!FTicked[size_t(i)] || Objects[i]->Kind != okAnimation)
             continue;
         if (static_cast<TAnimation*>(Objects[i])->Finished)
             RemoveObjectAt(i, 0);
@@ -144,6 +146,7 @@ void TScenario::RetireObject(TMapObject* object) {
     ++FObjectChanges;
     UnindexObject(object);
     FRetired.emplace_back(Objects.Extract(index));
+    FTicked.erase(FTicked.begin() + index);
     RedrawOptions = 0;
     UpdateOccupancyOf(object, -1);
 }

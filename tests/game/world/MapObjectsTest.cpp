@@ -11,6 +11,7 @@
 #include "platform/classlib/Bitmap.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace GameData;
 using TestSupport::ErrorOf;
@@ -131,7 +132,7 @@ TEST(Doodle, StreamKeepsItsStateAndFindsItsPrototypeAgain) {
     TTinyWorld world;
     TDoodle* tree = world.AddDoodle(TTinyWorld::Tree, 1, 2);
     tree->Active = 0;
-    tree->Ticks = 77;
+    tree->SetTicks(77);
     ClassLib::TMemoryStream stream;
     tree->SaveToStream(&stream);
 
@@ -144,7 +145,7 @@ TEST(Doodle, StreamKeepsItsStateAndFindsItsPrototypeAgain) {
     EXPECT_EQ(copy.Prototype, tree->Prototype);
     EXPECT_EQ(copy.Name, "Tree");
     EXPECT_EQ(copy.Active, 0);
-    EXPECT_EQ(copy.Ticks, 77);
+    EXPECT_EQ(copy.Ticks(), 77);
     EXPECT_EQ(copy.GetSprite(), tree->GetSprite());
 
     // The prototype identifier sits after ID, kind, X, Y, Layer.
@@ -156,6 +157,48 @@ TEST(Doodle, StreamKeepsItsStateAndFindsItsPrototypeAgain) {
     bytes[4] = okGroup;
     ClassLib::TMemoryStream wrongKind(bytes);
     EXPECT_EQ(ErrorOf([&] { copy.LoadFromStream(&wrongKind); }), "Invalid data.");
+}
+
+TEST(Doodle, StillSceneryCountsEveryUpdateWhileTheScenarioTicksOnlyWhatAnimates) {
+    TTinyWorld world;
+    TScenario& s = *world.Scenario;
+    std::vector<TDoodle*> trees;
+    for (int x = 0; x < 3; ++x)
+        trees.push_back(world.AddDoodle(TTinyWorld::Tree, x, 2));
+    TDoodle* fountain = world.AddDoodle(TTinyWorld::Fountain, 3, 3);
+    fountain->Frame = 0;
+    const auto update = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            s.Update();
+    };
+    update(3);
+    // Drawn before the trees now, and one tree gone: which objects the update ticks
+    // follows them through the list.
+    s.MoveObject(s.IndexOfObject(fountain), fountain->X, 10);
+    ASSERT_LT(s.IndexOfObject(fountain), s.IndexOfObject(trees[2]));
+    s.RemoveObject(trees[0], 0);
+    update(7);
+    EXPECT_EQ(fountain->Ticks(), 10);
+    EXPECT_EQ(fountain->GetFrame(), 2);
+    for (const TDoodle* tree : {trees[1], trees[2]})
+        EXPECT_EQ(tree->Ticks(), 10);
+
+    // Stored as a ticked one would be.
+    ClassLib::TMemoryStream stream;
+    trees[1]->SaveToStream(&stream);
+    TDoodle copy(&s);
+    stream.SetPosition(0);
+    copy.LoadFromStream(&stream);
+    EXPECT_EQ(copy.Ticks(), 10);
+
+    // A tree made a fountain animates from then on; the fountain made a tree counts on.
+    trees[2]->SetPrototype(fountain->Prototype);
+    trees[2]->Frame = 0;
+    fountain->SetPrototype(trees[1]->Prototype);
+    update(5);
+    EXPECT_EQ(trees[2]->Ticks(), 5);
+    EXPECT_EQ(trees[2]->GetFrame(), 1);
+    EXPECT_EQ(fountain->Ticks(), 5);
 }
 
 TEST(Background, LoadsTilesAndRefusesBadRecords) {

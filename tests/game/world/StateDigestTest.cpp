@@ -57,7 +57,7 @@ TEST(StateDigest, IgnoresWhatEachMachineKeepsForItselfAndSeesEveryRuleChange) {
         {"scenery animation",
          [](TDigestWorld& w) {
              w.Fountain->Frame = 2;
-             w.Fountain->Ticks = 17;
+             w.Fountain->SetTicks(17);
          },
          false},
         {"group facing",
