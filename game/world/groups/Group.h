@@ -323,8 +323,6 @@ private:
     void AfterCompositionChange();
     int32_t ExpectedDamage(const TGroup& other, bool counter, bool activeOnly) const;
 
-    // Where the caption is put together before it is compared with the one shown.
-    AnsiString FCaptionScratch;
     std::unique_ptr<TSpellEffect> FSpell;
     TSpellCast FCast;
     // Last, so that it is stopped before the spell it fills goes.

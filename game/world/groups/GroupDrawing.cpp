@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace GameData {
@@ -232,9 +233,13 @@ void TGroup::DrawOverlays(Win32::IDirectDrawSurface7* target, int viewX, const R
     DrawGroupOverlays(*this, target, DrawIntoSurface, viewX, clip, viewY, true);
 }
 
-void TGroup::UpdateCaption() {
-    const TPlayer* viewer = Scenario ? Scenario->ViewingPlayer() : nullptr;
-    const TPlayer* owner = GetOwner();
+namespace {
+
+template <class TAdd>
+void CaptionPieces(const TGroup& group, TAdd&& add) {
+    const TScenario* scenario = group.Scenario;
+    const TPlayer* viewer = scenario ? scenario->ViewingPlayer() : nullptr;
+    const TPlayer* owner = group.GetOwner();
     const int relation = viewer && owner ? viewer->GetRelation(owner) : RelationNone;
     const char* caption = "Group";
     if (relation == RelationSelf)
@@ -245,17 +250,31 @@ void TGroup::UpdateCaption() {
         caption = "Neutral group";
     else if (relation == reFriendly)
         caption = "Friendly group";
-    // Groups caption every tick and the caption seldom changes: it is written into a
-    // kept buffer and copied only when it differs, so that no tick allocates.
-    AnsiString& name = FCaptionScratch;
-    name.assign(caption).append(":\n");
-    for (int i = 0; i < UnitCount(); ++i) {
+    add(std::string_view(caption));
+    add(std::string_view(":\n"));
+    for (int i = 0; i < group.UnitCount(); ++i) {
         if (i > 0)
-            name += ", ";
-        Units[size_t(i)]->AppendDisplayName(name);
+            add(std::string_view(", "));
+        group.UnitAt(i)->DisplayNamePieces(add);
     }
-    if (name != Name)
-        Name = name;
+}
+
+} // namespace
+
+void TGroup::UpdateCaption() {
+    // Groups caption every tick and the caption seldom changes: the one shown is
+    // compared piece by piece and written only when it differs.
+    std::string_view shown = Name;
+    bool same = true;
+    CaptionPieces(*this, [&shown, &same](std::string_view piece) {
+        same = same && shown.starts_with(piece);
+        if (same)
+            shown.remove_prefix(piece.size());
+    });
+    if (same && shown.empty())
+        return;
+    Name.clear();
+    CaptionPieces(*this, [this](std::string_view piece) { Name.append(piece); });
 }
 
 } // namespace GameData

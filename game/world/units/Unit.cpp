@@ -146,15 +146,7 @@ ClassLib::AnsiString TUnit::DisplayName() const {
 }
 
 void TUnit::AppendDisplayName(ClassLib::AnsiString& text) const {
-    if (Effective.Level() < 1) {
-        text += Name;
-        return;
-    }
-    // As "%s (%d)" would print it, without the formatter: groups caption every tick.
-    text += Name.c_str();
-    text += " (";
-    text += std::to_string(int(Effective.Level()));
-    text += ')';
+    DisplayNamePieces([&text](std::string_view piece) { text.append(piece); });
 }
 
 int CompareBySortKey(const TUnit* a, const TUnit* b) {

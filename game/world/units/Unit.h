@@ -13,8 +13,10 @@
 #include "game/world/units/UnitStats.h"
 #include "platform/WinTypes.h"
 
+#include <charconv>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace Gfx {
 class TSprite;
@@ -122,6 +124,22 @@ public:
     // "Name (level)", or the name alone below level 1.
     ClassLib::AnsiString DisplayName() const;
     void AppendDisplayName(ClassLib::AnsiString& text) const;
+    // The same handed piece by piece to add: a caption can be compared with the one
+    // shown without being written.
+    template <class TAdd>
+    void DisplayNamePieces(TAdd&& add) const {
+        const int level = Effective.Level();
+        if (level < 1) {
+            add(std::string_view(Name));
+            return;
+        }
+        char digits[8];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, level).ptr;
+        add(std::string_view(Name.c_str()));
+        add(std::string_view(" ("));
+        add(std::string_view(digits, size_t(end - digits)));
+        add(std::string_view(")"));
+    }
     // The icons of the effects in rows of four upward from y + 80: a spell's effect in
     // the frame of its spell family; effects with no icon and no spell take no place.
     void DrawEffectIcons(Win32::IDirectDrawSurface7* target, int x, const Win32::RECT& clip,

@@ -301,6 +301,28 @@ TEST_F(GroupTest, TheCaptionSaysWhoseGroupItIsToTheViewingPlayer) {
         group->Tick();
     EXPECT_EQ(own->Name, "Your group:\nHero (1), Soldier (1)");
     EXPECT_EQ(enemy->Name, "Enemy group:\nBeast (1)");
+
+    // The caption follows every change of its units, shorter, as long or longer.
+    TUnit& hero = *own->UnitAt(0);
+    TUnit& soldier = *own->UnitAt(1);
+    std::unique_ptr<TUnit> removed;
+    const std::function<void()> changes[] = {
+        [&] { hero.Name = "Hera"; },
+        [&] { soldier.Effective.Level() = 12; },
+        [&] { hero.Effective.Level() = 0; },
+        [&] { removed = own->RemoveUnitAt(1, true, false); },
+    };
+    const char* const captions[] = {
+        "Your group:\nHera (1), Soldier (1)",
+        "Your group:\nHera (1), Soldier (12)",
+        "Your group:\nHera, Soldier (12)",
+        "Your group:\nHera",
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        own->Tick();
+        EXPECT_EQ(own->Name, captions[i]);
+    }
 }
 
 TEST_F(GroupTest, UnitConversationsAreFoundByKindPlayerAndUnit) {
