@@ -1,13 +1,13 @@
 // The full search: every combination of the side's commands scored by one simulated
 // round against the greedy prediction of the opponent, on as many cores as there are.
 #include "game/spells/BattleDecisions.h"
+#include "game/spells/PassBarrier.h"
 #include "game/spells/ScratchBattle.h"
 
 #include "game/world/units/Unit.h"
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -294,7 +294,7 @@ private:
         TParallelScoring* Scoring;
         void operator()() noexcept { Scoring->AfterPass(); }
     };
-    using TBetweenPasses = std::barrier<TAfterPass>;
+    using TBetweenPasses = TPassBarrier<TAfterPass>;
     // A worker's part of every pass; the calling thread's worker polls for a stop.
     void Work(TSearchScratch& scratch, TBetweenPasses& between, bool polls);
     // On one thread, while the workers wait.
@@ -348,7 +348,7 @@ void TParallelScoring::Work(TSearchScratch& scratch, TBetweenPasses& between, bo
             TFirstScore& score = FFirst[size_t(k)];
             score.Plan = scratch.Score(FSpace, k, FStart, score.End, &score.Log);
         }
-    between.arrive_and_wait();
+    between.ArriveAndWait();
     while (!FFinished) {
         const auto drawing = int64_t(FDrawing.size());
         // Short passes are shared out finer, so that every core has a part.
@@ -362,7 +362,7 @@ void TParallelScoring::Work(TSearchScratch& scratch, TBetweenPasses& between, bo
                     scratch.Score(FSpace, FDrawing[size_t(i)], score.Start, score.End, &score.Log);
                 score.Foretold = true;
             }
-        between.arrive_and_wait();
+        between.ArriveAndWait();
     }
 }
 
