@@ -64,6 +64,7 @@ void DrawMapFrame(TScenario& scenario, Win32::IDirectDrawSurface7* retained,
                   Win32::IDirectDrawSurface7* fogged, Win32::IDirectDrawSurface7* screen, int viewX,
                   int viewY, bool force) {
     const RECT clip{0, 0, MapViewWidth, MapViewHeight};
+    const auto pictures = scenario.HoldPicturesForFrame();
     scenario.RedrawMapView(retained, viewX, force, TScenario::roBackground | TScenario::roObjects,
                            clip, viewY);
     const bool kept = scenario.RedrawFoggedView(fogged, retained, viewX, clip, viewY);

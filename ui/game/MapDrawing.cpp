@@ -39,6 +39,7 @@ void TMapWindow::Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& bou
         if (!FRenderSurface)
             RecreateSurfaces();
         const Win32::RECT clip = bounds;
+        const auto pictures = FScenario->HoldPicturesForFrame();
         bool fogged = false;
         if (FRenderSurface) {
             FScenario->RedrawMapView(FRenderSurface.Get(), ViewX(), FRedraw,

@@ -40,6 +40,7 @@ void FillBlack(Win32::IDirectDrawSurface7* target, const RECT& rect) {
 
 void TScenario::RedrawMapView(Win32::IDirectDrawSurface7* target, int viewX, bool force,
                               int32_t options, const RECT& clip, int viewY) {
+    const TObjectIndex::TRedrawScope redraw(FObjectIndex);
     const int dx = viewX - RedrawViewLeft;
     const int dy = viewY - RedrawViewTop;
     const bool keptImageUsable = !force && clip == RedrawClip && options == RedrawOptions &&

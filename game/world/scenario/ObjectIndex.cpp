@@ -69,6 +69,7 @@ void TObjectIndex::Unfile(TMapObject* object, const TSpan& span) {
 }
 
 void TObjectIndex::Add(TMapObject* object) {
+    FRedrawBoundsTaken = false;
     if (IsRoaming(*object)) {
         FRoaming.push_back(object);
         return;
@@ -80,6 +81,7 @@ void TObjectIndex::Add(TMapObject* object) {
 }
 
 void TObjectIndex::Remove(TMapObject* object) {
+    FRedrawBoundsTaken = false;
     const auto found = FSpans.find(object);
     if (found != FSpans.end()) {
         Unfile(object, found->second);
@@ -102,6 +104,7 @@ void TObjectIndex::Refile(TMapObject* object) {
 }
 
 void TObjectIndex::Clear() {
+    FRedrawBoundsTaken = false;
     for (auto& block : FBlocks)
         block.clear();
     FSpans.clear();
@@ -117,10 +120,36 @@ bool TObjectIndex::MayReachInto(const TMapObject& object, const RECT& rect) {
            !Win32::IsEmpty(Win32::Intersect(object.DrawnBounds, rect));
 }
 
+void TObjectIndex::BeginRedraw() {
+    if (FRedrawDepth++ > 0)
+        return;
+    FRedrawBounds.resize(FRoaming.size());
+    for (size_t i = 0; i < FRoaming.size(); ++i)
+        if (FRoaming[i]->Kind == okGroup)
+            FRedrawBounds[i] = FRoaming[i]->DrawBounds();
+    FRedrawBoundsTaken = true;
+}
+
+void TObjectIndex::EndRedraw() {
+    if (--FRedrawDepth == 0)
+        FRedrawBoundsTaken = false;
+}
+
 void TObjectIndex::Collect(const RECT& rect, std::vector<TMapObject*>& out) const {
-    for (TMapObject* object : FRoaming)
-        if (MayReachInto(*object, rect))
-            out.push_back(object);
+    if (FRedrawBoundsTaken) {
+        // As MayReachInto, with the pictures taken as the redraw began.
+        for (size_t i = 0; i < FRoaming.size(); ++i) {
+            TMapObject* object = FRoaming[i];
+            if (object->Kind != okGroup ||
+                !Win32::IsEmpty(Win32::Intersect(FRedrawBounds[i], rect)) ||
+                !Win32::IsEmpty(Win32::Intersect(object->DrawnBounds, rect)))
+                out.push_back(object);
+        }
+    } else {
+        for (TMapObject* object : FRoaming)
+            if (MayReachInto(*object, rect))
+                out.push_back(object);
+    }
     const TSpan span = SpanOf(rect);
     for (int y = span.Top; y <= span.Bottom; ++y)
         for (int x = span.Left; x <= span.Right; ++x)

@@ -37,6 +37,23 @@ public:
     void Collect(const RECT& rect, std::vector<TMapObject*>& out) const;
     // Groups, cities and buildings.
     const std::vector<TMapObject*>& Roaming() const { return FRoaming; }
+
+    // Nothing on the map moves while the view is drawn, part after part: the groups'
+    // pictures are looked at once for the whole frame instead of once per part, so a
+    // frame costs little for the groups out of sight. Scopes nest; adding or removing
+    // an object drops the pictures taken.
+    void BeginRedraw();
+    void EndRedraw();
+    class TRedrawScope {
+    public:
+        explicit TRedrawScope(TObjectIndex& index) : FIndex(index) { FIndex.BeginRedraw(); }
+        TRedrawScope(const TRedrawScope&) = delete;
+        TRedrawScope& operator=(const TRedrawScope&) = delete;
+        ~TRedrawScope() { FIndex.EndRedraw(); }
+
+    private:
+        TObjectIndex& FIndex;
+    };
     static bool IsRoaming(const TMapObject& object);
     // A roaming object's picture, now or as last drawn, may lie in the rectangle.
     static bool MayReachInto(const TMapObject& object, const RECT& rect);
@@ -69,6 +86,9 @@ private:
     std::vector<std::vector<TEntry>> FBlocks = std::vector<std::vector<TEntry>>(1);
     std::unordered_map<TMapObject*, TSpan> FSpans;
     std::vector<TMapObject*> FRoaming;
+    std::vector<RECT> FRedrawBounds; // each roaming object's picture, while a redraw runs
+    int FRedrawDepth = 0;
+    bool FRedrawBoundsTaken = false;
 };
 
 } // namespace GameData

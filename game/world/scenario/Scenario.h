@@ -448,6 +448,11 @@ public:
     // starts from scratch.
     void RedrawMapView(Win32::IDirectDrawSurface7* target, int viewX, bool force, int32_t options,
                        const RECT& clip, int viewY);
+    // Held over a frame's drawing of the map, while nothing on it moves: the groups'
+    // pictures are looked at once for the frame.
+    [[nodiscard]] TObjectIndex::TRedrawScope HoldPicturesForFrame() {
+        return TObjectIndex::TRedrawScope(FObjectIndex);
+    }
     void DrawArea(Win32::IDirectDrawSurface7* target, int viewX, int32_t options, const RECT& clip,
                   int viewY);
     void DrawObjectMarkers(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip,

@@ -156,6 +156,14 @@ TEST(ObjectIndex, AgreesWithAScanOfEveryObjectThroughTheirWholeLife) {
              group = w.AddGroup(0, 10, 10)->ID;
              w.AddCity(1, 14, 14);
          }},
+        {"group added while a frame is drawn",
+         [&](TTinyWorld& w) {
+             const auto held = w.Scenario->HoldPicturesForFrame();
+             TScenario& s = *w.Scenario;
+             TMapObject* added = w.AddGroup(0, 3, 20);
+             ExpectIndexAgreesWithAScan(s);
+             s.RemoveObjectAt(s.IndexOfObject(added), 0);
+         }},
         {"moves across blocks and to the edge",
          [&](TTinyWorld& w) {
              MoveTo(w, tree, 700, 380);
@@ -200,6 +208,9 @@ TEST(ObjectIndex, AgreesWithAScanOfEveryObjectThroughTheirWholeLife) {
     for (const TIndexStep& step : steps) {
         SCOPED_TRACE(step.Name);
         step.Apply(world);
+        ExpectIndexAgreesWithAScan(*world.Scenario);
+        // As a frame's drawing sees it, the groups' pictures taken once.
+        const auto held = world.Scenario->HoldPicturesForFrame();
         ExpectIndexAgreesWithAScan(*world.Scenario);
     }
     std::vector<TMapObject*> near;
