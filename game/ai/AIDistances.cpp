@@ -2,9 +2,13 @@
 // target to every candidate unit, between the targets of tasks it may merge. A fill
 // depends on the terrain alone, so one from each starting cell serves them all.
 #include "game/ai/AIHandler.h"
+#include "game/world/groups/Group.h"
+#include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 
 namespace AIHandler {
+
+using namespace GameData;
 
 namespace {
 
@@ -12,6 +16,9 @@ namespace {
 constexpr size_t KeptFillBytes = size_t(64) << 20;
 
 } // namespace
+
+static_assert(TravelLimit == GameData::TScenario::FreeCellSearchReach,
+              "the walk to a free cell reads the kept fills");
 
 const std::vector<int32_t>& TAIHandler::DistancesFrom(int x, int y) {
     // While the turn holds the world, only the actions it waited for change the terrain.
@@ -38,6 +45,17 @@ int32_t TAIHandler::TravelDistance(int fromX, int fromY, int toX, int toY) {
         return TravelLimit;
     const size_t cell = size_t(Scenario.CellIndex(toX, toY));
     return cell < distances.size() ? distances[cell] : TravelLimit;
+}
+
+bool TAIHandler::FreeCellTowardsTarget(int& x, int& y) {
+    const TPlayer* current = Scenario.CurrentPlayer;
+    const TGroup* own = current ? current->GetSelectedGroup() : nullptr;
+    // A group that cannot get on tries again from the same cell, pass after pass and
+    // turn after turn, and a walk far across the map fills most of it: a whole fill,
+    // kept, answers all of them.
+    const std::vector<int32_t>* kept =
+        own ? &DistancesFrom(own->TMapObject::CellX(), own->TMapObject::CellY()) : nullptr;
+    return Scenario.FreeCellTowardsTarget(x, y, kept);
 }
 
 } // namespace AIHandler

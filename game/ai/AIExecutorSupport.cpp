@@ -61,7 +61,7 @@ TUnit* TAIHandler::FindBestPreyNear(const TAIUnit& hunter, int r) const {
     return best;
 }
 
-bool TAIHandler::CanApproachGroup(const TGroup& target) const {
+bool TAIHandler::CanApproachGroup(const TGroup& target) {
     const TGroup* own = Player.GetSelectedGroup();
     if (!own)
         return false;
@@ -70,7 +70,7 @@ bool TAIHandler::CanApproachGroup(const TGroup& target) const {
         return true;
     int x = target.TMapObject::CellX();
     int y = target.TMapObject::CellY();
-    return Scenario.FreeCellTowardsTarget(x, y);
+    return FreeCellTowardsTarget(x, y);
 }
 
 bool TAIHandler::MoveToCampCell(int x, int y, int r) {

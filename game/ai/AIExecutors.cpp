@@ -196,7 +196,7 @@ void TAIHandler::WalkToGoal(TAITask& task, TAITask* parent, int goalX, int goalY
     int freeX = goalX;
     int freeY = goalY;
     const bool occupied = Scenario.Occupancy[size_t(Scenario.CellIndex(goalX, goalY))] != nullptr;
-    if (occupied && !Scenario.FreeCellTowardsTarget(freeX, freeY))
+    if (occupied && !FreeCellTowardsTarget(freeX, freeY))
         return;
     BuildDangerGrid();
     if (own->CampState == csPitched)
@@ -216,7 +216,7 @@ void TAIHandler::WalkToGoal(TAITask& task, TAITask* parent, int goalX, int goalY
             int walkY = goalY;
             Scenario.FloodFillCosts(fromX, fromY, *own);
             if (!Scenario.IsCellReachable(walkX, walkY))
-                Scenario.FreeCellTowardsTarget(walkX, walkY);
+                FreeCellTowardsTarget(walkX, walkY);
             int todayX = walkX;
             int todayY = walkY;
             const int32_t p5 =

@@ -155,7 +155,7 @@ TGroup* TAIHandler::GatherUnits(const TAIVirtualUnitList& units) {
         if (HoldsUnlisted(*other, units)) {
             int x = other->TMapObject::CellX();
             int y = other->TMapObject::CellY();
-            if (!Scenario.FreeCellTowardsTarget(x, y))
+            if (!FreeCellTowardsTarget(x, y))
                 return nullptr;
             PostMove(x, y, 1, 10, nullptr, false, 0, false);
         } else {

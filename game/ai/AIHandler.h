@@ -139,6 +139,8 @@ public:
     // from there until the terrain changes.
     int32_t TravelDistance(int fromX, int fromY, int toX, int toY);
     const std::vector<int32_t>& DistancesFrom(int x, int y);
+    // TScenario::FreeCellTowardsTarget over the kept fill from the group's cell.
+    bool FreeCellTowardsTarget(int& x, int& y);
 
     // The danger the player's enemies pose to each cell (AIDanger.cpp); 0 outside
     // the grid.
@@ -204,7 +206,7 @@ public:
     static bool IsWithinRadius(int x1, int y1, int x2, int y2, int r);
     GameData::TUnit* FindWeakestEnemyNear(int x, int y, int r) const;
     GameData::TUnit* FindBestPreyNear(const TAIUnit& unit, int r) const;
-    bool CanApproachGroup(const GameData::TGroup& target) const;
+    bool CanApproachGroup(const GameData::TGroup& target);
     bool MoveToCampCell(int x, int y, int r);
     bool ReachableCellTowards(const GameData::TGroup& group, int& x, int& y) const;
     void GatherUnitsFromCities(const TAIVirtualUnitList& units, const GameData::TCity* ignored,

@@ -63,7 +63,7 @@ int32_t TAIHandler::RepeatWhileSpotted(const std::function<int32_t()>& move) {
 int32_t TAIHandler::MoveTowards(int x, int y, uint8_t p7, int32_t p5, bool strict) {
     int freeX = x;
     int freeY = y;
-    if (!Scenario.FreeCellTowardsTarget(freeX, freeY))
+    if (!FreeCellTowardsTarget(freeX, freeY))
         return arCannotGoThere;
     const int32_t result = PostMove(freeX, freeY, p7, p5, nullptr, false, 0, false);
     // Strict: arriving beside the goal is not arriving.
@@ -97,7 +97,7 @@ int32_t TAIHandler::MoveAgainst(const TMapObject& object, int mode, uint8_t p7, 
                         false);
     int freeX = object.CellX();
     int freeY = object.CellY();
-    if (!Scenario.FreeCellTowardsTarget(freeX, freeY))
+    if (!FreeCellTowardsTarget(freeX, freeY))
         return arCannotGoThere;
     return PostMove(freeX, freeY, p7, p5, nullptr, false, 0, false);
 }
@@ -115,7 +115,7 @@ int32_t TAIHandler::MoveIntoLocation(const TLocation& location, int32_t p5, uint
         return arCannotGoThere;
     int freeX = area.Cells[index].X;
     int freeY = area.Cells[index].Y;
-    if (!Scenario.FreeCellTowardsTarget(freeX, freeY))
+    if (!FreeCellTowardsTarget(freeX, freeY))
         return arCannotGoThere;
     return PostMove(freeX, freeY, p7, p5, nullptr, false, 0, false);
 }

@@ -225,7 +225,7 @@ bool TAIHandler::CastPair16(TGroup& caster, TGroup& target) {
 bool TAIHandler::CastCellSpells(TGroup& caster, int& x, int& y) {
     int cellX = x;
     int cellY = y;
-    if (!Scenario.FreeCellTowardsTarget(cellX, cellY))
+    if (!FreeCellTowardsTarget(cellX, cellY))
         return false;
     x = cellX;
     y = cellY;

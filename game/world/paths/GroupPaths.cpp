@@ -23,6 +23,19 @@ bool IsCamped(const TMapObject& object) {
     return state == csSettingUp || state == csPitched;
 }
 
+// Whether a step from any neighbour enters the on-map cell.
+bool StepLeadsInto(const TScenario& scenario, int x, int y, const TStepHeights& heights) {
+    const int cell = scenario.CellIndex(x, y);
+    for (int n = 0; n < 8; ++n) {
+        const int nx = x + NeighbourDX[n], ny = y + NeighbourDY[n];
+        if (scenario.IsCellOnMap(nx, ny) &&
+            TerrainStepCost(scenario.Costs.data(), scenario.Heights.data(),
+                            scenario.CellIndex(nx, ny), cell, (n & 1) != 0, heights) < BlockedStep)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void TScenario::FloodFillCosts(int x, int y, const TGroup& group) {
@@ -137,7 +150,7 @@ bool TScenario::FindNearestFreeCellOutsideCities(int& x, int& y) const {
     return true;
 }
 
-bool TScenario::FreeCellTowardsTarget(int& x, int& y) {
+bool TScenario::FreeCellTowardsTarget(int& x, int& y, const std::vector<int32_t>* keptFromGroup) {
     const TGroup* selected = CurrentPlayer ? CurrentPlayer->GetSelectedGroup() : nullptr;
     if (!selected || !IsCellOnMap(x, y))
         return false;
@@ -147,19 +160,30 @@ bool TScenario::FreeCellTowardsTarget(int& x, int& y) {
     if (x == ownX && y == ownY)
         return FindNearestFreeCellOutsideCities(x, y);
 
-    constexpr int32_t Far = 10000;
-    // The walk below reads only cells nearer than the target and their neighbours:
-    // one farther than the target never ties with the way on.
-    FillDistancesUntil(*this, ownX, ownY, Far, x, y);
+    constexpr int32_t Far = FreeCellSearchReach;
     const int32_t lowest = group.LowestActionPoints();
     const int32_t budget = lowest > 10 ? lowest : 100;
     const TStepHeights heights = TStepHeights::Current();
+    const auto stopsAt = [&](int cx, int cy, int32_t distance) {
+        return distance <= budget && !Occupancy[size_t(CellIndex(cx, cy))] &&
+               !IsCellInAnyCity(cx, cy);
+    };
+    // No step leads into the target: any fill leaves it at Far, and the walk back
+    // from it ends at once. A fill would have walked the whole map to find that.
+    if (!StepLeadsInto(*this, x, y, heights))
+        return stopsAt(x, y, Far);
+    // The walk below reads only cells nearer than the target and their neighbours:
+    // one farther than the target never ties with the way on, as every step costs at
+    // least one. A whole fill holds the same distances there.
+    const bool kept = keptFromGroup && keptFromGroup->size() == Costs.size();
+    if (!kept)
+        FillDistancesUntil(*this, ownX, ownY, Far, x, y);
+    const int32_t* const distances = kept ? keptFromGroup->data() : Distances.data();
     int cx = x, cy = y;
     // Distances fall with every step, so the walk ends; the bound guards the rest.
     for (int steps = 0; steps <= Width * Height; ++steps) {
         const int cell = CellIndex(cx, cy);
-        if (Distances[size_t(cell)] <= budget && !Occupancy[size_t(cell)] &&
-            !IsCellInAnyCity(cx, cy)) {
+        if (stopsAt(cx, cy, distances[size_t(cell)])) {
             x = cx;
             y = cy;
             return true;
@@ -173,7 +197,7 @@ bool TScenario::FreeCellTowardsTarget(int& x, int& y) {
             const int32_t step = TerrainStepCost(Costs.data(), Heights.data(), CellIndex(nx, ny),
                                                  cell, (n & 1) != 0, heights);
             const int64_t total =
-                int64_t(Distances[size_t(CellIndex(nx, ny))]) + (step >= BlockedStep ? Far : step);
+                int64_t(distances[size_t(CellIndex(nx, ny))]) + (step >= BlockedStep ? Far : step);
             if (total < best) {
                 best = total;
                 nextX = nx;

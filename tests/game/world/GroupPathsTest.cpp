@@ -130,11 +130,23 @@ TEST_F(GroupPathsTest, FreeCellTowardsTargetStopsWhereTheBudgetReachesOutsideCit
     x = -1, y = -1;
     EXPECT_FALSE(Scenario().FreeCellTowardsTarget(x, y));
     EXPECT_EQ(x, -1);
+
+    // A target no step leads into, walled or up a cliff, has no cell on the way.
+    const size_t target = size_t(Scenario().CellIndex(10, 2));
+    for (const auto& [cost, height] : {std::pair{255, 0}, std::pair{20, 40}}) {
+        Scenario().Costs[target] = uint8_t(cost);
+        Scenario().Heights[target] = int16_t(height);
+        x = 10, y = 2;
+        EXPECT_FALSE(Scenario().FreeCellTowardsTarget(x, y)) << cost << ", " << height;
+        EXPECT_EQ(x, 10);
+    }
 }
 
 // The walk to a free cell needs the distances only as far as the target: on rough,
 // walled and hilly ground, among strangers and in and around a city, it finds the
-// cell the walk over a whole fill finds, from several starting cells to every target.
+// cell the walk over a whole fill finds, from several starting cells to every target,
+// whether the whole fill is the scenario's last or one the caller kept. Ground that
+// costs nothing still costs a step, so equal ways tie alike in both.
 TEST_F(GroupPathsTest, FreeCellTowardsTargetFindsWhatAWholeFillFinds) {
     World->AddCity(Green, 7, 7);
     std::vector<TGroup*> movers = {Mover, World->AddGroup(Red, 9, 3), World->AddGroup(Red, 4, 9)};
@@ -146,10 +158,12 @@ TEST_F(GroupPathsTest, FreeCellTowardsTargetFindsWhatAWholeFillFinds) {
         World->AddGroup(Blue, x, y);
     std::mt19937 random(61);
     TScenario& scenario = Scenario();
-    for (int terrain = 0; terrain < 6; ++terrain) {
+    for (int terrain = 0; terrain < 8; ++terrain) {
         for (size_t cell = 0; cell < scenario.Costs.size(); ++cell) {
             scenario.Heights[cell] = int16_t(random() % (terrain < 3 ? 12 : 45));
             scenario.Costs[cell] = random() % 7 == 0 ? 255 : uint8_t(1 + random() % 40);
+            if (terrain >= 6 && random() % 2 == 0) // flat, free ground: many equal ways
+                scenario.Costs[cell] = 0;
         }
         for (TGroup* mover : movers) {
             Player(Red).SelectObject(mover);
@@ -159,7 +173,9 @@ TEST_F(GroupPathsTest, FreeCellTowardsTargetFindsWhatAWholeFillFinds) {
                     if (targetX == ownX && targetY == ownY)
                         continue;
                     // The whole fill from the mover's cell, kept, serves the first walk.
-                    scenario.FillDistanceMap(ownX, ownY, 10000, &Player(Red));
+                    scenario.FillDistanceMap(ownX, ownY, TScenario::FreeCellSearchReach,
+                                             &Player(Red));
+                    const std::vector<int32_t> kept = scenario.Distances;
                     int wholeX = targetX, wholeY = targetY;
                     const bool whole = scenario.FreeCellTowardsTarget(wholeX, wholeY);
                     // Another fill since: the second walk fills only what it needs.
@@ -171,6 +187,10 @@ TEST_F(GroupPathsTest, FreeCellTowardsTargetFindsWhatAWholeFillFinds) {
                     EXPECT_EQ(x, wholeX)
                         << "terrain " << terrain << ", to " << targetX << "," << targetY;
                     EXPECT_EQ(y, wholeY)
+                        << "terrain " << terrain << ", to " << targetX << "," << targetY;
+                    int keptX = targetX, keptY = targetY;
+                    EXPECT_EQ(scenario.FreeCellTowardsTarget(keptX, keptY, &kept), whole);
+                    EXPECT_EQ((TCell{keptX, keptY}), (TCell{wholeX, wholeY}))
                         << "terrain " << terrain << ", to " << targetX << "," << targetY;
                 }
         }
