@@ -1,7 +1,7 @@
 // One tactical battle between two groups of up to three units: the commands of a
 // round and the rules that carry them out. The session's fight machine orders a round's
-// steps (the screens only show them); the computer chooses its side's commands on the battle's worker thread. The decisions
-// copy the whole battle to simulate rounds on scratch units.
+// steps (the screens only show them); the computer chooses its side's commands on the battle's
+// worker thread. The decisions copy the whole battle to simulate rounds on scratch units.
 #pragma once
 
 #include "engine/core/ActionThread.h"
@@ -10,6 +10,7 @@
 #include "game/spells/BattleSide.h"
 #include "game/spells/DecisionWorkers.h"
 #include "game/spells/DrawLog.h"
+#include "game/spells/PlanScores.h"
 #include "game/world/units/UnitStats.h"
 #include "platform/classlib/AnsiString.h"
 
@@ -178,6 +179,9 @@ public:
     // The threads this battle's decisions score their plans on, made by the first that
     // needs them; a scratch battle has none.
     std::unique_ptr<TDecisionWorkers> DecisionWorkers;
+    // The per-plan scores of those decisions, kept for the next; a scratch battle leaves
+    // them empty.
+    TPlanScores PlanScores;
     // Where a decision's simulated round notes what it drew; null when nobody asks.
     TDrawLog* DrawLog = nullptr;
     void NoteFixedDraws(int draws) {

@@ -29,6 +29,14 @@ constexpr int LastBattleSpell = 125;
 constexpr int BattleSpellIndexBase = 64;
 constexpr int BattleSpellIndexCount = 64;
 
+// A side's commands for one round as the plan search scores them.
+struct TBattlePlan {
+    int32_t Target[SideSlotCount] = {-1, -1, -1};
+    int32_t Spell[SideSlotCount] = {-1, -1, -1}; // index: battle spell ID - 64
+    double Cost = 0;
+    double Value = 0;
+};
+
 constexpr bool IsAttackerSlot(int slot) {
     return slot >= 0 && slot < FirstDefenderSlot;
 }

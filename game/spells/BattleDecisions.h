@@ -13,13 +13,6 @@
 
 namespace GameData {
 
-struct TBattlePlan {
-    int32_t Target[SideSlotCount] = {-1, -1, -1};
-    int32_t Spell[SideSlotCount] = {-1, -1, -1}; // index: battle spell ID - 64
-    double Cost = 0;
-    double Value = 0;
-};
-
 // The plan search scores at most this many plans, so every peer stops at the same one.
 constexpr int64_t DefaultPlanLimit = 20000;
 

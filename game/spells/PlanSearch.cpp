@@ -266,10 +266,11 @@ public:
     TParallelScoring(const TBattle& real, const Base::TRandomSeed& initial, bool attackers,
                      const TDecisionLimits& limits, TSearchScratch& own, const TPlanSpace& space,
                      int64_t plans, const std::function<void(const TBattlePlan&)>& take,
-                     int64_t& scored)
+                     int64_t& scored, TPlanScores& scores)
         : FReal(real), FInitial(initial), FAttackers(attackers), FLimits(limits), FOwn(own),
           FSpace(space), FPlans(plans), FTake(take), FScored(scored), FStart(own.Random()),
-          FFirst(size_t(plans)), FSecond(size_t(plans)) {
+          FFirst(scores.First), FSecond(scores.Second) {
+        scores.Prepare(size_t(plans));
         FDrawing.reserve(size_t(plans));
     }
 
@@ -278,18 +279,8 @@ public:
     bool Run(int workers, TDecisionWorkers& threads);
 
 private:
-    struct TFirstScore {
-        TBattlePlan Plan;
-        TDrawLog Log;
-        Base::TRandomSeed End{};
-    };
-    struct TSecondScore {
-        TBattlePlan Plan;
-        TDrawLog Log;
-        Base::TRandomSeed Start{};
-        Base::TRandomSeed End{};
-        bool Foretold = false;
-    };
+    using TFirstScore = TPlanScores::TFirst;
+    using TSecondScore = TPlanScores::TSecond;
     struct TAfterPass {
         TParallelScoring* Scoring;
         void operator()() noexcept { Scoring->AfterPass(); }
@@ -323,8 +314,8 @@ private:
     const std::function<void(const TBattlePlan&)>& FTake;
     int64_t& FScored;
     Base::TRandomSeed FStart;
-    std::vector<TFirstScore> FFirst;
-    std::vector<TSecondScore> FSecond;
+    std::vector<TFirstScore>& FFirst;
+    std::vector<TSecondScore>& FSecond;
     std::vector<int64_t> FDrawing; // the plans the next pass scores from a foretold state
     bool FFirstPassDone = false;
     int64_t FWorkers = 1;
@@ -554,7 +545,7 @@ TPlanSearchStats TPlanSearch::Run() {
             Take(plan);
         };
         TParallelScoring scoring(FReal, FInitial, FAttackers, FLimits, FScratch, FSpace, plans,
-                                 take, FStats.PlansScored);
+                                 take, FStats.PlansScored, FReal.PlanScores);
         if (!FReal.DecisionWorkers)
             FReal.DecisionWorkers = std::make_unique<TDecisionWorkers>();
         FStats.Stopped = !scoring.Run(workers, *FReal.DecisionWorkers);
