@@ -1,7 +1,7 @@
-// The meeting point between a decision's scoring passes. Passes after a wrong
-// foretelling are short, a few dozen plans per core, so a thread put to sleep at the
-// barrier would take longer to wake than the pass took: the threads spin a while before
-// they sleep.
+// Where a decision's threads wait for one another: all of them at the end of the first
+// scoring pass, the cores for the next foretelling. The waits are short, a few dozen
+// plans' work, so a thread put to sleep would take longer to wake than the wait lasted:
+// the threads spin a while before they sleep.
 #pragma once
 
 #include <atomic>
@@ -15,6 +15,27 @@
 #endif
 
 namespace GameData {
+
+// Returns once the word no longer holds seen. A short wait spins, offering the core to
+// anything else that wants it now and then; a long one sleeps.
+inline void AwaitChange(const std::atomic<uint32_t>& word, uint32_t seen) {
+    constexpr std::chrono::microseconds SpinTime{500};
+    constexpr int ClockCheckInterval = 64;
+    const auto spinUntil = std::chrono::steady_clock::now() + SpinTime;
+    for (int turn = 1; word.load(std::memory_order_acquire) == seen; ++turn) {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+        if (turn % ClockCheckInterval != 0)
+            continue;
+        // A busy machine may have put the thread waited for aside: the core is offered to it.
+        std::this_thread::yield();
+        if (std::chrono::steady_clock::now() > spinUntil) {
+            word.wait(seen, std::memory_order_acquire);
+            return;
+        }
+    }
+}
 
 template <class TCompletion>
 class TPassBarrier {
@@ -34,30 +55,10 @@ public:
             FPhase.notify_all();
             return;
         }
-        const auto spinUntil = std::chrono::steady_clock::now() + SpinTime;
-        for (int turn = 1; FPhase.load(std::memory_order_acquire) == phase; ++turn) {
-            Relax();
-            if (turn % ClockCheckInterval != 0)
-                continue;
-            // A busy machine may have put the straggler aside: the core is offered to it.
-            std::this_thread::yield();
-            if (std::chrono::steady_clock::now() > spinUntil) {
-                FPhase.wait(phase, std::memory_order_acquire);
-                return;
-            }
-        }
+        AwaitChange(FPhase, phase);
     }
 
 private:
-    static void Relax() {
-#if defined(__SSE2__)
-        _mm_pause();
-#endif
-    }
-
-    static constexpr std::chrono::microseconds SpinTime{500};
-    static constexpr int ClockCheckInterval = 64;
-
     const int FCount;
     TCompletion FCompletion;
     std::atomic<int> FArrived{0};

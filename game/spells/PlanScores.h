@@ -7,7 +7,10 @@
 #include "game/spells/BattleCommands.h"
 #include "game/spells/DrawLog.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace GameData {
@@ -19,26 +22,30 @@ struct TPlanScores {
         TDrawLog Log;
         Base::TRandomSeed End{};
     };
-    // A drawing plan scored again from the state it was foretold to start from.
+    enum : uint32_t { Unscored, Held, Scored };
+    // A drawing plan scored again from a state foretold for it. Whoever writes or reads the
+    // score holds it first: a thread still scoring it for an older foretelling may be at it.
     struct TSecond {
+        std::atomic<uint32_t> Status{Unscored};
         TBattlePlan Plan;
         TDrawLog Log;
         Base::TRandomSeed Start{};
         Base::TRandomSeed End{};
-        bool Foretold = false;
     };
     std::vector<TFirst> First;
-    std::vector<TSecond> Second;
+    std::unique_ptr<TSecond[]> Second;
+    size_t Capacity = 0;
 
-    // Room for a search of that many plans, none of them foretold yet. Every first score
-    // is written before it is read.
+    // Room for a search of that many plans, none of them scored a second time. Every first
+    // score is written before it is read. Called before the search's threads start.
     void Prepare(size_t plans) {
-        if (First.size() < plans) {
+        if (Capacity < plans) {
             First.resize(plans);
-            Second.resize(plans);
+            Second = std::make_unique<TSecond[]>(plans);
+            Capacity = plans;
         }
         for (size_t k = 0; k < plans; ++k)
-            Second[k].Foretold = false;
+            Second[k].Status.store(Unscored, std::memory_order_relaxed);
     }
 };
 

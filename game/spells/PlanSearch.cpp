@@ -255,11 +255,13 @@ private:
 // on a scratch of its own, and merged in the search's order into the very result of one
 // core. First every plan is scored from the same state: a plan that drew nothing scores
 // alike from any state, and one that drew leaves a log of its draws. Stepping along those
-// logs foretells the state each drawing plan starts from, from which the drawing plans
-// are scored again. The merge checks every foretold state against the state the plans
-// before really left. Where a plan drew otherwise than its log foretold (a rolled value
-// killed a unit that a later spell would have hit, say), the states after it are
-// foretold again from the true one and the plans after it scored again, on every core.
+// logs foretells the state each drawing plan starts from, and the other cores score the
+// drawing plans again from their foretold states while the calling thread merges. The
+// merge takes a score only where its state is the true one; any other plan it scores
+// itself from the true state, so it never waits for a core. Where a plan drew otherwise
+// than its log foretold (a rolled value killed a unit that a later spell would have hit,
+// say), the merge foretells the states after it again from the true one, a few plans at
+// first, since such plans come in clusters, and the cores turn to the new foretelling.
 class TParallelScoring {
 public:
     // initial: the state the own scratch started from, before it predicted the opponent.
@@ -271,7 +273,6 @@ public:
           FSpace(space), FPlans(plans), FTake(take), FScored(scored), FStart(own.Random()),
           FFirst(scores.First), FSecond(scores.Second) {
         scores.Prepare(size_t(plans));
-        FDrawing.reserve(size_t(plans));
     }
 
     // Hands every plan to take in plan order, polling for a stop as the search on one
@@ -281,17 +282,42 @@ public:
 private:
     using TFirstScore = TPlanScores::TFirst;
     using TSecondScore = TPlanScores::TSecond;
-    struct TAfterPass {
-        TParallelScoring* Scoring;
-        void operator()() noexcept { Scoring->AfterPass(); }
+    struct TForetold {
+        int64_t Plan;
+        Base::TRandomSeed Start;
     };
-    using TBetweenPasses = TPassBarrier<TAfterPass>;
-    // A worker's part of every pass; the calling thread's worker polls for a stop.
-    void Work(TSearchScratch& scratch, TBetweenPasses& between, bool polls);
-    // On one thread, while the workers wait.
-    void AfterPass() noexcept;
-    void Foretell(int64_t from, Base::TRandomSeed state, int64_t window) noexcept;
-    void Merge() noexcept;
+    // The drawing plans from one point on with the states they are foretold to start
+    // from. Made by the merge, read by the cores, never changed once published.
+    struct TForetelling {
+        std::vector<TForetold> Plans;
+        int64_t Reaches = 0; // the first plan it does not foretell
+        size_t Window = 0;   // how many drawing plans it was allowed
+        std::atomic<size_t> Next{0};
+    };
+    struct TAfterFirstPass {
+        TParallelScoring* Scoring;
+        void operator()() noexcept { Scoring->AfterFirstPass(); }
+    };
+
+    void ScoreFirst(TSearchScratch& scratch, bool polls);
+    // On one thread, while the others wait.
+    void AfterFirstPass() noexcept {
+        if (!FStop)
+            Foretell(0, FStart, size_t(FPlans));
+    }
+    // A core's part after the first pass: the latest foretelling's plans, until the end.
+    void Rescore(TSearchScratch& scratch);
+    // The calling thread's part after the first pass.
+    void Merge();
+    // Publishes the states of the drawing plans from the given one on, when every plan
+    // before each draws as its latest log says; the plan at from starts from the true
+    // state. A log that lost track ends the foretelling, as does the window.
+    void Foretell(int64_t from, Base::TRandomSeed state, size_t window) noexcept;
+    // The score a core left for plan k, when it was scored from start.
+    bool TakeRescored(int64_t k, const Base::TRandomSeed& start, TBattlePlan& plan,
+                      Base::TRandomSeed& end);
+    TDrawLog LatestLog(int64_t k);
+    void Finish();
     bool Drew(int64_t k) const { return !SameState(FFirst[size_t(k)].End, FStart); }
     bool Stopping(bool polls, int64_t& sincePoll) {
         if (polls && sincePoll++ % StopPollInterval == 0 && FLimits.StopRequested &&
@@ -301,7 +327,7 @@ private:
     }
 
     static constexpr int64_t Chunk = 16;
-    static constexpr int64_t LeastWindowPerWorker = 8;
+    static constexpr size_t LeastWindowPerWorker = 8;
     static constexpr int64_t StopPollInterval = 16;
 
     const TBattle& FReal;
@@ -315,22 +341,19 @@ private:
     int64_t& FScored;
     Base::TRandomSeed FStart;
     std::vector<TFirstScore>& FFirst;
-    std::vector<TSecondScore>& FSecond;
-    std::vector<int64_t> FDrawing; // the plans the next pass scores from a foretold state
-    bool FFirstPassDone = false;
-    int64_t FWorkers = 1;
-    int64_t FLeastWindow = 0; // drawing plans a pass scores after a wrong foretelling
-    int64_t FWindow = 0;
-    int64_t FForetoldUpTo = 0; // the plans before it were foretold in the last pass
-    bool FFinished = false;
-    int64_t FMerged = 0;             // the plans taken so far
-    Base::TRandomSeed FMergeState{}; // the state the plans taken so far left
+    std::unique_ptr<TSecondScore[]>& FSecond;
+    size_t FLeastWindow = 1; // drawing plans foretold after a wrong foretelling
+    // Every foretelling of the search, kept to its end: a core may still read an old one.
+    std::vector<std::unique_ptr<TForetelling>> FForetellings;
+    std::atomic<TForetelling*> FLatest{nullptr};
+    std::atomic<uint32_t> FNews{0};  // counts the foretellings and the end, for waiting cores
+    std::atomic<int64_t> FMerged{0}; // the plans before it are taken
+    std::atomic<bool> FFinished{false};
     std::atomic<int64_t> FNextFirst{0};
-    std::atomic<int64_t> FNextSecond{0};
     std::atomic<bool> FStop{false};
 };
 
-void TParallelScoring::Work(TSearchScratch& scratch, TBetweenPasses& between, bool polls) {
+void TParallelScoring::ScoreFirst(TSearchScratch& scratch, bool polls) {
     int64_t sincePoll = 0;
     for (int64_t from = 0; !FStop && (from = FNextFirst.fetch_add(Chunk)) < FPlans;)
         for (int64_t k = from; k < std::min(from + Chunk, FPlans); ++k) {
@@ -339,93 +362,136 @@ void TParallelScoring::Work(TSearchScratch& scratch, TBetweenPasses& between, bo
             TFirstScore& score = FFirst[size_t(k)];
             score.Plan = scratch.Score(FSpace, k, FStart, score.End, &score.Log);
         }
-    between.ArriveAndWait();
-    while (!FFinished) {
-        const auto drawing = int64_t(FDrawing.size());
-        // Short passes are shared out finer, so that every core has a part.
-        const int64_t chunk = std::clamp<int64_t>(drawing / (4 * FWorkers), 1, Chunk);
-        for (int64_t from = 0; !FStop && (from = FNextSecond.fetch_add(chunk)) < drawing;)
-            for (int64_t i = from; i < std::min(from + chunk, drawing); ++i) {
-                if (Stopping(polls, sincePoll))
-                    break;
-                TSecondScore& score = FSecond[size_t(FDrawing[size_t(i)])];
-                score.Plan =
-                    scratch.Score(FSpace, FDrawing[size_t(i)], score.Start, score.End, &score.Log);
-                score.Foretold = true;
-            }
-        between.ArriveAndWait();
+}
+
+void TParallelScoring::Rescore(TSearchScratch& scratch) {
+    uint32_t seen = FNews.load(std::memory_order_acquire);
+    while (!FFinished.load(std::memory_order_acquire) && !FStop.load(std::memory_order_relaxed)) {
+        TForetelling& foretelling = *FLatest.load(std::memory_order_acquire);
+        const size_t i = foretelling.Next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= foretelling.Plans.size()) {
+            AwaitChange(FNews, seen);
+            seen = FNews.load(std::memory_order_acquire);
+            continue;
+        }
+        const TForetold item = foretelling.Plans[i];
+        // A newer foretelling makes this one's plans after the break stale, and the merge
+        // has no use for a plan it took.
+        if (&foretelling != FLatest.load(std::memory_order_relaxed) ||
+            item.Plan < FMerged.load(std::memory_order_relaxed))
+            continue;
+        TSecondScore& score = FSecond[size_t(item.Plan)];
+        uint32_t status = score.Status.load(std::memory_order_relaxed);
+        if (status == TPlanScores::Held ||
+            !score.Status.compare_exchange_strong(status, TPlanScores::Held,
+                                                  std::memory_order_acquire))
+            continue;
+        if (status != TPlanScores::Scored || !SameState(score.Start, item.Start)) {
+            score.Start = item.Start;
+            score.Plan = scratch.Score(FSpace, item.Plan, item.Start, score.End, &score.Log);
+        }
+        score.Status.store(TPlanScores::Scored, std::memory_order_release);
     }
 }
 
-void TParallelScoring::AfterPass() noexcept {
-    if (FStop) {
-        FFinished = true;
-        return;
+bool TParallelScoring::TakeRescored(int64_t k, const Base::TRandomSeed& start, TBattlePlan& plan,
+                                    Base::TRandomSeed& end) {
+    TSecondScore& score = FSecond[size_t(k)];
+    uint32_t status = TPlanScores::Scored;
+    if (!score.Status.compare_exchange_strong(status, TPlanScores::Held, std::memory_order_acquire))
+        return false;
+    const bool holds = SameState(score.Start, start);
+    if (holds) {
+        plan = score.Plan;
+        end = score.End;
     }
-    if (!FFirstPassDone) {
-        FFirstPassDone = true;
-        FMergeState = FStart;
-        Foretell(0, FStart, FPlans);
-        return;
-    }
-    Merge();
+    score.Status.store(TPlanScores::Scored, std::memory_order_release);
+    return holds;
 }
 
-// The state each drawing plan from the given one on starts from, when every plan before
-// it draws as its latest log says; the plan at from starts from the true state. A log
-// that lost track ends the foretelling, as does the window; the merge takes it up again
-// from there.
-void TParallelScoring::Foretell(int64_t from, Base::TRandomSeed state, int64_t window) noexcept {
-    FDrawing.clear();
-    FNextSecond = 0;
-    FForetoldUpTo = FPlans;
+TDrawLog TParallelScoring::LatestLog(int64_t k) {
+    TSecondScore& score = FSecond[size_t(k)];
+    uint32_t status = TPlanScores::Scored;
+    if (!score.Status.compare_exchange_strong(status, TPlanScores::Held, std::memory_order_acquire))
+        return FFirst[size_t(k)].Log;
+    const TDrawLog log = score.Log;
+    score.Status.store(TPlanScores::Scored, std::memory_order_release);
+    return log;
+}
+
+void TParallelScoring::Foretell(int64_t from, Base::TRandomSeed state, size_t window) noexcept {
+    auto foretelling = std::make_unique<TForetelling>();
+    foretelling->Window = window;
+    foretelling->Reaches = FPlans;
     for (int64_t k = from; k < FPlans; ++k) {
         if (!Drew(k))
             continue;
-        if (int64_t(FDrawing.size()) == window) {
-            FForetoldUpTo = k;
-            return;
+        if (foretelling->Plans.size() == window) {
+            foretelling->Reaches = k;
+            break;
         }
-        TSecondScore& second = FSecond[size_t(k)];
-        const TDrawLog& log = second.Foretold ? second.Log : FFirst[size_t(k)].Log;
-        if (!SameState(state, FStart)) {
-            second.Start = state;
-            second.Foretold = false;
-            FDrawing.push_back(k);
-        }
-        if (!log.StepOver(state)) {
-            FForetoldUpTo = k + 1;
-            return;
+        if (!SameState(state, FStart))
+            foretelling->Plans.push_back({k, state});
+        if (!LatestLog(k).StepOver(state)) {
+            foretelling->Reaches = k + 1;
+            break;
         }
     }
+    FLatest.store(foretelling.get(), std::memory_order_release);
+    FForetellings.push_back(std::move(foretelling));
+    FNews.fetch_add(1, std::memory_order_release);
+    FNews.notify_all();
 }
 
-// Takes the plans in order as far as their scores hold. Where a foretold state proves
-// wrong, the next pass scores the plans after it again from the true state, a few at
-// first: plans that draw otherwise than their logs say come in clusters. Each pass that
-// holds doubles the next.
-void TParallelScoring::Merge() noexcept {
-    Base::TRandomSeed& state = FMergeState;
-    for (; FMerged < FPlans; ++FMerged) {
-        const int64_t k = FMerged;
-        const TFirstScore& first = FFirst[size_t(k)];
-        const TSecondScore& second = FSecond[size_t(k)];
-        if (!Drew(k)) {
-            FTake(first.Plan);
-        } else if (SameState(state, FStart)) {
-            FTake(first.Plan);
-            state = first.End;
-        } else if (second.Foretold && SameState(second.Start, state)) {
-            FTake(second.Plan);
-            state = second.End;
-        } else {
-            FWindow = k < FForetoldUpTo ? FLeastWindow : FWindow * 2;
-            Foretell(k, state, FWindow);
+void TParallelScoring::Finish() {
+    FFinished.store(true, std::memory_order_release);
+    FNews.fetch_add(1, std::memory_order_release);
+    FNews.notify_all();
+}
+
+// Takes the plans in order. A foretelling that held half way is carried on from the true
+// state with twice the window, before the cores run out of it.
+void TParallelScoring::Merge() {
+    Base::TRandomSeed state = FStart;
+    const TForetelling* latest = FForetellings.back().get();
+    size_t position = 0; // in the latest foretelling
+    int64_t sincePoll = 0;
+    for (int64_t k = 0; k < FPlans; ++k) {
+        if (Stopping(true, sincePoll))
             return;
+        const TFirstScore& first = FFirst[size_t(k)];
+        if (!Drew(k) || SameState(state, FStart)) {
+            FTake(first.Plan);
+            ++FScored;
+            if (Drew(k))
+                state = first.End;
+            continue;
         }
+        FMerged.store(k, std::memory_order_relaxed);
+        const std::vector<TForetold>& plans = latest->Plans;
+        while (position < plans.size() && plans[position].Plan < k)
+            ++position;
+        const bool foretold = position < plans.size() && plans[position].Plan == k &&
+                              SameState(plans[position].Start, state);
+        TBattlePlan plan;
+        Base::TRandomSeed end;
+        if (!foretold || !TakeRescored(k, state, plan, end))
+            plan = FOwn.Score(FSpace, k, state, end);
+        FTake(plan);
         ++FScored;
+        state = end;
+        const size_t doubled = std::min(latest->Window * 2, size_t(FPlans));
+        size_t window = 0;
+        if (!foretold)
+            window = k < latest->Reaches ? FLeastWindow : doubled;
+        else if (latest->Reaches < FPlans && position * 2 >= plans.size())
+            window = doubled;
+        if (window > 0 && k + 1 < FPlans) {
+            Foretell(k + 1, state, window);
+            latest = FForetellings.back().get();
+            position = 0;
+        }
     }
-    FFinished = true;
 }
 
 bool TParallelScoring::Run(int workers, TDecisionWorkers& threads) {
@@ -433,18 +499,22 @@ bool TParallelScoring::Run(int workers, TDecisionWorkers& threads) {
     std::vector<std::unique_ptr<TSearchScratch>> scratches;
     for (int i = 1; i < workers; ++i)
         scratches.push_back(std::make_unique<TSearchScratch>(FReal, FInitial, FAttackers));
+    FLeastWindow = LeastWindowPerWorker * size_t(workers);
+    TPassBarrier<TAfterFirstPass> afterFirstPass(workers, TAfterFirstPass{this});
     // Each predicts the opponent on its thread, from the state the own one started from.
-    FWorkers = workers;
-    FLeastWindow = LeastWindowPerWorker * workers;
-    TBetweenPasses between(workers, TAfterPass{this});
     threads.Run(workers, [&](int worker) {
-        if (worker == 0) {
-            Work(FOwn, between, true);
+        TSearchScratch& scratch = worker == 0 ? FOwn : *scratches[size_t(worker - 1)];
+        if (worker != 0)
+            scratch.PredictOpponent();
+        ScoreFirst(scratch, worker == 0);
+        afterFirstPass.ArriveAndWait();
+        if (worker != 0) {
+            Rescore(scratch);
             return;
         }
-        TSearchScratch& scratch = *scratches[size_t(worker - 1)];
-        scratch.PredictOpponent();
-        Work(scratch, between, false);
+        if (!FStop)
+            Merge();
+        Finish();
     });
     return !FStop;
 }
