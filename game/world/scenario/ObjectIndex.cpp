@@ -112,11 +112,16 @@ void TObjectIndex::Clear() {
 }
 
 bool TObjectIndex::MayReachInto(const TMapObject& object, const RECT& rect) {
+    return MayReachInto(object, nullptr, rect);
+}
+
+bool TObjectIndex::MayReachInto(const TMapObject& object, const RECT* taken, const RECT& rect) {
     // Cities' decorations reach beyond their bounds; they and buildings are few.
     if (object.Kind != okGroup)
         return true;
     // A group that left the rectangle still has its last picture there to clear.
-    return object.IntersectsRect(rect) ||
+    const RECT picture = taken ? *taken : object.DrawBounds();
+    return !Win32::IsEmpty(Win32::Intersect(picture, rect)) ||
            !Win32::IsEmpty(Win32::Intersect(object.DrawnBounds, rect));
 }
 
@@ -136,20 +141,9 @@ void TObjectIndex::EndRedraw() {
 }
 
 void TObjectIndex::Collect(const RECT& rect, std::vector<TMapObject*>& out) const {
-    if (FRedrawBoundsTaken) {
-        // As MayReachInto, with the pictures taken as the redraw began.
-        for (size_t i = 0; i < FRoaming.size(); ++i) {
-            TMapObject* object = FRoaming[i];
-            if (object->Kind != okGroup ||
-                !Win32::IsEmpty(Win32::Intersect(FRedrawBounds[i], rect)) ||
-                !Win32::IsEmpty(Win32::Intersect(object->DrawnBounds, rect)))
-                out.push_back(object);
-        }
-    } else {
-        for (TMapObject* object : FRoaming)
-            if (MayReachInto(*object, rect))
-                out.push_back(object);
-    }
+    for (size_t i = 0; i < FRoaming.size(); ++i)
+        if (MayReachInto(*FRoaming[i], FRedrawBoundsTaken ? &FRedrawBounds[i] : nullptr, rect))
+            out.push_back(FRoaming[i]);
     const TSpan span = SpanOf(rect);
     for (int y = span.Top; y <= span.Bottom; ++y)
         for (int x = span.Left; x <= span.Right; ++x)

@@ -61,6 +61,8 @@ public:
     static RECT ReachBounds(const TMapObject& object);
 
 private:
+    // As above, with the picture taken as the redraw began, if it was.
+    static bool MayReachInto(const TMapObject& object, const RECT* taken, const RECT& rect);
     // Blocks from (Left, Top) to (Right, Bottom), inclusive; Left > Right when none.
     struct TSpan {
         int16_t Left = 0;
