@@ -52,10 +52,10 @@ bool TAIHandler::FreeCellTowardsTarget(int& x, int& y) {
     const TGroup* own = current ? current->GetSelectedGroup() : nullptr;
     // A group that cannot get on tries again from the same cell, pass after pass and
     // turn after turn, and a walk far across the map fills most of it: a whole fill,
-    // kept, answers all of them.
-    const std::vector<int32_t>* kept =
-        own ? &DistancesFrom(own->TMapObject::CellX(), own->TMapObject::CellY()) : nullptr;
-    return Scenario.FreeCellTowardsTarget(x, y, kept);
+    // kept, answers all of them. Made only when the walk needs it.
+    return Scenario.FreeCellTowardsTarget(x, y, [&]() -> const std::vector<int32_t>* {
+        return own ? &DistancesFrom(own->TMapObject::CellX(), own->TMapObject::CellY()) : nullptr;
+    });
 }
 
 } // namespace AIHandler

@@ -150,7 +150,7 @@ bool TScenario::FindNearestFreeCellOutsideCities(int& x, int& y) const {
     return true;
 }
 
-bool TScenario::FreeCellTowardsTarget(int& x, int& y, const std::vector<int32_t>* keptFromGroup) {
+bool TScenario::FreeCellTowardsTarget(int& x, int& y, const TKeptDistances& keptFromGroup) {
     const TGroup* selected = CurrentPlayer ? CurrentPlayer->GetSelectedGroup() : nullptr;
     if (!selected || !IsCellOnMap(x, y))
         return false;
@@ -175,10 +175,11 @@ bool TScenario::FreeCellTowardsTarget(int& x, int& y, const std::vector<int32_t>
     // The walk below reads only cells nearer than the target and their neighbours:
     // one farther than the target never ties with the way on, as every step costs at
     // least one. A whole fill holds the same distances there.
-    const bool kept = keptFromGroup && keptFromGroup->size() == Costs.size();
+    const std::vector<int32_t>* const whole = keptFromGroup ? keptFromGroup() : nullptr;
+    const bool kept = whole && whole->size() == Costs.size();
     if (!kept)
         FillDistancesUntil(*this, ownX, ownY, Far, x, y);
-    const int32_t* const distances = kept ? keptFromGroup->data() : Distances.data();
+    const int32_t* const distances = kept ? whole->data() : Distances.data();
     int cx = x, cy = y;
     // Distances fall with every step, so the walk ends; the bound guards the rest.
     for (int steps = 0; steps <= Width * Height; ++steps) {

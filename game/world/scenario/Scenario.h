@@ -433,10 +433,12 @@ public:
     bool FindNearestFreeCellOutsideCities(int& x, int& y) const;
     // For the current player's selected group: the free cell outside cities
     // nearest (x, y) along its way there that its action points reach. A caller that
-    // kept the distances FillDistanceMap left from the group's cell with the maximum
-    // FreeCellSearchReach, on the terrain as it is now, passes them to spare a fill.
+    // keeps the distances FillDistanceMap leaves from the group's cell with the maximum
+    // FreeCellSearchReach, on the terrain as it is now, gives them to spare a fill;
+    // they are asked for (and may be null) only when the walk needs distances.
     static constexpr int32_t FreeCellSearchReach = 10000;
-    bool FreeCellTowardsTarget(int& x, int& y, const std::vector<int32_t>* keptFromGroup = nullptr);
+    using TKeptDistances = std::function<const std::vector<int32_t>*()>;
+    bool FreeCellTowardsTarget(int& x, int& y, const TKeptDistances& keptFromGroup = {});
 
     // Map rendering (game/world/rendering/). target is the map window's retained
     // surface; clip is the part of it the map fills and (viewX, viewY) the map pixel

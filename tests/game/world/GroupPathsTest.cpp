@@ -189,7 +189,8 @@ TEST_F(GroupPathsTest, FreeCellTowardsTargetFindsWhatAWholeFillFinds) {
                     EXPECT_EQ(y, wholeY)
                         << "terrain " << terrain << ", to " << targetX << "," << targetY;
                     int keptX = targetX, keptY = targetY;
-                    EXPECT_EQ(scenario.FreeCellTowardsTarget(keptX, keptY, &kept), whole);
+                    EXPECT_EQ(scenario.FreeCellTowardsTarget(keptX, keptY, [&] { return &kept; }),
+                              whole);
                     EXPECT_EQ((TCell{keptX, keptY}), (TCell{wholeX, wholeY}))
                         << "terrain " << terrain << ", to " << targetX << "," << targetY;
                 }
