@@ -7,7 +7,7 @@
 // the pool.
 #pragma once
 
-#include "game/world/paths/StepCost.h"
+#include "game/world/paths/KeptCostFills.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,30 +48,8 @@ public:
     // enter raised to blocked: one byte per cell read instead of a pointer.
     std::vector<uint8_t>& EnterCosts() { return FEnterCosts; }
 
-    // The last fill is kept: a computer player's move fills from the same cell for
-    // the selection, the move and the order, with nothing changed in between. The
-    // same starting cells over the same enter costs (as EnterCosts holds them now),
-    // heights and steps give the same result; the result still stands unless
-    // something else wrote over it since.
-    bool Repeats(const std::vector<int32_t>& starts, int width, const TStepHeights& steps,
-                 const std::vector<int16_t>& heights, const std::vector<uint8_t>& result) const {
-        return FRemembered && starts == FStarts && width == FWidth &&
-               steps.Gentle == FSteps.Gentle && steps.Steep == FSteps.Steep &&
-               steps.Impassable == FSteps.Impassable && FEnterCosts == FRememberedEnterCosts &&
-               heights == FHeights && result == FResult;
-    }
-    // The fill just made from EnterCosts; EnterCosts is left to be written afresh.
-    void Remember(const std::vector<int32_t>& starts, int width, const TStepHeights& steps,
-                  const std::vector<int16_t>& heights, const std::vector<uint8_t>& result) {
-        FStarts = starts;
-        FWidth = width;
-        FSteps = steps;
-        FRememberedEnterCosts.swap(FEnterCosts);
-        FHeights = heights;
-        FResult = result;
-        FRemembered = true;
-    }
-    void Forget() { FRemembered = false; }
+    // The fills made before, to be asked for again.
+    TKeptCostFills& Kept() { return FKept; }
 
 private:
     std::vector<int32_t> FEntries;
@@ -79,13 +57,7 @@ private:
     std::vector<uint8_t> FEnterCosts;
     size_t FUsed = 0;
     int FPeak = 0;
-    bool FRemembered = false;
-    std::vector<int32_t> FStarts;
-    int FWidth = 0;
-    TStepHeights FSteps;
-    std::vector<uint8_t> FRememberedEnterCosts;
-    std::vector<int16_t> FHeights;
-    std::vector<uint8_t> FResult;
+    TKeptCostFills FKept;
 };
 
 } // namespace GameData

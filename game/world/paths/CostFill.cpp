@@ -117,14 +117,18 @@ void FillMoveCosts(TScenario& scenario, const uint8_t* const terrain, const TSte
     buckets.Finish(used, int(peak));
 }
 
-// From the starting cells (packed, each once), unless the last fill was the same.
+// From the starting cells (packed, each once), unless the same fill was kept.
 void FillMoveCostsFrom(TScenario& scenario, const std::vector<int32_t>& starts,
                        const TPlayer* player) {
     const TStepHeights heights = TStepHeights::Current();
     TCostBuckets& buckets = scenario.FillBuckets;
     const uint8_t* const terrain = EnterCostsFor(scenario, player);
-    if (buckets.Repeats(starts, scenario.Width, heights, scenario.Heights, scenario.MoveCosts))
+    if (const std::vector<uint8_t>* kept = buckets.Kept().Find(
+            starts, buckets.EnterCosts(), scenario.Width, heights, scenario.Heights);
+        kept && kept->size() == scenario.MoveCosts.size()) {
+        std::copy(kept->begin(), kept->end(), scenario.MoveCosts.begin());
         return;
+    }
     std::fill(scenario.MoveCosts.begin(), scenario.MoveCosts.end(), Impassable);
     buckets.Reset(scenario.MoveCosts.size());
     for (const int32_t packed : starts) {
@@ -132,7 +136,7 @@ void FillMoveCostsFrom(TScenario& scenario, const std::vector<int32_t>& starts,
         buckets.Push(0, packed);
     }
     FillMoveCosts(scenario, terrain, heights);
-    buckets.Remember(starts, scenario.Width, heights, scenario.Heights, scenario.MoveCosts);
+    buckets.Kept().Keep(starts, buckets.EnterCosts(), scenario.MoveCosts);
 }
 
 } // namespace

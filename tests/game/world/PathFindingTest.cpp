@@ -365,7 +365,8 @@ TEST_F(TPathFinding, LargeFillsMatchDijkstra) {
 
 // The same fill asked for again is not made again: after each change to what a fill
 // reads (the start, the player, occupants, costs, heights, the step heights) or to its
-// result, and with nothing changed, the costs are still a plain Dijkstra's.
+// result, with nothing changed, and back at a start filled from before, with or
+// without a change since, the costs are still a plain Dijkstra's.
 TEST_F(TPathFinding, RepeatedFillsSeeEveryChangeSinceTheLast) {
     auto s = MakeTextMapScenario({"........", ".....#..", ".....#..", ".....#..", "........",
                                   "........", "...#....", "........"});
@@ -377,6 +378,7 @@ TEST_F(TPathFinding, RepeatedFillsSeeEveryChangeSinceTheLast) {
     TField start{2, 2};
     const TPlayer* player = s->Players[0];
     const auto cell = [&](int x, int y) { return size_t(s->CellIndex(x, y)); };
+    const auto startAt = [&start](TField from) { return [&start, from] { start = from; }; };
     struct TStep {
         const char* Change;
         std::function<void()> Make;
@@ -396,11 +398,15 @@ TEST_F(TPathFinding, RepeatedFillsSeeEveryChangeSinceTheLast) {
          false},
         {"the result written over",
          [&] { std::fill(s->MoveCosts.begin(), s->MoveCosts.end(), 77); }, false},
-        {"another start",
+        {"another start", startAt({7, 6}), false},
+        {"the first start again", startAt({2, 2}), false},
+        {"a stranger in the way, from the other start",
          [&] {
+             s->Occupancy[cell(3, 2)] = &stranger;
              start = {7, 6};
          },
          false},
+        {"the first start after the stranger came", startAt({2, 2}), false},
     };
     for (const TStep& step : steps) {
         step.Make();
