@@ -99,18 +99,41 @@ void TFog::Recompute() {
                 seen = kept.insert(std::move(node)).position;
         }
         if (seen != kept.end()) {
-            for (const int32_t cell : seen->second)
-                Cells[size_t(cell)] = fsVisible;
+            const std::vector<int32_t>& runs = seen->second;
+            for (size_t run = 0; run + 1 < runs.size(); run += 2)
+                std::fill_n(Cells.begin() + runs[run], runs[run + 1], fsVisible);
             continue;
         }
-        std::vector<int32_t>& cells = kept[key];
-        FSeen = &cells;
+        FSeenScratch.clear();
+        FSeen = &FSeenScratch;
         SpreadSight(i);
         FSeen = nullptr;
+        KeepRuns(FSeenScratch, kept[key]);
     }
     FSpreads = std::move(kept);
     for (int i = 0; i < SightAreas.Count(); ++i)
         RaiseArea(SightAreas[i], fsVisible);
+}
+
+// Wide sight sees thousands of cells from each group, mostly whole stretches of
+// rows: the groups that stand still see theirs again a run at a time.
+void TFog::KeepRuns(const std::vector<int32_t>& seen, std::vector<int32_t>& runs) {
+    runs.clear();
+    if (seen.empty())
+        return;
+    FMarks.resize(Cells.size());
+    const auto [low, high] = std::minmax_element(seen.begin(), seen.end());
+    for (const int32_t cell : seen)
+        FMarks[size_t(cell)] = 1;
+    uint8_t* const marks = FMarks.data();
+    uint8_t* const end = marks + *high + 1;
+    for (uint8_t* first = std::find(marks + *low, end, 1); first != end;) {
+        uint8_t* const last = std::find(first, end, 0);
+        runs.push_back(int32_t(first - marks));
+        runs.push_back(int32_t(last - first));
+        std::fill(first, last, 0);
+        first = std::find(last, end, 1);
+    }
 }
 
 void TFog::RaiseArea(const TArea* area, uint8_t level) {

@@ -97,7 +97,7 @@ private:
     struct TSpread;
     // The cells each source's spread made visible, by the source's X, Y and sight, and
     // what else a spread depends on: the map's size, its heights and the sight
-    // constants.
+    // constants. Kept as runs of cells, each its first cell and its length.
     std::map<std::array<int32_t, 3>, std::vector<int32_t>> FSpreads;
     std::vector<int16_t> FSpreadHeights;
     std::array<int32_t, 5> FSpreadTerms{};
@@ -109,11 +109,16 @@ private:
         if (FSeen)
             FSeen->push_back(cell);
     }
+    // The cells listed, each once, as runs; FMarks is left all clear.
+    void KeepRuns(const std::vector<int32_t>& seen, std::vector<int32_t>& runs);
+    std::vector<int32_t> FSeenScratch;
+    std::vector<uint8_t> FMarks;
     // The kept spreads still hold for the map as it is; else they are dropped.
     void CheckSpreadTerms();
     // Reaches cell t (x, y) from cell s, or from the better of s and s2 (s2 < 0 for
     // none): true when t was reached, whether or not it is hidden behind a hill.
-    bool PropagateSight(const TSpread& spread, int tx, int ty, int s, int s2);
+    // s2 is always a diagonal step from t; s one when sDiagonal.
+    bool PropagateSight(const TSpread& spread, int tx, int ty, int s, bool sDiagonal, int s2);
     int CellAt(int x, int y) const { return y * Width + x; }
 };
 

@@ -31,14 +31,13 @@ struct TFog::TSpread {
     const std::vector<int16_t>& Heights;
 };
 
-bool TFog::PropagateSight(const TSpread& spread, int tx, int ty, int s, int s2) {
+bool TFog::PropagateSight(const TSpread& spread, int tx, int ty, int s, bool sDiagonal, int s2) {
     if (!IsOnGrid(tx, ty))
         return false;
     const int t = CellAt(tx, ty);
     const int targetHeight = spread.Heights[size_t(t)];
 
-    const auto budgetFrom = [&](int source) {
-        const bool diagonal = source % Width != tx && source / Width != ty;
+    const auto budgetFrom = [&](int source, bool diagonal) {
         int budget = Budget[size_t(source)] - (diagonal ? DiagonalSightCost : StraightSightCost);
         const int sourceHeight = spread.Heights[size_t(source)];
         if (sourceHeight < targetHeight)
@@ -47,10 +46,10 @@ bool TFog::PropagateSight(const TSpread& spread, int tx, int ty, int s, int s2) 
             budget += SlopeSightCost;
         return budget;
     };
-    int budget = budgetFrom(s);
+    int budget = budgetFrom(s, sDiagonal);
     int horizon = Horizon[size_t(s)];
     if (s2 >= 0) {
-        budget = std::max(budget, budgetFrom(s2));
+        budget = std::max(budget, budgetFrom(s2, true));
         horizon = std::min(horizon, int(Horizon[size_t(s2)]));
     }
     if (budget < 0)
@@ -123,7 +122,8 @@ void TFog::SpreadSight(int index) {
     const auto reachCell = [&](int dx, int dy, int sdx, int sdy, int s2dx, int s2dy, bool two) {
         if (!IsOnGrid(cx + dx, cy + dy))
             return false;
-        return PropagateSight(spread, cx + dx, cy + dy, at(sdx, sdy), two ? at(s2dx, s2dy) : -1);
+        return PropagateSight(spread, cx + dx, cy + dy, at(sdx, sdy), sdx != dx && sdy != dy,
+                              two ? at(s2dx, s2dy) : -1);
     };
     // Corners from their diagonal neighbour, axis cells from their straight one.
     const auto corner = [&](int dx, int dy) {
