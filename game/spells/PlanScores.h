@@ -25,12 +25,14 @@ struct TPlanScores {
     enum : uint32_t { Unscored, Held, Scored };
     // A drawing plan scored again from a state foretold for it. Whoever writes or reads the
     // score holds it first: a thread still scoring it for an older foretelling may be at it.
-    struct TSecond {
+    // What the merge reads shares one cache line with the status, since each take moves the
+    // line from the core that scored the plan.
+    struct alignas(64) TSecond {
         std::atomic<uint32_t> Status{Unscored};
-        TBattlePlan Plan;
-        TDrawLog Log;
         Base::TRandomSeed Start{};
         Base::TRandomSeed End{};
+        TBattlePlan Plan;
+        TDrawLog Log;
     };
     std::vector<TFirst> First;
     std::unique_ptr<TSecond[]> Second;

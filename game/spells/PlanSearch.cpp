@@ -1,7 +1,7 @@
 // The full search: every combination of the side's commands scored by one simulated
 // round against the greedy prediction of the opponent, on as many cores as there are.
+#include "game/spells/AwaitChange.h"
 #include "game/spells/BattleDecisions.h"
-#include "game/spells/PassBarrier.h"
 #include "game/spells/ScratchBattle.h"
 
 #include "game/world/units/Unit.h"
@@ -253,15 +253,17 @@ private:
 // Each plan is a round simulated on scratch units that are put back afterwards; only the
 // random state runs on from plan to plan. So the plans are scored on several cores, each
 // on a scratch of its own, and merged in the search's order into the very result of one
-// core. First every plan is scored from the same state: a plan that drew nothing scores
-// alike from any state, and one that drew leaves a log of its draws. Stepping along those
-// logs foretells the state each drawing plan starts from, and the other cores score the
-// drawing plans again from their foretold states while the calling thread merges. The
-// merge takes a score only where its state is the true one; any other plan it scores
-// itself from the true state, so it never waits for a core. Where a plan drew otherwise
-// than its log foretold (a rolled value killed a unit that a later spell would have hit,
-// say), the merge foretells the states after it again from the true one, a few plans at
-// first, since such plans come in clusters, and the cores turn to the new foretelling.
+// core. The cores score every plan once from the same state, in order, a chunk at a time:
+// a plan that drew nothing scores alike from any state, and one that drew leaves a log of
+// its draws. Stepping along those logs foretells the state each drawing plan starts from,
+// and the cores score the drawing plans again from their foretold states, before any
+// further chunk, while the calling thread merges close behind. The merge takes a score
+// only where its state is the true one; any other plan, and any plan the cores have not
+// reached yet, it scores itself from the true state, so it never waits for a core. Where a
+// plan drew otherwise than its log foretold (a rolled value killed a unit that a later
+// spell would have hit, say), the merge foretells the states after it again from the true
+// one, a few plans at first, since such plans come in clusters, and the cores turn to the
+// new foretelling.
 class TParallelScoring {
 public:
     // initial: the state the own scratch started from, before it predicted the opponent.
@@ -271,7 +273,8 @@ public:
                      int64_t& scored, TPlanScores& scores)
         : FReal(real), FInitial(initial), FAttackers(attackers), FLimits(limits), FOwn(own),
           FSpace(space), FPlans(plans), FTake(take), FScored(scored), FStart(own.Random()),
-          FFirst(scores.First), FSecond(scores.Second) {
+          FFirst(scores.First), FSecond(scores.Second),
+          FChunkScored(size_t((plans + Chunk - 1) / Chunk)) {
         scores.Prepare(size_t(plans));
     }
 
@@ -294,34 +297,31 @@ private:
         size_t Window = 0;   // how many drawing plans it was allowed
         std::atomic<size_t> Next{0};
     };
-    struct TAfterFirstPass {
-        TParallelScoring* Scoring;
-        void operator()() noexcept { Scoring->AfterFirstPass(); }
-    };
 
-    void ScoreFirst(TSearchScratch& scratch, bool polls);
-    // On one thread, while the others wait.
-    void AfterFirstPass() noexcept {
-        if (!FStop)
-            Foretell(0, FStart, size_t(FPlans));
-    }
-    // A core's part after the first pass: the latest foretelling's plans, until the end.
-    void Rescore(TSearchScratch& scratch);
-    // The calling thread's part after the first pass.
+    // A core's part: the latest foretelling's plans, which the merge is about to need,
+    // else the next chunk of plans from the same state; until the merge ends.
+    void Work(TSearchScratch& scratch);
+    bool ScoreNextChunk(TSearchScratch& scratch);
+    bool RescoreNext(TSearchScratch& scratch);
+    // The calling thread's part.
     void Merge();
     // Publishes the states of the drawing plans from the given one on, when every plan
     // before each draws as its latest log says; the plan at from starts from the true
-    // state. A log that lost track ends the foretelling, as does the window.
+    // state. A log that lost track ends the foretelling, as do the window and the first
+    // plan not yet scored from the same state.
     void Foretell(int64_t from, Base::TRandomSeed state, size_t window) noexcept;
+    void Publish(std::unique_ptr<TForetelling> foretelling) noexcept;
     // The score a core left for plan k, when it was scored from start.
     bool TakeRescored(int64_t k, const Base::TRandomSeed& start, TBattlePlan& plan,
                       Base::TRandomSeed& end);
     TDrawLog LatestLog(int64_t k);
     void Finish();
+    bool FirstScored(int64_t k) const {
+        return FChunkScored[size_t(k / Chunk)].load(std::memory_order_acquire) != 0;
+    }
     bool Drew(int64_t k) const { return !SameState(FFirst[size_t(k)].End, FStart); }
-    bool Stopping(bool polls, int64_t& sincePoll) {
-        if (polls && sincePoll++ % StopPollInterval == 0 && FLimits.StopRequested &&
-            FLimits.StopRequested())
+    bool Stopping(int64_t& sincePoll) {
+        if (sincePoll++ % StopPollInterval == 0 && FLimits.StopRequested && FLimits.StopRequested())
             FStop = true;
         return FStop.load(std::memory_order_relaxed);
     }
@@ -342,56 +342,66 @@ private:
     Base::TRandomSeed FStart;
     std::vector<TFirstScore>& FFirst;
     std::unique_ptr<TSecondScore[]>& FSecond;
+    std::vector<std::atomic<uint32_t>> FChunkScored; // by the first pass
     size_t FLeastWindow = 1; // drawing plans foretold after a wrong foretelling
     // Every foretelling of the search, kept to its end: a core may still read an old one.
     std::vector<std::unique_ptr<TForetelling>> FForetellings;
     std::atomic<TForetelling*> FLatest{nullptr};
-    std::atomic<uint32_t> FNews{0};  // counts the foretellings and the end, for waiting cores
-    std::atomic<int64_t> FMerged{0}; // the plans before it are taken
+    std::atomic<uint32_t> FNews{0}; // counts the foretellings and the end, for waiting cores
+    // The plans before it are taken. Told only when the merge scores a drawing plan itself,
+    // which it does when the cores are behind: a word the merge wrote at every plan would
+    // move between the cores at every plan.
+    std::atomic<int64_t> FMerged{0};
     std::atomic<bool> FFinished{false};
     std::atomic<int64_t> FNextFirst{0};
     std::atomic<bool> FStop{false};
 };
 
-void TParallelScoring::ScoreFirst(TSearchScratch& scratch, bool polls) {
-    int64_t sincePoll = 0;
-    for (int64_t from = 0; !FStop && (from = FNextFirst.fetch_add(Chunk)) < FPlans;)
-        for (int64_t k = from; k < std::min(from + Chunk, FPlans); ++k) {
-            if (Stopping(polls, sincePoll))
-                break;
-            TFirstScore& score = FFirst[size_t(k)];
-            score.Plan = scratch.Score(FSpace, k, FStart, score.End, &score.Log);
-        }
+void TParallelScoring::Work(TSearchScratch& scratch) {
+    for (;;) {
+        const uint32_t seen = FNews.load(std::memory_order_acquire);
+        if (FFinished.load(std::memory_order_acquire) || FStop.load(std::memory_order_relaxed))
+            return;
+        if (!RescoreNext(scratch) && !ScoreNextChunk(scratch))
+            AwaitChange(FNews, seen);
+    }
 }
 
-void TParallelScoring::Rescore(TSearchScratch& scratch) {
-    uint32_t seen = FNews.load(std::memory_order_acquire);
-    while (!FFinished.load(std::memory_order_acquire) && !FStop.load(std::memory_order_relaxed)) {
-        TForetelling& foretelling = *FLatest.load(std::memory_order_acquire);
-        const size_t i = foretelling.Next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= foretelling.Plans.size()) {
-            AwaitChange(FNews, seen);
-            seen = FNews.load(std::memory_order_acquire);
-            continue;
-        }
-        const TForetold item = foretelling.Plans[i];
-        // A newer foretelling makes this one's plans after the break stale, and the merge
-        // has no use for a plan it took.
-        if (&foretelling != FLatest.load(std::memory_order_relaxed) ||
-            item.Plan < FMerged.load(std::memory_order_relaxed))
-            continue;
-        TSecondScore& score = FSecond[size_t(item.Plan)];
-        uint32_t status = score.Status.load(std::memory_order_relaxed);
-        if (status == TPlanScores::Held ||
-            !score.Status.compare_exchange_strong(status, TPlanScores::Held,
-                                                  std::memory_order_acquire))
-            continue;
-        if (status != TPlanScores::Scored || !SameState(score.Start, item.Start)) {
-            score.Start = item.Start;
-            score.Plan = scratch.Score(FSpace, item.Plan, item.Start, score.End, &score.Log);
-        }
-        score.Status.store(TPlanScores::Scored, std::memory_order_release);
+bool TParallelScoring::ScoreNextChunk(TSearchScratch& scratch) {
+    const int64_t from = FNextFirst.fetch_add(Chunk, std::memory_order_relaxed);
+    if (from >= FPlans)
+        return false;
+    // The merge may have passed the chunk already; the foretellings still step along it.
+    for (int64_t k = from; k < std::min(from + Chunk, FPlans); ++k) {
+        TFirstScore& score = FFirst[size_t(k)];
+        score.Plan = scratch.Score(FSpace, k, FStart, score.End, &score.Log);
     }
+    FChunkScored[size_t(from / Chunk)].store(1, std::memory_order_release);
+    return true;
+}
+
+bool TParallelScoring::RescoreNext(TSearchScratch& scratch) {
+    TForetelling& foretelling = *FLatest.load(std::memory_order_acquire);
+    const size_t i = foretelling.Next.fetch_add(1, std::memory_order_relaxed);
+    if (i >= foretelling.Plans.size())
+        return false;
+    const TForetold item = foretelling.Plans[i];
+    // A newer foretelling makes this one's plans after the break stale, and the merge has
+    // no use for a plan it took.
+    if (&foretelling != FLatest.load(std::memory_order_relaxed) ||
+        item.Plan < FMerged.load(std::memory_order_relaxed))
+        return true;
+    TSecondScore& score = FSecond[size_t(item.Plan)];
+    uint32_t status = score.Status.load(std::memory_order_relaxed);
+    if (status == TPlanScores::Held ||
+        !score.Status.compare_exchange_strong(status, TPlanScores::Held, std::memory_order_acquire))
+        return true;
+    if (status != TPlanScores::Scored || !SameState(score.Start, item.Start)) {
+        score.Start = item.Start;
+        score.Plan = scratch.Score(FSpace, item.Plan, item.Start, score.End, &score.Log);
+    }
+    score.Status.store(TPlanScores::Scored, std::memory_order_release);
+    return true;
 }
 
 bool TParallelScoring::TakeRescored(int64_t k, const Base::TRandomSeed& start, TBattlePlan& plan,
@@ -411,8 +421,9 @@ bool TParallelScoring::TakeRescored(int64_t k, const Base::TRandomSeed& start, T
 
 TDrawLog TParallelScoring::LatestLog(int64_t k) {
     TSecondScore& score = FSecond[size_t(k)];
-    uint32_t status = TPlanScores::Scored;
-    if (!score.Status.compare_exchange_strong(status, TPlanScores::Held, std::memory_order_acquire))
+    uint32_t status = score.Status.load(std::memory_order_relaxed);
+    if (status != TPlanScores::Scored ||
+        !score.Status.compare_exchange_strong(status, TPlanScores::Held, std::memory_order_acquire))
         return FFirst[size_t(k)].Log;
     const TDrawLog log = score.Log;
     score.Status.store(TPlanScores::Scored, std::memory_order_release);
@@ -424,6 +435,10 @@ void TParallelScoring::Foretell(int64_t from, Base::TRandomSeed state, size_t wi
     foretelling->Window = window;
     foretelling->Reaches = FPlans;
     for (int64_t k = from; k < FPlans; ++k) {
+        if ((k == from || k % Chunk == 0) && !FirstScored(k)) {
+            foretelling->Reaches = k;
+            break;
+        }
         if (!Drew(k))
             continue;
         if (foretelling->Plans.size() == window) {
@@ -437,6 +452,10 @@ void TParallelScoring::Foretell(int64_t from, Base::TRandomSeed state, size_t wi
             break;
         }
     }
+    Publish(std::move(foretelling));
+}
+
+void TParallelScoring::Publish(std::unique_ptr<TForetelling> foretelling) noexcept {
     FLatest.store(foretelling.get(), std::memory_order_release);
     FForetellings.push_back(std::move(foretelling));
     FNews.fetch_add(1, std::memory_order_release);
@@ -450,15 +469,26 @@ void TParallelScoring::Finish() {
 }
 
 // Takes the plans in order. A foretelling that held half way is carried on from the true
-// state with twice the window, before the cores run out of it.
+// state with twice the window, before the cores run out of it; one that the first pass cut
+// short, once the merge passes its end.
 void TParallelScoring::Merge() {
     Base::TRandomSeed state = FStart;
     const TForetelling* latest = FForetellings.back().get();
     size_t position = 0; // in the latest foretelling
     int64_t sincePoll = 0;
     for (int64_t k = 0; k < FPlans; ++k) {
-        if (Stopping(true, sincePoll))
+        if (Stopping(sincePoll))
             return;
+        if (!FirstScored(k)) {
+            // Ahead of the cores: the sequential search's own step.
+            TBattlePlan plan;
+            Base::TRandomSeed end;
+            plan = FOwn.Score(FSpace, k, state, end);
+            FTake(plan);
+            ++FScored;
+            state = end;
+            continue;
+        }
         const TFirstScore& first = FFirst[size_t(k)];
         if (!Drew(k) || SameState(state, FStart)) {
             FTake(first.Plan);
@@ -467,7 +497,6 @@ void TParallelScoring::Merge() {
                 state = first.End;
             continue;
         }
-        FMerged.store(k, std::memory_order_relaxed);
         const std::vector<TForetold>& plans = latest->Plans;
         while (position < plans.size() && plans[position].Plan < k)
             ++position;
@@ -475,8 +504,10 @@ void TParallelScoring::Merge() {
                               SameState(plans[position].Start, state);
         TBattlePlan plan;
         Base::TRandomSeed end;
-        if (!foretold || !TakeRescored(k, state, plan, end))
+        if (!foretold || !TakeRescored(k, state, plan, end)) {
+            FMerged.store(k, std::memory_order_relaxed);
             plan = FOwn.Score(FSpace, k, state, end);
+        }
         FTake(plan);
         ++FScored;
         state = end;
@@ -500,20 +531,19 @@ bool TParallelScoring::Run(int workers, TDecisionWorkers& threads) {
     for (int i = 1; i < workers; ++i)
         scratches.push_back(std::make_unique<TSearchScratch>(FReal, FInitial, FAttackers));
     FLeastWindow = LeastWindowPerWorker * size_t(workers);
-    TPassBarrier<TAfterFirstPass> afterFirstPass(workers, TAfterFirstPass{this});
+    // Nothing foretold yet; the first drawing plan the merge meets foretells the least window.
+    auto none = std::make_unique<TForetelling>();
+    none->Window = std::max<size_t>(FLeastWindow / 2, 1);
+    Publish(std::move(none));
     // Each predicts the opponent on its thread, from the state the own one started from.
     threads.Run(workers, [&](int worker) {
-        TSearchScratch& scratch = worker == 0 ? FOwn : *scratches[size_t(worker - 1)];
-        if (worker != 0)
-            scratch.PredictOpponent();
-        ScoreFirst(scratch, worker == 0);
-        afterFirstPass.ArriveAndWait();
         if (worker != 0) {
-            Rescore(scratch);
+            TSearchScratch& scratch = *scratches[size_t(worker - 1)];
+            scratch.PredictOpponent();
+            Work(scratch);
             return;
         }
-        if (!FStop)
-            Merge();
+        Merge();
         Finish();
     });
     return !FStop;

@@ -1,5 +1,4 @@
-// Where a decision's threads wait for one another: all of them at the end of the first
-// scoring pass, the cores for the next foretelling. The waits are short, a few dozen
+// Where a decision's cores wait for the next foretelling. The waits are short, a few dozen
 // plans' work, so a thread put to sleep would take longer to wake than the wait lasted:
 // the threads spin a while before they sleep.
 #pragma once
@@ -8,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
-#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,33 +34,5 @@ inline void AwaitChange(const std::atomic<uint32_t>& word, uint32_t seen) {
         }
     }
 }
-
-template <class TCompletion>
-class TPassBarrier {
-public:
-    // completion runs on the last thread to arrive, before any of them goes on.
-    TPassBarrier(int count, TCompletion completion)
-        : FCount(count), FCompletion(std::move(completion)) {}
-    TPassBarrier(const TPassBarrier&) = delete;
-    TPassBarrier& operator=(const TPassBarrier&) = delete;
-
-    void ArriveAndWait() {
-        const uint32_t phase = FPhase.load(std::memory_order_acquire);
-        if (FArrived.fetch_add(1, std::memory_order_acq_rel) + 1 == FCount) {
-            FCompletion();
-            FArrived.store(0, std::memory_order_relaxed);
-            FPhase.store(phase + 1, std::memory_order_release);
-            FPhase.notify_all();
-            return;
-        }
-        AwaitChange(FPhase, phase);
-    }
-
-private:
-    const int FCount;
-    TCompletion FCompletion;
-    std::atomic<int> FArrived{0};
-    std::atomic<uint32_t> FPhase{0};
-};
 
 } // namespace GameData
