@@ -253,17 +253,17 @@ private:
 // Each plan is a round simulated on scratch units that are put back afterwards; only the
 // random state runs on from plan to plan. So the plans are scored on several cores, each
 // on a scratch of its own, and merged in the search's order into the very result of one
-// core. The cores score every plan once from the same state, in order, a chunk at a time:
+// core. The cores first score every plan from the same state, in order, a chunk at a time:
 // a plan that drew nothing scores alike from any state, and one that drew leaves a log of
-// its draws. Stepping along those logs foretells the state each drawing plan starts from,
-// and the cores score the drawing plans again from their foretold states, before any
-// further chunk, while the calling thread merges close behind. The merge takes a score
-// only where its state is the true one; any other plan, and any plan the cores have not
-// reached yet, it scores itself from the true state, so it never waits for a core. Where a
-// plan drew otherwise than its log foretold (a rolled value killed a unit that a later
-// spell would have hit, say), the merge foretells the states after it again from the true
-// one, a few plans at first, since such plans come in clusters, and the cores turn to the
-// new foretelling.
+// its draws. Meanwhile the calling thread merges from the start, scoring every drawing
+// plan itself from the true state. Once the cores are through, stepping along the logs
+// foretells the state each drawing plan after the merge starts from, and the cores score
+// those plans again from their foretold states. The merge takes a score only where its
+// state is the true one; any other plan it scores itself from the true state, so it never
+// waits for a core. Where a plan drew otherwise than its log foretold (a rolled value
+// killed a unit that a later spell would have hit, say), the merge foretells the states
+// after it again from the true one, a few plans at first, since such plans come in
+// clusters, and the cores turn to the new foretelling.
 class TParallelScoring {
 public:
     // initial: the state the own scratch started from, before it predicted the opponent.
@@ -298,8 +298,8 @@ private:
         std::atomic<size_t> Next{0};
     };
 
-    // A core's part: the latest foretelling's plans, which the merge is about to need,
-    // else the next chunk of plans from the same state; until the merge ends.
+    // A core's part: the next chunk of plans from the same state, else the latest
+    // foretelling's plans; until the merge ends.
     void Work(TSearchScratch& scratch);
     bool ScoreNextChunk(TSearchScratch& scratch);
     bool RescoreNext(TSearchScratch& scratch);
@@ -316,6 +316,8 @@ private:
                       Base::TRandomSeed& end);
     TDrawLog LatestLog(int64_t k);
     void Finish();
+    // Every chunk of the first pass is taken by a core: the cores may turn to foretellings.
+    bool FirstPassHandedOut() const { return FNextFirst.load(std::memory_order_relaxed) >= FPlans; }
     bool FirstScored(int64_t k) const {
         return FChunkScored[size_t(k / Chunk)].load(std::memory_order_acquire) != 0;
     }
@@ -362,7 +364,7 @@ void TParallelScoring::Work(TSearchScratch& scratch) {
         const uint32_t seen = FNews.load(std::memory_order_acquire);
         if (FFinished.load(std::memory_order_acquire) || FStop.load(std::memory_order_relaxed))
             return;
-        if (!RescoreNext(scratch) && !ScoreNextChunk(scratch))
+        if (!ScoreNextChunk(scratch) && !RescoreNext(scratch))
             AwaitChange(FNews, seen);
     }
 }
@@ -479,22 +481,22 @@ void TParallelScoring::Merge() {
     for (int64_t k = 0; k < FPlans; ++k) {
         if (Stopping(sincePoll))
             return;
-        if (!FirstScored(k)) {
-            // Ahead of the cores: the sequential search's own step.
-            TBattlePlan plan;
-            Base::TRandomSeed end;
-            plan = FOwn.Score(FSpace, k, state, end);
-            FTake(plan);
-            ++FScored;
-            state = end;
-            continue;
-        }
-        const TFirstScore& first = FFirst[size_t(k)];
-        if (!Drew(k) || SameState(state, FStart)) {
+        const bool scoredFirst = FirstScored(k);
+        if (scoredFirst && (!Drew(k) || SameState(state, FStart))) {
+            const TFirstScore& first = FFirst[size_t(k)];
             FTake(first.Plan);
             ++FScored;
             if (Drew(k))
                 state = first.End;
+            continue;
+        }
+        if (!scoredFirst || !FirstPassHandedOut()) {
+            // Ahead of the cores, or they are all still on the first pass: the sequential
+            // search's own step.
+            Base::TRandomSeed end;
+            FTake(FOwn.Score(FSpace, k, state, end));
+            ++FScored;
+            state = end;
             continue;
         }
         const std::vector<TForetold>& plans = latest->Plans;
