@@ -350,9 +350,9 @@ private:
     std::vector<std::unique_ptr<TForetelling>> FForetellings;
     std::atomic<TForetelling*> FLatest{nullptr};
     std::atomic<uint32_t> FNews{0}; // counts the foretellings and the end, for waiting cores
-    // The plans before it are taken. Told only when the merge scores a drawing plan itself,
-    // which it does when the cores are behind: a word the merge wrote at every plan would
-    // move between the cores at every plan.
+    // The plans before it are taken. Told only when the merge scores itself a plan the cores
+    // were to score again, which it does when they are behind: a word the merge wrote at
+    // every plan would move between the cores at every plan.
     std::atomic<int64_t> FMerged{0};
     std::atomic<bool> FFinished{false};
     std::atomic<int64_t> FNextFirst{0};
