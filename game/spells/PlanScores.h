@@ -22,13 +22,14 @@ struct TPlanScores {
         TDrawLog Log;
         Base::TRandomSeed End{};
     };
-    enum : uint32_t { Unscored, Held, Scored };
     // A drawing plan scored again from a state foretold for it. Whoever writes or reads the
     // score holds it first: a thread still scoring it for an older foretelling may be at it.
+    // A status holds the current search's Held or Scored; any other value, an earlier
+    // search's, reads as not scored, so a search begins without a write per plan.
     // What the merge reads shares one cache line with the status, since each take moves the
     // line from the core that scored the plan.
     struct alignas(64) TSecond {
-        std::atomic<uint32_t> Status{Unscored};
+        std::atomic<uint32_t> Status{0};
         Base::TRandomSeed Start{};
         Base::TRandomSeed End{};
         TBattlePlan Plan;
@@ -37,6 +38,8 @@ struct TPlanScores {
     std::vector<TFirst> First;
     std::unique_ptr<TSecond[]> Second;
     size_t Capacity = 0;
+    uint32_t Held = 1;
+    uint32_t Scored = 2;
 
     // Room for a search of that many plans, none of them scored a second time. Every first
     // score is written before it is read. Called before the search's threads start.
@@ -46,8 +49,15 @@ struct TPlanScores {
             Second = std::make_unique<TSecond[]>(plans);
             Capacity = plans;
         }
-        for (size_t k = 0; k < plans; ++k)
-            Second[k].Status.store(Unscored, std::memory_order_relaxed);
+        if (Scored > UINT32_MAX - 2) {
+            for (size_t k = 0; k < Capacity; ++k)
+                Second[k].Status.store(0, std::memory_order_relaxed);
+            Held = 1;
+            Scored = 2;
+            return;
+        }
+        Held += 2;
+        Scored += 2;
     }
 };
 

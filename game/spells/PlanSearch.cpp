@@ -253,16 +253,17 @@ private:
 // Each plan is a round simulated on scratch units that are put back afterwards; only the
 // random state runs on from plan to plan. So the plans are scored on several cores, each
 // on a scratch of its own, and merged in the search's order into the very result of one
-// core. The cores first score every plan from the same state, in order, a chunk at a time:
-// a plan that drew nothing scores alike from any state, and one that drew leaves a log of
-// its draws. Meanwhile the calling thread merges from the start, scoring every drawing
-// plan itself from the true state. Once the cores are through, stepping along the logs
-// foretells the state each drawing plan after the merge starts from, and the cores score
-// those plans again from their foretold states. The merge takes a score only where its
-// state is the true one; any other plan it scores itself from the true state, so it never
-// waits for a core. Where a plan drew otherwise than its log foretold (a rolled value
-// killed a unit that a later spell would have hit, say), the merge foretells the states
-// after it again from the true one, a few plans at first, since such plans come in
+// core. The cores first score the plans from the same state, a chunk at a time from the
+// last one down: a plan that drew nothing scores alike from any state, and one that drew
+// leaves a log of its draws. Meanwhile the calling thread merges from the start, scoring
+// every plan itself from the true state, until it meets the chunks the cores scored; the
+// plans it passed need no first score. From there on, stepping along the logs foretells
+// the state each drawing plan after the merge starts from, and the cores score those
+// plans again from their foretold states. The merge takes a score only where its state is
+// the true one. It waits a moment for a plan a core is scoring; any other plan it scores
+// itself from the true state. Where a plan drew otherwise than its log foretold (a rolled
+// value killed a unit that a later spell would have hit, say), the merge foretells the
+// states after it again from the true one, a few plans at first, since such plans come in
 // clusters, and the cores turn to the new foretelling.
 class TParallelScoring {
 public:
@@ -276,6 +277,8 @@ public:
           FFirst(scores.First), FSecond(scores.Second),
           FChunkScored(size_t((plans + Chunk - 1) / Chunk)) {
         scores.Prepare(size_t(plans));
+        FHeld = scores.Held;
+        FScoredStatus = scores.Scored;
     }
 
     // Hands every plan to take in plan order, polling for a stop as the search on one
@@ -316,8 +319,6 @@ private:
                       Base::TRandomSeed& end);
     TDrawLog LatestLog(int64_t k);
     void Finish();
-    // Every chunk of the first pass is taken by a core: the cores may turn to foretellings.
-    bool FirstPassHandedOut() const { return FNextFirst.load(std::memory_order_relaxed) >= FPlans; }
     bool FirstScored(int64_t k) const {
         return FChunkScored[size_t(k / Chunk)].load(std::memory_order_acquire) != 0;
     }
@@ -331,6 +332,7 @@ private:
     static constexpr int64_t Chunk = 16;
     static constexpr size_t LeastWindowPerWorker = 8;
     static constexpr int64_t StopPollInterval = 16;
+    static constexpr std::chrono::microseconds HeldWait{4};
 
     const TBattle& FReal;
     Base::TRandomSeed FInitial;
@@ -344,6 +346,8 @@ private:
     Base::TRandomSeed FStart;
     std::vector<TFirstScore>& FFirst;
     std::unique_ptr<TSecondScore[]>& FSecond;
+    uint32_t FHeld = 0; // this search's statuses of a second score
+    uint32_t FScoredStatus = 0;
     std::vector<std::atomic<uint32_t>> FChunkScored; // by the first pass
     size_t FLeastWindow = 1; // drawing plans foretold after a wrong foretelling
     // Every foretelling of the search, kept to its end: a core may still read an old one.
@@ -355,7 +359,8 @@ private:
     // every plan would move between the cores at every plan.
     std::atomic<int64_t> FMerged{0};
     std::atomic<bool> FFinished{false};
-    std::atomic<int64_t> FNextFirst{0};
+    std::atomic<int64_t> FChunksHandedOut{0}; // by the first pass, from the last one down
+    std::atomic<bool> FFirstPassOver{false};
     std::atomic<bool> FStop{false};
 };
 
@@ -370,10 +375,18 @@ void TParallelScoring::Work(TSearchScratch& scratch) {
 }
 
 bool TParallelScoring::ScoreNextChunk(TSearchScratch& scratch) {
-    const int64_t from = FNextFirst.fetch_add(Chunk, std::memory_order_relaxed);
-    if (from >= FPlans)
+    // Once the pass is over, the cores ask at every turn: a read leaves the word with them
+    // all, where an add would move it from core to core.
+    if (FFirstPassOver.load(std::memory_order_relaxed))
         return false;
-    // The merge may have passed the chunk already; the foretellings still step along it.
+    const auto chunks = int64_t(FChunkScored.size());
+    const int64_t chunk = chunks - 1 - FChunksHandedOut.fetch_add(1, std::memory_order_relaxed);
+    const int64_t from = chunk * Chunk;
+    // Where the merge has come, it has scored every plan itself.
+    if (chunk < 0 || from + Chunk <= FMerged.load(std::memory_order_relaxed)) {
+        FFirstPassOver.store(true, std::memory_order_relaxed);
+        return false;
+    }
     for (int64_t k = from; k < std::min(from + Chunk, FPlans); ++k) {
         TFirstScore& score = FFirst[size_t(k)];
         score.Plan = scratch.Score(FSpace, k, FStart, score.End, &score.Log);
@@ -384,6 +397,8 @@ bool TParallelScoring::ScoreNextChunk(TSearchScratch& scratch) {
 
 bool TParallelScoring::RescoreNext(TSearchScratch& scratch) {
     TForetelling& foretelling = *FLatest.load(std::memory_order_acquire);
+    if (foretelling.Next.load(std::memory_order_relaxed) >= foretelling.Plans.size())
+        return false;
     const size_t i = foretelling.Next.fetch_add(1, std::memory_order_relaxed);
     if (i >= foretelling.Plans.size())
         return false;
@@ -395,40 +410,44 @@ bool TParallelScoring::RescoreNext(TSearchScratch& scratch) {
         return true;
     TSecondScore& score = FSecond[size_t(item.Plan)];
     uint32_t status = score.Status.load(std::memory_order_relaxed);
-    if (status == TPlanScores::Held ||
-        !score.Status.compare_exchange_strong(status, TPlanScores::Held, std::memory_order_acquire))
+    if (status == FHeld ||
+        !score.Status.compare_exchange_strong(status, FHeld, std::memory_order_acquire))
         return true;
-    if (status != TPlanScores::Scored || !SameState(score.Start, item.Start)) {
+    if (status != FScoredStatus || !SameState(score.Start, item.Start)) {
         score.Start = item.Start;
         score.Plan = scratch.Score(FSpace, item.Plan, item.Start, score.End, &score.Log);
     }
-    score.Status.store(TPlanScores::Scored, std::memory_order_release);
+    score.Status.store(FScoredStatus, std::memory_order_release);
     return true;
 }
 
 bool TParallelScoring::TakeRescored(int64_t k, const Base::TRandomSeed& start, TBattlePlan& plan,
                                     Base::TRandomSeed& end) {
     TSecondScore& score = FSecond[size_t(k)];
-    uint32_t status = TPlanScores::Scored;
-    if (!score.Status.compare_exchange_strong(status, TPlanScores::Held, std::memory_order_acquire))
+    // A core that holds the plan is almost always scoring it from this very state, and is
+    // through sooner than the merge would be. The wait ends after about a plan's work, in
+    // case the core was put aside.
+    uint32_t status = AwaitOtherThan(score.Status, FHeld, HeldWait);
+    if (status != FScoredStatus ||
+        !score.Status.compare_exchange_strong(status, FHeld, std::memory_order_acquire))
         return false;
     const bool holds = SameState(score.Start, start);
     if (holds) {
         plan = score.Plan;
         end = score.End;
     }
-    score.Status.store(TPlanScores::Scored, std::memory_order_release);
+    score.Status.store(FScoredStatus, std::memory_order_release);
     return holds;
 }
 
 TDrawLog TParallelScoring::LatestLog(int64_t k) {
     TSecondScore& score = FSecond[size_t(k)];
     uint32_t status = score.Status.load(std::memory_order_relaxed);
-    if (status != TPlanScores::Scored ||
-        !score.Status.compare_exchange_strong(status, TPlanScores::Held, std::memory_order_acquire))
+    if (status != FScoredStatus ||
+        !score.Status.compare_exchange_strong(status, FHeld, std::memory_order_acquire))
         return FFirst[size_t(k)].Log;
     const TDrawLog log = score.Log;
-    score.Status.store(TPlanScores::Scored, std::memory_order_release);
+    score.Status.store(FScoredStatus, std::memory_order_release);
     return log;
 }
 
@@ -454,6 +473,20 @@ void TParallelScoring::Foretell(int64_t from, Base::TRandomSeed state, size_t wi
             break;
         }
     }
+    // The plans the cores took from the latest one as foretold again need not be taken
+    // again: the cores go on where they are.
+    const TForetelling& latest = *FLatest.load(std::memory_order_relaxed);
+    const std::vector<TForetold>& before = latest.Plans;
+    const size_t taken = std::min(latest.Next.load(std::memory_order_relaxed), before.size());
+    auto old =
+        std::lower_bound(before.begin(), before.begin() + long(taken), from,
+                         [](const TForetold& item, int64_t plan) { return item.Plan < plan; });
+    size_t same = 0;
+    for (; old != before.begin() + long(taken) && same < foretelling->Plans.size(); ++old, ++same)
+        if (old->Plan != foretelling->Plans[same].Plan ||
+            !SameState(old->Start, foretelling->Plans[same].Start))
+            break;
+    foretelling->Next.store(same, std::memory_order_relaxed);
     Publish(std::move(foretelling));
 }
 
@@ -490,9 +523,11 @@ void TParallelScoring::Merge() {
                 state = first.End;
             continue;
         }
-        if (!scoredFirst || !FirstPassHandedOut()) {
-            // Ahead of the cores, or they are all still on the first pass: the sequential
-            // search's own step.
+        if (!scoredFirst) {
+            // The cores' first pass has not come down this far: the sequential search's own
+            // step. Told a chunk at a time, so that they stop where the merge has been.
+            if (k % Chunk == 0)
+                FMerged.store(k, std::memory_order_relaxed);
             Base::TRandomSeed end;
             FTake(FOwn.Score(FSpace, k, state, end));
             ++FScored;
@@ -543,6 +578,8 @@ bool TParallelScoring::Run(int workers, TDecisionWorkers& threads) {
             TSearchScratch& scratch = *scratches[size_t(worker - 1)];
             scratch.PredictOpponent();
             Work(scratch);
+            // Its units leave on the thread that used them, alongside the others.
+            scratches[size_t(worker - 1)].reset();
             return;
         }
         Merge();
