@@ -1,5 +1,7 @@
 #include "game/spells/DecisionWorkers.h"
 
+#include "game/spells/AwaitChange.h"
+
 namespace GameData {
 
 TDecisionWorkers::~TDecisionWorkers() {
@@ -14,27 +16,39 @@ TDecisionWorkers::~TDecisionWorkers() {
 
 void TDecisionWorkers::Run(int count, const std::function<void(int)>& task) {
     {
-        std::unique_lock lock(FMutex);
+        const std::lock_guard lock(FMutex);
         while (int(FThreads.size()) < count - 1) {
             const int index = int(FThreads.size()) + 1;
             // A new thread starts in the current round, so it waits for the next.
-            FThreads.emplace_back([this, index, round = FRound] { Serve(index, round); });
+            FThreads.emplace_back([this, index, round = FRound.load()] { Serve(index, round); });
         }
         FTask = &task;
         FCount = count;
-        FRunning = count - 1;
-        ++FRound;
+        FRunning.store(count - 1, std::memory_order_relaxed);
+        FRound.fetch_add(1, std::memory_order_release);
     }
     FWake.notify_all();
     task(0);
-    std::unique_lock lock(FMutex);
-    FDone.wait(lock, [this] { return FRunning == 0; });
+    const auto finished = [this] { return FRunning.load(std::memory_order_acquire) == 0; };
+    std::unique_lock lock(FMutex, std::defer_lock);
+    if (!SpinUntil(finished, FinishSpin)) {
+        lock.lock();
+        FDone.wait(lock, finished);
+    } else {
+        lock.lock();
+    }
     FTask = nullptr;
 }
 
 void TDecisionWorkers::Serve(int index, uint64_t seen) {
-    std::unique_lock lock(FMutex);
     for (;;) {
+        SpinUntil(
+            [&] {
+                return FEnding.load(std::memory_order_acquire) ||
+                       FRound.load(std::memory_order_acquire) != seen;
+            },
+            IdleSpin);
+        std::unique_lock lock(FMutex);
         FWake.wait(lock, [&] { return FEnding || FRound != seen; });
         if (FEnding)
             return;
@@ -45,9 +59,12 @@ void TDecisionWorkers::Serve(int index, uint64_t seen) {
         const std::function<void(int)>& task = *FTask;
         lock.unlock();
         task(index);
-        lock.lock();
-        if (--FRunning == 0)
+        // The last one out tells the caller, under the lock, so that a caller about to
+        // sleep cannot miss it.
+        if (FRunning.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            lock.lock();
             FDone.notify_one();
+        }
     }
 }
 
