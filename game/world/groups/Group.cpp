@@ -140,13 +140,6 @@ int16_t TGroup::LocalTicksPerStep() const {
                                          : TGameSettings::DefaultMovementSpeed);
 }
 
-int TGroup::UnitCount() const {
-    int count = 0;
-    while (count < MaxGroupUnits && Units[size_t(count)])
-        ++count;
-    return count;
-}
-
 void TGroup::AddUnit(TUnit* unit, bool giveToAI) {
     const int slot = UnitCount();
     if (slot >= MaxGroupUnits)

@@ -100,7 +100,13 @@ public:
     void NoteLevelUp() override;
 
     // Composition.
-    int UnitCount() const;
+    // Inline: every group asks it several times a frame.
+    int UnitCount() const {
+        int count = 0;
+        while (count < MaxGroupUnits && Units[size_t(count)])
+            ++count;
+        return count;
+    }
     TUnit* UnitAt(int slot) const { return Units[size_t(slot)]; }
     // "Maximum number of units in group reached." with three units held. The unit
     // takes the first free slot; with giveToAI the owner's planner gets it.

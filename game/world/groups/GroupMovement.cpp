@@ -202,18 +202,19 @@ void TGroup::AnimateIdle() {
     if (!leader || !leader->Prototype)
         return;
     const uint32_t period = std::max<uint32_t>(1, leader->Prototype->IdleAnimPeriod);
-    const int frames = FrameCountOf(GetSprite());
+    // The sprite is looked up only on a tick that may step it: idle groups tick every frame.
+    const bool stepTick = Ticks % period == 0;
     switch (leader->Prototype->IdleAnimMode) {
     case 0:
         Frame = 0;
         break;
     case 1:
-        if (Ticks % period == 0 && frames > 0)
+        if (const int frames = stepTick ? FrameCountOf(GetSprite()) : 0; frames > 0)
             Frame = uint8_t((Frame + 1) % frames);
         break;
     case 2:
-        if (Ticks % period == 0 && frames > 0 &&
-            (Frame != 0 || Scenario->PlainRandom.Below(50) == 0))
+        if (const int frames = stepTick ? FrameCountOf(GetSprite()) : 0;
+            frames > 0 && (Frame != 0 || Scenario->PlainRandom.Below(50) == 0))
             Frame = uint8_t((Frame + 1) % frames);
         break;
     default:
