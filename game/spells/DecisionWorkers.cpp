@@ -30,13 +30,10 @@ void TDecisionWorkers::Run(int count, const std::function<void(int)>& task) {
     FWake.notify_all();
     task(0);
     const auto finished = [this] { return FRunning.load(std::memory_order_acquire) == 0; };
-    std::unique_lock lock(FMutex, std::defer_lock);
-    if (!SpinUntil(finished, FinishSpin)) {
-        lock.lock();
-        FDone.wait(lock, finished);
-    } else {
-        lock.lock();
-    }
+    SpinUntil(finished, FinishSpin);
+    // Returns at once when the spin saw them finish.
+    std::unique_lock lock(FMutex);
+    FDone.wait(lock, finished);
     FTask = nullptr;
 }
 
