@@ -241,22 +241,32 @@ void CaptionPieces(const TGroup& group, TAdd&& add) {
     const TPlayer* viewer = scenario ? scenario->ViewingPlayer() : nullptr;
     const TPlayer* owner = group.GetOwner();
     const int relation = viewer && owner ? viewer->GetRelation(owner) : RelationNone;
-    const char* caption = "Group";
+    std::string_view caption = "Group:\n";
     if (relation == RelationSelf)
-        caption = "Your group";
+        caption = "Your group:\n";
     else if (relation == reEnemy)
-        caption = "Enemy group";
+        caption = "Enemy group:\n";
     else if (relation == reNeutral)
-        caption = "Neutral group";
+        caption = "Neutral group:\n";
     else if (relation == reFriendly)
-        caption = "Friendly group";
-    add(std::string_view(caption));
-    add(std::string_view(":\n"));
+        caption = "Friendly group:\n";
+    add(caption);
     for (int i = 0; i < group.UnitCount(); ++i) {
         if (i > 0)
             add(std::string_view(", "));
         group.UnitAt(i)->DisplayNamePieces(add);
     }
+}
+
+// The pieces are a few letters each: a loop kept inline costs less than a library call
+// per piece, and every group compares its caption every tick.
+bool StartsWith(std::string_view text, std::string_view piece) {
+    if (piece.size() > text.size())
+        return false;
+    for (size_t i = 0; i < piece.size(); ++i)
+        if (text[i] != piece[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -267,7 +277,7 @@ void TGroup::UpdateCaption() {
     std::string_view shown = Name;
     bool same = true;
     CaptionPieces(*this, [&shown, &same](std::string_view piece) {
-        same = same && shown.starts_with(piece);
+        same = same && StartsWith(shown, piece);
         if (same)
             shown.remove_prefix(piece.size());
     });

@@ -72,9 +72,12 @@ void TScenario::Update() {
     // Ticks may add objects (a split, a corpse) or take them off the map (a merge):
     // walk a copy and skip what left the map meanwhile.
     FTickList.clear();
+    bool animating = false;
     for (int i = 0; i < Objects.Count(); ++i)
-        if (FTicked[size_t(i)])
+        if (FTicked[size_t(i)]) {
             FTickList.emplace_back(Objects[i], Objects[i]->ID);
+            animating = animating || Objects[i]->Kind == okAnimation;
+        }
     const uint64_t changes = FObjectChanges;
     for (const auto& [object, id] : FTickList)
         if (FObjectChanges == changes || FindObjectByID(id) == object)
@@ -82,14 +85,17 @@ void TScenario::Update() {
     FRetired.clear();
 
     AnimationsDone = 1;
-    for (int i = Objects.Count() - 1; i >= 0; --i) {
-        if (!FTicked[size_t(i)] || Objects[i]->Kind != okAnimation)
-            continue;
-        if (static_cast<TAnimation*>(Objects[i])->Finished)
-            RemoveObjectAt(i, 0);
-        else
-            AnimationsDone = 0;
-    }
+    // An animation always ticks: with none among the ticked and none come or gone since,
+    // the map holds none, and the walk over every object can be spared.
+    if (animating || FObjectChanges != changes)
+        for (int i = Objects.Count() - 1; i >= 0; --i) {
+            if (!FTicked[size_t(i)] || Objects[i]->Kind != okAnimation)
+                continue;
+            if (static_cast<TAnimation*>(Objects[i])->Finished)
+                RemoveObjectAt(i, 0);
+            else
+                AnimationsDone = 0;
+        }
 
     if (SpellEffect) {
         SpellEffect->Advance();

@@ -135,7 +135,12 @@ public:
         }
         char digits[8];
         const char* const end = std::to_chars(digits, digits + sizeof digits, level).ptr;
-        add(std::string_view(Name.c_str()));
+        // Up to the first NUL, as the name's C string reads; names are short, and groups
+        // caption every tick.
+        size_t length = 0;
+        while (length < Name.size() && Name[length] != '\0')
+            ++length;
+        add(std::string_view(Name.data(), length));
         add(std::string_view(" ("));
         add(std::string_view(digits, size_t(end - digits)));
         add(std::string_view(")"));
