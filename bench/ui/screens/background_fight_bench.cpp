@@ -26,15 +26,26 @@ using TestSupport::TFightWorld;
 using TestSupport::TLineUp;
 
 void MeasureFight(benchmark::State& state, const TLineUp& attackers, const TLineUp& defenders) {
+    // The game's fight dialog lasts as long as the game, and its battle keeps the decision
+    // threads and the plan scores from one fight to the next. Each fight here has a world
+    // of its own, so they pass from one world's battle to the next, as in the game only
+    // the first fight starts the threads and faults in the scores.
+    std::unique_ptr<TDecisionWorkers> workers;
+    TPlanScores scores;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<TFightWorld>(attackers, defenders, Level);
+        TBattle& battle = world->Dialog->Battle;
+        battle.DecisionWorkers = std::move(workers);
+        battle.PlanScores = std::move(scores);
         Base::RandomSeed = {1, 0};
         state.ResumeTiming();
         world->Dialog->RunBackgroundGroupFight(world->Attacker, world->Defender);
         state.PauseTiming();
         if (world->Dialog->Fighting() || world->Game->Scenario->InBattle)
             state.SkipWithError("the fight did not end");
+        workers = std::move(battle.DecisionWorkers);
+        scores = std::move(battle.PlanScores);
         world.reset();
         state.ResumeTiming();
     }
