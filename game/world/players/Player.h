@@ -207,6 +207,9 @@ private:
     // Wakes the worker's waits as soon as its action is taken or answered, rather than
     // at its next poll.
     std::condition_variable FSlotChanged;
+    // Counts the changes FSlotChanged tells of, for a worker that spins before it waits.
+    std::atomic<uint32_t> FSlotChanges{0};
+    void NotifySlotChanged();
     TPlayerAction FPendingAction;
     int32_t FActionResult = arDone;
     bool FEndTurnPosted = false; // in the turn running now

@@ -1,6 +1,7 @@
 // The pending-action slot and the waits of the worker threads. Workers wake when the
 // slot changes, and at least every 10 ms to check for a stop.
 #include "engine/app/DPFrame.h"
+#include "engine/core/SpinUntil.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/ThreadTermination.h"
 #include "game/world/scenario/Scenario.h"
@@ -14,8 +15,35 @@ namespace {
 
 constexpr uint32_t PollMs = 10;
 constexpr std::chrono::milliseconds Poll{PollMs};
+constexpr std::chrono::microseconds SlotSpin{100};
+
+// Spins a while for the slot to be ready (read under the lock) before the caller sleeps on
+// it: a game played without a screen answers most actions within its next frame, sooner
+// than a sleeping worker wakes, and a worker that does not sleep costs the main thread no
+// call into the system to wake it. The slot is read again at each of its changes only.
+template <class TReady>
+bool SpinForSlot(std::mutex& lock, const std::atomic<uint32_t>& changes, TReady ready) {
+    const auto until = std::chrono::steady_clock::now() + SlotSpin;
+    for (;;) {
+        const uint32_t seen = changes.load(std::memory_order_acquire);
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            if (ready())
+                return true;
+        }
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= left.zero() ||
+            !Base::SpinUntil([&] { return changes.load(std::memory_order_acquire) != seen; }, left))
+            return false;
+    }
+}
 
 } // namespace
+
+void TPlayer::NotifySlotChanged() {
+    FSlotChanges.fetch_add(1, std::memory_order_release);
+    FSlotChanged.notify_all();
+}
 
 void TPlayer::CheckStop() const {
     if (StopRequested())
@@ -31,7 +59,7 @@ bool TPlayer::RefuseEmptyAction(const TPlayerAction& action) {
         const std::lock_guard<std::mutex> guard(FLock);
         FActionResult = arCannotGoThere;
     }
-    FSlotChanged.notify_all();
+    NotifySlotChanged();
     return true;
 }
 
@@ -62,8 +90,11 @@ void TPlayer::PostAction(bool send, const TPlayerAction& action) {
         if (!OnWorkerThread())
             throw ClassLib::Exception("An action is still pending.");
         CheckStop();
+        const auto empty = [this] { return FPendingAction.Code == acNone; };
+        if (SpinForSlot(FLock, FSlotChanges, empty))
+            continue;
         std::unique_lock<std::mutex> guard(FLock);
-        FSlotChanged.wait_for(guard, Poll, [this] { return FPendingAction.Code == acNone; });
+        FSlotChanged.wait_for(guard, Poll, empty);
     }
 }
 
@@ -100,7 +131,7 @@ TPlayerAction TPlayer::TakeAction() {
     // The frame loop asks at every frame: an empty slot did not change, and waking the
     // worker for nothing would cost it a switch of threads each time.
     if (action.Code != acNone)
-        FSlotChanged.notify_all();
+        NotifySlotChanged();
     return action;
 }
 
@@ -109,7 +140,7 @@ void TPlayer::SetActionResult(int32_t result) {
         const std::lock_guard<std::mutex> guard(FLock);
         FActionResult = result;
     }
-    FSlotChanged.notify_all();
+    NotifySlotChanged();
 }
 
 int32_t TPlayer::GetActionResult() const {
@@ -118,19 +149,23 @@ int32_t TPlayer::GetActionResult() const {
 }
 
 int32_t TPlayer::WaitForAction() {
+    const auto answered = [this] { return FActionResult != arPending; };
+    const auto settled = [this] { return !Scenario->IsBusyFlagSet(); };
+    SpinForSlot(FLock, FSlotChanges, answered);
     int32_t result = arPending;
     for (;;) {
         CheckStop();
         std::unique_lock<std::mutex> guard(FLock);
-        if (FSlotChanged.wait_for(guard, Poll, [this] { return FActionResult != arPending; })) {
+        if (FSlotChanged.wait_for(guard, Poll, answered)) {
             result = FActionResult;
             break;
         }
     }
+    SpinForSlot(FLock, FSlotChanges, settled);
     for (;;) {
         CheckStop();
         std::unique_lock<std::mutex> guard(FLock);
-        if (FSlotChanged.wait_for(guard, Poll, [this] { return !Scenario->IsBusyFlagSet(); }))
+        if (FSlotChanged.wait_for(guard, Poll, settled))
             return result;
     }
 }
@@ -138,14 +173,16 @@ int32_t TPlayer::WaitForAction() {
 void TPlayer::WakeWaits() {
     // Taken once so that a worker between its check and its wait does not miss the call.
     { const std::lock_guard<std::mutex> guard(FLock); }
-    FSlotChanged.notify_all();
+    NotifySlotChanged();
 }
 
 void TPlayer::WaitUntilActionTaken() {
+    const auto taken = [this] { return FPendingAction.Code == acNone; };
+    SpinForSlot(FLock, FSlotChanges, taken);
     for (;;) {
         CheckStop();
         std::unique_lock<std::mutex> guard(FLock);
-        if (FSlotChanged.wait_for(guard, Poll, [this] { return FPendingAction.Code == acNone; }))
+        if (FSlotChanged.wait_for(guard, Poll, taken))
             return;
     }
 }
