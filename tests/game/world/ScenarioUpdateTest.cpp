@@ -134,6 +134,27 @@ TEST_F(ScenarioUpdateTest, FinishedAnimationsGoAndTheFlagWaitsForTheLast) {
     EXPECT_TRUE(Scenario().AnimationsFinished());
 }
 
+// A frame with no animation on the map skips the search for finished ones: one that a
+// tick puts on the map holds the flag from that frame on all the same.
+TEST_F(ScenarioUpdateTest, AnAnimationATickAddsHoldsTheFlagAtOnce) {
+    TProbe* probe = Probe(20, 100);
+    uint32_t id = 0;
+    probe->OnFirstTick = [&] {
+        auto animation = std::make_unique<TAnimation>(&Scenario());
+        animation->Setup(TestSupport::TTinyWorld::SparkleSprite, 100, 0, 2, DefaultLayer, 100);
+        id = Scenario().AddObject(std::move(animation))->ID;
+    };
+    Scenario().Update();
+    ASSERT_NE(Scenario().FindObjectByID(id), nullptr);
+    EXPECT_FALSE(Scenario().AnimationsFinished());
+    for (int i = 0; i < 20 && Scenario().FindObjectByID(id); ++i)
+        Scenario().Update();
+    EXPECT_EQ(Scenario().FindObjectByID(id), nullptr);
+    EXPECT_TRUE(Scenario().AnimationsFinished());
+    Scenario().Update();
+    EXPECT_TRUE(Scenario().AnimationsFinished());
+}
+
 TEST_F(ScenarioUpdateTest, ATownsDeadLeaveItAndNeverFightAgain) {
     TCity* city = World->AddCity(Red, 6, 6);
     TUnit* fallen = Registered(SoldierID);
