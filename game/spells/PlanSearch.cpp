@@ -563,27 +563,27 @@ void TParallelScoring::Merge() {
 }
 
 bool TParallelScoring::Run(int workers, TDecisionWorkers& threads) {
-    // Made here, one after the other: a copy reads the real battle's units.
-    std::vector<std::unique_ptr<TSearchScratch>> scratches;
-    for (int i = 1; i < workers; ++i)
-        scratches.push_back(std::make_unique<TSearchScratch>(FReal, FInitial, FAttackers));
     FLeastWindow = LeastWindowPerWorker * size_t(workers);
     // Nothing foretold yet; the first drawing plan the merge meets foretells the least window.
     auto none = std::make_unique<TForetelling>();
     none->Window = std::max<size_t>(FLeastWindow / 2, 1);
     Publish(std::move(none));
-    // Each predicts the opponent on its thread, from the state the own one started from.
     threads.Run(workers, [&](int worker) {
-        if (worker != 0) {
-            TSearchScratch& scratch = *scratches[size_t(worker - 1)];
-            scratch.PredictOpponent();
-            Work(scratch);
-            // Its units leave on the thread that used them, alongside the others.
-            scratches[size_t(worker - 1)].reset();
+        if (worker == 0) {
+            Merge();
+            Finish();
             return;
         }
-        Merge();
-        Finish();
+        if (FFinished.load(std::memory_order_acquire))
+            return;
+        // Each core copies the battle on its own thread: the copies are made at once rather
+        // than one after the other, and each one's memory comes from its own core's heap,
+        // not the merge's, where the copies would lie side by side and share cache lines.
+        // Each predicts the opponent from the state the own one started from, and its units
+        // leave on the thread that used them.
+        TSearchScratch scratch(FReal, FInitial, FAttackers);
+        scratch.PredictOpponent();
+        Work(scratch);
     });
     return !FStop;
 }
