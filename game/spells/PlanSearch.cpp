@@ -5,13 +5,13 @@
 #include "game/spells/ScratchBattle.h"
 
 #include "game/world/units/Unit.h"
+#include "platform/win32/Threads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace GameData {
@@ -655,7 +655,7 @@ int TPlanSearch::Workers(int64_t plans) const {
     constexpr int64_t LeastPlansPerWorker = 64;
     int workers = FLimits.Workers;
     if (workers <= 0)
-        workers = int(std::min(std::thread::hardware_concurrency(), 16u));
+        workers = std::min(Win32::UsableProcessorCount(), 16);
     return int(std::clamp<int64_t>(plans / LeastPlansPerWorker, 1, std::max(workers, 1)));
 }
 

@@ -15,5 +15,9 @@ bool IsValidThreadPriority(int priority);
 // Lowers the calling thread's scheduling priority for values below normal.
 // Raising it needs privileges a game does not have, so higher values run at normal priority.
 bool SetCurrentThreadPriority(int priority);
+// The processors the calling thread may run on, at least 1: a container or a taskset can
+// allow fewer than the machine has, and threads that spin for each other's results slow
+// to a crawl when there are more of them than processors.
+int UsableProcessorCount();
 
 } // namespace Win32
