@@ -403,6 +403,15 @@ bool IsAsRestored(const TUnit& unit, const TUnitSnapshot& snapshot) {
            SameStats(unit.Effective, snapshot.RestoredEffective);
 }
 
+// Whether the recompute would start from what the last full restore of the slot started
+// from: the same own record, effects and prototype. It reads nothing else, so it would
+// give what it gave then.
+bool RecomputesAsRestored(const TUnit& unit, const TUnitSnapshot& snapshot) {
+    return snapshot.Restored == &unit && unit.Effects.Count() == snapshot.RestoredEffects &&
+           unit.Prototype == snapshot.RestoredPrototype &&
+           SameStats(snapshot.Stats, snapshot.RestoredFrom);
+}
+
 } // namespace
 
 void TBattle::RestoreStats() {
@@ -416,15 +425,21 @@ void TBattle::RestoreStats() {
         unit->DropUnrenewedEffects();
         if (IsAsRestored(*unit, snapshot))
             continue;
-        unit->Own = snapshot.Stats;
         if (snapshot.Prototype) {
             unit->Prototype = snapshot.Prototype;
             unit->SavedPrototype = snapshot.SavedPrototype;
             unit->Name = snapshot.Name;
         }
+        if (RecomputesAsRestored(*unit, snapshot)) {
+            unit->Own = snapshot.RestoredOwn;
+            unit->Effective = snapshot.RestoredEffective;
+            continue;
+        }
+        unit->Own = snapshot.Stats;
         unit->RecalculateStats(true);
         snapshot.Restored = unit;
         snapshot.RestoredEffects = unit->Effects.Count();
+        snapshot.RestoredPrototype = unit->Prototype;
         snapshot.RestoredFrom = snapshot.Stats;
         snapshot.RestoredOwn = unit->Own;
         snapshot.RestoredEffective = unit->Effective;

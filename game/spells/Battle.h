@@ -49,9 +49,11 @@ struct TUnitSnapshot {
     ClassLib::AnsiString Name;
     // What the last full restore made of which statistics: a unit the simulated round
     // left as that restore did is not recomputed, as the plan search's rounds mostly leave
-    // some of the six.
+    // some of the six; one it changed, but that comes back to the same statistics, effects
+    // and prototype, takes that restore's result again.
     const TUnit* Restored = nullptr;
     int RestoredEffects = 0;
+    const Data2::TUnitPrototype* RestoredPrototype = nullptr;
     TUnitStats RestoredFrom{};
     TUnitStats RestoredOwn{};
     TUnitStats RestoredEffective{};

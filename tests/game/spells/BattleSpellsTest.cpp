@@ -2,6 +2,7 @@
 
 #include "game/world/data/LoadedGlobalData.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -195,6 +196,28 @@ TEST_F(BattleSpell, EverySimulatedRoundEndsWithTheUnitsAsTheyWere) {
                     ++k;
                 }
             }
+}
+
+// A restore may take the last one's result again instead of recomputing, but only while
+// the units start their rounds as they started the last: a unit changed between rounds
+// comes back as the later round found it.
+TEST_F(BattleSpell, ARoundEndsWithTheUnitsAsThatRoundFoundThem) {
+    const auto round = [&] {
+        Battle.SnapshotStats();
+        Cast(66);
+        Unit(3).AddHitPoints(-30);
+        Battle.RestoreStats();
+    };
+    round();
+    round();
+    Unit(3).AddHitPoints(-12); // between rounds, as a real blow would
+    const TUnitStats own = Unit(3).Own;
+    const TUnitStats effective = Unit(3).Effective;
+    round();
+    round();
+    EXPECT_EQ(std::memcmp(&Unit(3).Own, &own, sizeof own), 0);
+    EXPECT_EQ(std::memcmp(&Unit(3).Effective, &effective, sizeof effective), 0);
+    EXPECT_LT(Unit(3).Effective.Value(HITPOINTS), Unit(4).Effective.Value(HITPOINTS));
 }
 
 TEST_F(BattleSpell, CommandSpellsRedirectOrStopBlows) {
