@@ -515,7 +515,7 @@ void TBattle::ApplyBattleSpell(int slot, const Data2::TSpellPrototype* prototype
 
     const int32_t spellLevel = prototype->MinLevel;
     caster.GainExperience(prototype->CastExperience, spellLevel);
-    caster.GainExperience(
+    caster.GainFurtherExperience(
         SaturateInt32(int64_t(Data2::GameConstant(Data2::gcExperiencePerDamageDealt)) * cast.Dealt),
         spellLevel);
     for (int s = 0; s < BattleSlotCount; ++s) {

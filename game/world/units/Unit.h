@@ -87,6 +87,11 @@ public:
     // Own experience += amount * levelFactor / effective LEVEL, held below the
     // scenario's maximum level; then LevelUp.
     void GainExperience(int32_t amount, int32_t levelFactor);
+    // The same, for a unit whose statistics nothing changed since GainExperience or a
+    // recompute: when that recompute gave up no excess, a new one would change the
+    // experience alone, so only that word is recomputed. A spell's caster gains several
+    // times in a row, millions of times in a battle decision.
+    void GainFurtherExperience(int32_t amount, int32_t levelFactor);
     bool CanLevelUp() const;
     // Up to the level the experience reaches: pools rise by their maxima's growth,
     // ratings go to their level values; marks the unit levelled up.
@@ -219,6 +224,10 @@ private:
     void AddToPool(TUnitStat pool, int32_t n);
     // Own morale moved as ChangeMorale moves it, without the recompute.
     void ChangeOwnMorale(int32_t d);
+    // What GainExperience sets the own experience to.
+    int16_t ExperienceAfterGain(int32_t amount, int32_t levelFactor) const;
+    // The effective experience a recompute would give.
+    int16_t RecomputedExperiences() const;
     int16_t DamageAgainst(const TUnit& target, TUnitStat rating, bool withDefenceBonus,
                           bool rolled) const;
     void Strike(TUnit& target, int16_t damage);

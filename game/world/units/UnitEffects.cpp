@@ -29,24 +29,31 @@ bool IsBattleSpellKind(int32_t kind) {
     return kind >= ekFirstBattleSpell && kind <= ekLastSpell;
 }
 
-} // namespace
-
-void TUnit::RecalculateStats(bool clamp) {
-    Effective = Own;
+// Hands add the effects a recompute counts, in its order: of a spell kind only the newest.
+template <class TEffects, class TAdd>
+void ForEachCountedEffect(const TEffects& effects, TAdd add) {
     // Most units carry one effect or none, which needs no check for a newer one.
-    const int count = Effects.Count();
+    const int count = effects.Count();
     if (count == 1)
-        Effective.AddStats(Effects[0]->Delta);
+        add(*effects[0]);
     std::bitset<ekLastSpell + 1> counted;
     for (int i = count > 1 ? count - 1 : -1; i >= 0; --i) {
-        const TAfterEffect& effect = *Effects[i];
+        const TAfterEffect& effect = *effects[i];
         if (IsSpellKind(effect.Kind)) {
             if (counted[size_t(effect.Kind)])
                 continue;
             counted[size_t(effect.Kind)] = true;
         }
-        Effective.AddStats(effect.Delta);
+        add(effect);
     }
+}
+
+} // namespace
+
+void TUnit::RecalculateStats(bool clamp) {
+    Effective = Own;
+    ForEachCountedEffect(Effects,
+                         [this](const TAfterEffect& effect) { Effective.AddStats(effect.Delta); });
     if (clamp) {
         for (const TUnitStat rating :
              {ACTIONPOINTS, HITPOINTS, MANA, ATTACK, COUNTERATTACK, DEFENCE, SIGHT})
@@ -68,6 +75,15 @@ void TUnit::RecalculateStats(bool clamp) {
     }
     if (Prototype && Prototype->CreatureType == FixedMoraleCreatureType)
         Effective.Morale() = SaturateWord(Data2::GameConstant(Data2::gcDefaultMorale));
+}
+
+int16_t TUnit::RecomputedExperiences() const {
+    // Summed as AddStats sums, saturating at every effect.
+    int32_t sum = Own.Experiences();
+    ForEachCountedEffect(Effects, [&sum](const TAfterEffect& effect) {
+        sum = std::clamp<int32_t>(sum + effect.Delta.Experiences(), INT16_MIN, INT16_MAX);
+    });
+    return int16_t(sum);
 }
 
 void TUnit::AddEffect(std::unique_ptr<TAfterEffect> effect) {

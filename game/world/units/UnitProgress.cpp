@@ -45,7 +45,7 @@ void TUnit::ChangeOwnMorale(int32_t d) {
     Own.Morale() = SaturateWord(Own.Morale() + change);
 }
 
-void TUnit::GainExperience(int32_t amount, int32_t levelFactor) {
+int16_t TUnit::ExperienceAfterGain(int32_t amount, int32_t levelFactor) const {
     std::optional<int64_t> cap;
     if (const TUnitPlayer* player = GetPlayer()) {
         const int maximumLevel = player->MaximumUnitLevel();
@@ -56,8 +56,22 @@ void TUnit::GainExperience(int32_t amount, int32_t levelFactor) {
         Own.Experiences() + DivideTowardLimit(int64_t(amount) * levelFactor, Effective.Level());
     if (cap)
         experience = std::min(experience, *cap);
-    Own.Experiences() = SaturateWord(experience);
+    return SaturateWord(experience);
+}
+
+void TUnit::GainExperience(int32_t amount, int32_t levelFactor) {
+    Own.Experiences() = ExperienceAfterGain(amount, levelFactor);
     RecalculateStats(true);
+    LevelUp();
+}
+
+void TUnit::GainFurtherExperience(int32_t amount, int32_t levelFactor) {
+    if (!FRecomputeKeptOwn) {
+        GainExperience(amount, levelFactor);
+        return;
+    }
+    Own.Experiences() = ExperienceAfterGain(amount, levelFactor);
+    Effective.Experiences() = RecomputedExperiences();
     LevelUp();
 }
 

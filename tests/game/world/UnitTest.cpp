@@ -4,6 +4,10 @@
 
 #include "engine/core/Sorting.h"
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 namespace UnitTests {
 namespace {
 
@@ -159,6 +163,55 @@ TEST_F(UnitTest, ExperienceGainsAndLevels) {
     unit->GainExperience(25, 6); // 150 / level 3 = 50: 400, still level 3
     EXPECT_EQ(unit->Own.Experiences(), 400);
     EXPECT_EQ(unit->Own.Level(), 3);
+}
+
+// A further gain recomputes the experience alone; whatever the unit carries, it ends
+// exactly as a second full gain would leave it.
+TEST_F(UnitTest, AFurtherGainEndsAsAFullOne) {
+    struct TCase {
+        const char* What;
+        std::function<void(TUnit&)> Prepare;
+        int32_t First;
+        int32_t Second;
+    };
+    const std::vector<TCase> cases = {
+        {"plain", [](TUnit&) {}, 40, 30},
+        {"the second gain levels up", [](TUnit&) {}, 90, 60},
+        {"the first gain levels up", [](TUnit&) {}, 160, 10},
+        {"effects with experience, one replaced by a newer of its kind",
+         [](TUnit& unit) {
+             unit.AddEffect(Effect(5, 3, [](TUnitStats& d) { d.Experiences() = 32000; }));
+             unit.AddEffect(Effect(5, 3, [](TUnitStats& d) { d.Experiences() = 20; }));
+             unit.AddEffect(Effect(0, 3, [](TUnitStats& d) { d.Experiences() = 32000; }));
+         },
+         40, 30},
+        // The sum saturates, so the next recompute gives up another part of the excess.
+        {"the last recompute gave up an excess",
+         [](TUnit& unit) {
+             unit.Effects.Add(
+                 Effect(7, 3, [](TUnitStats& d) { d.Value(HITPOINTS) = 32767; }).release());
+         },
+         40, 30},
+        {"dead", [](TUnit& unit) { unit.AddHitPoints(-100); }, 400, 400},
+    };
+    const auto bytes = [](const TUnitStats& stats) {
+        const auto* first = reinterpret_cast<const uint8_t*>(&stats);
+        return std::vector<uint8_t>(first, first + sizeof stats);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto full = TestSupport::MakeUnit(SoldierID);
+        const auto further = TestSupport::MakeUnit(SoldierID);
+        for (TUnit* unit : {full.get(), further.get()}) {
+            c.Prepare(*unit);
+            unit->GainExperience(c.First, 1);
+        }
+        full->GainExperience(c.Second, 1);
+        further->GainFurtherExperience(c.Second, 1);
+        EXPECT_EQ(bytes(further->Own), bytes(full->Own));
+        EXPECT_EQ(bytes(further->Effective), bytes(full->Effective));
+        EXPECT_EQ(further->LevelledUp, full->LevelledUp);
+    }
 }
 
 TEST_F(UnitTest, TheScenarioMaximumLevelCapsExperience) {
