@@ -167,6 +167,8 @@ public:
     // Returns the hit points actually lost.
     int32_t TakeDamage(int32_t amount);
     void GainMoraleForKill(const TUnit& victim);
+    // The same, for a unit as GainFurtherExperience asks: only the morale is recomputed.
+    void GainFurtherMoraleForKill(const TUnit& victim);
     void DemoralizeGroupMates();
 
     // Sprites from the global creature library. A set already held is kept; battle
@@ -226,8 +228,14 @@ private:
     void ChangeOwnMorale(int32_t d);
     // What GainExperience sets the own experience to.
     int16_t ExperienceAfterGain(int32_t amount, int32_t levelFactor) const;
-    // The effective experience a recompute would give.
-    int16_t RecomputedExperiences() const;
+    // The effective word a recompute would sum from the own one and the effects', before
+    // its clamps.
+    int16_t RecomputedWord(int word) const;
+    int16_t RecomputedExperiences() const { return RecomputedWord(swExperiences); }
+    // Right after a recompute that kept the own record, with only the own morale and a
+    // lower own hit points since: the recompute's result, its other words being unchanged.
+    void RecomputeMoraleAndLostHitPoints();
+    void RecomputeMorale();
     int16_t DamageAgainst(const TUnit& target, TUnitStat rating, bool withDefenceBonus,
                           bool rolled) const;
     void Strike(TUnit& target, int16_t damage);

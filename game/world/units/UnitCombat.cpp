@@ -120,12 +120,27 @@ int32_t TUnit::TakeDamage(int32_t amount) {
     if (!poolsSettled)
         RecalculateStats(true);
     Own.Value(HITPOINTS) = SaturateWord(int64_t(Own.Value(HITPOINTS)) - taken);
-    RecalculateStats(true);
+    // Only the morale and a lower hit points changed since that recompute.
+    if (poolsSettled && taken >= 0)
+        RecomputeMoraleAndLostHitPoints();
+    else
+        RecalculateStats(true);
     return taken;
 }
 
 void TUnit::GainMoraleForKill(const TUnit& victim) {
     ChangeMorale(KillMorale(victim, *this));
+}
+
+void TUnit::GainFurtherMoraleForKill(const TUnit& victim) {
+    // A morale change moves no pool, so when the last recompute gave up no excess, a new
+    // one would change the morale alone.
+    if (!FRecomputeKeptOwn) {
+        GainMoraleForKill(victim);
+        return;
+    }
+    ChangeOwnMorale(KillMorale(victim, *this));
+    RecomputeMorale();
 }
 
 void TUnit::DemoralizeGroupMates() {

@@ -77,13 +77,26 @@ void TUnit::RecalculateStats(bool clamp) {
         Effective.Morale() = SaturateWord(Data2::GameConstant(Data2::gcDefaultMorale));
 }
 
-int16_t TUnit::RecomputedExperiences() const {
+int16_t TUnit::RecomputedWord(int word) const {
     // Summed as AddStats sums, saturating at every effect.
-    int32_t sum = Own.Experiences();
-    ForEachCountedEffect(Effects, [&sum](const TAfterEffect& effect) {
-        sum = std::clamp<int32_t>(sum + effect.Delta.Experiences(), INT16_MIN, INT16_MAX);
+    int32_t sum = Own.Words[word];
+    ForEachCountedEffect(Effects, [&sum, word](const TAfterEffect& effect) {
+        sum = std::clamp<int32_t>(sum + effect.Delta.Words[word], INT16_MIN, INT16_MAX);
     });
     return int16_t(sum);
+}
+
+void TUnit::RecomputeMoraleAndLostHitPoints() {
+    // Fewer own hit points than at a recompute that gave up no excess give up none either:
+    // each step of the sum and the clamp keeps the order.
+    Effective.Value(HITPOINTS) = std::max<int16_t>(RecomputedWord(swFirstStat + 4 * HITPOINTS), 0);
+    RecomputeMorale();
+}
+
+void TUnit::RecomputeMorale() {
+    Effective.Morale() = std::clamp<int16_t>(RecomputedWord(swMorale), 0, 100);
+    if (Prototype && Prototype->CreatureType == FixedMoraleCreatureType)
+        Effective.Morale() = SaturateWord(Data2::GameConstant(Data2::gcDefaultMorale));
 }
 
 void TUnit::AddEffect(std::unique_ptr<TAfterEffect> effect) {

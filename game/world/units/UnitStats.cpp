@@ -10,13 +10,6 @@ void TUnitStats::RecalcValues() {
         Value(TUnitStat(k)) = AtLevel(TUnitStat(k));
 }
 
-int64_t TUnitStats::ExperienceForLevel(int level) const {
-    if (level < 1)
-        return 0;
-    const int64_t l = level;
-    return (l - 1) * ExperienceBase() + l * (l - 1) / 2 * ExperienceDelta();
-}
-
 int TUnitStats::LevelForExperience(int64_t experience) const {
     for (int level = MaxUnitLevel; level >= 1; --level)
         if (experience >= ExperienceForLevel(level))

@@ -101,7 +101,13 @@ struct TUnitStats {
     void RecalcValues();
     // Experience needed for a level: the sum over l = 1..level of
     // (l > 1 ? EXPERIENCEBASE : 0) + (l - 1) * EXPERIENCEDELTA; 0 below level 1.
-    int64_t ExperienceForLevel(int level) const;
+    // Inline: every experience gain asks it.
+    int64_t ExperienceForLevel(int level) const {
+        if (level < 1)
+            return 0;
+        const int64_t l = level;
+        return (l - 1) * ExperienceBase() + l * (l - 1) / 2 * ExperienceDelta();
+    }
     // The highest level up to 20 whose experience is reached; 1 when none is.
     int LevelForExperience(int64_t experience) const;
     void ResetExperience();

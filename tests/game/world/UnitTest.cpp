@@ -165,9 +165,10 @@ TEST_F(UnitTest, ExperienceGainsAndLevels) {
     EXPECT_EQ(unit->Own.Level(), 3);
 }
 
-// A further gain recomputes the experience alone; whatever the unit carries, it ends
-// exactly as a second full gain would leave it.
+// A further gain recomputes the experience or the morale alone; whatever the unit carries,
+// it ends exactly as full gains would leave it.
 TEST_F(UnitTest, AFurtherGainEndsAsAFullOne) {
+    Data.SetConstant(Data2::gcKillMoraleBase, 7);
     struct TCase {
         const char* What;
         std::function<void(TUnit&)> Prepare;
@@ -193,6 +194,18 @@ TEST_F(UnitTest, AFurtherGainEndsAsAFullOne) {
          },
          40, 30},
         {"dead", [](TUnit& unit) { unit.AddHitPoints(-100); }, 400, 400},
+        {"morale effects, saturating",
+         [](TUnit& unit) {
+             unit.AddEffect(Effect(5, 3, [](TUnitStats& d) { d.Morale() = 32760; }));
+             unit.AddEffect(Effect(0, 3, [](TUnitStats& d) { d.Morale() = -32768; }));
+         },
+         40, 30},
+        {"fixed morale",
+         [this](TUnit& unit) {
+             Data.Global().UnitPrototypes[0].CreatureType = 4;
+             unit.ChangeMorale(-20);
+         },
+         40, 30},
     };
     const auto bytes = [](const TUnitStats& stats) {
         const auto* first = reinterpret_cast<const uint8_t*>(&stats);
@@ -206,11 +219,71 @@ TEST_F(UnitTest, AFurtherGainEndsAsAFullOne) {
             c.Prepare(*unit);
             unit->GainExperience(c.First, 1);
         }
+        const auto victim = TestSupport::MakeUnit(SoldierID);
         full->GainExperience(c.Second, 1);
         further->GainFurtherExperience(c.Second, 1);
+        full->GainMoraleForKill(*victim);
+        further->GainFurtherMoraleForKill(*victim);
+        full->GainExperience(c.First, 2);
+        further->GainFurtherExperience(c.First, 2);
+        full->GainMoraleForKill(*victim);
+        further->GainFurtherMoraleForKill(*victim);
         EXPECT_EQ(bytes(further->Own), bytes(full->Own));
         EXPECT_EQ(bytes(further->Effective), bytes(full->Effective));
         EXPECT_EQ(further->LevelledUp, full->LevelledUp);
+    }
+}
+
+// A blow taken ends in the record a full recompute makes of the unit's own one: the
+// quick recompute of morale and hit points misses nothing another word or a clamp holds.
+TEST_F(UnitTest, ABlowTakenEndsAsAFullRecomputeWouldLeaveIt) {
+    Data.SetConstant(Data2::gcExperiencePerDamageTaken, 3);
+    Data.SetConstant(Data2::gcMoraleLossPerDamage, 200);
+    Data.SetConstant(Data2::gcDefaultMorale, 42);
+    struct TCase {
+        const char* What;
+        std::function<void(TUnit&)> Prepare;
+        int32_t Damage;
+    };
+    const std::vector<TCase> cases = {
+        {"plain", [](TUnit&) {}, 7},
+        {"more than it has", [](TUnit&) {}, 500},
+        {"the experience levels it up", [](TUnit& unit) { unit.GainExperience(240, 1); }, 5},
+        {"a heal beyond the maximum", [](TUnit& unit) { unit.AddHitPoints(-10); }, -15},
+        {"effects on morale and hit points, saturating and replaced",
+         [](TUnit& unit) {
+             unit.AddEffect(Effect(5, 3, [](TUnitStats& d) { d.Morale() = 32000; }));
+             unit.AddEffect(Effect(5, 3, [](TUnitStats& d) { d.Morale() = -60; }));
+             unit.AddEffect(Effect(0, 3, [](TUnitStats& d) {
+                 d.Value(HITPOINTS) = -32000;
+                 d.Morale() = 32767;
+             }));
+             unit.AddEffect(Effect(0, 3, [](TUnitStats& d) { d.Value(HITPOINTS) = 32010; }));
+         },
+         6},
+        {"fixed morale",
+         [this](TUnit& unit) {
+             Data.Global().UnitPrototypes[0].CreatureType = 4;
+             unit.RecalculateStats(true);
+         },
+         9},
+    };
+    const auto bytes = [](const TUnitStats& stats) {
+        const auto* first = reinterpret_cast<const uint8_t*>(&stats);
+        return std::vector<uint8_t>(first, first + sizeof stats);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto unit = TestSupport::MakeUnit(SoldierID);
+        c.Prepare(*unit);
+        const int16_t before = unit->Own.Value(HITPOINTS);
+        unit->TakeDamage(c.Damage);
+        EXPECT_NE(unit->Own.Value(HITPOINTS), before);
+        const std::vector<uint8_t> own = bytes(unit->Own);
+        const std::vector<uint8_t> effective = bytes(unit->Effective);
+        unit->RecalculateStats(true);
+        EXPECT_EQ(bytes(unit->Own), own);
+        EXPECT_EQ(bytes(unit->Effective), effective);
     }
 }
 
