@@ -115,30 +115,9 @@ bool TBattle::SetSpellCommand(int slot, int spellID, int target) {
     return true;
 }
 
-TUnit* TBattle::UnitAt(int slot) const {
-    const TBattleSide* side = nullptr;
-    int index = slot;
-    if (IsAttackerSlot(slot)) {
-        side = Attackers;
-    } else if (IsDefenderSlot(slot)) {
-        side = Defenders;
-        index = slot - FirstDefenderSlot;
-    }
-    if (!side)
-        return nullptr;
-    if (const std::vector<TUnit*>* units = side->UnitList())
-        return size_t(index) < units->size() ? (*units)[size_t(index)] : nullptr;
-    return side->UnitAt(index);
-}
-
 // A side has no unit beyond its count, so this is a slot with a unit.
 bool TBattle::IsValidSlot(int slot) const {
     return UnitAt(slot) != nullptr;
-}
-
-bool TBattle::IsSlotAlive(int slot) const {
-    const TUnit* unit = UnitAt(slot);
-    return unit && !unit->IsDead();
 }
 
 int TBattle::SlotOfUnit(const TUnit* unit) const {
@@ -364,6 +343,7 @@ void TBattle::SnapshotStats() {
         }
     }
     FSnapshotUnitCounts = SideUnitCounts();
+    FSnapshotTransformations = Transformations;
 }
 
 std::array<int, 2> TBattle::SideUnitCounts() const {
@@ -393,11 +373,12 @@ bool SameStats(const TUnitStats& a, const TUnitStats& b) {
 // Whether the unit is as the last full restore of its slot left it, from the same
 // statistics: restoring it again would change nothing. Simulated spells only add
 // effects, which the restore drops, so the same count is the same effects.
-bool IsAsRestored(const TUnit& unit, const TUnitSnapshot& snapshot) {
+// formsKept: no transformation since the snapshot.
+bool IsAsRestored(const TUnit& unit, const TUnitSnapshot& snapshot, bool formsKept) {
     return snapshot.Restored == &unit && unit.Effects.Count() == snapshot.RestoredEffects &&
-           unit.Prototype == snapshot.Prototype &&
-           (!snapshot.Prototype ||
-            (unit.SavedPrototype == snapshot.SavedPrototype && unit.Name == snapshot.Name)) &&
+           (formsKept || (unit.Prototype == snapshot.Prototype &&
+                          (!snapshot.Prototype || (unit.SavedPrototype == snapshot.SavedPrototype &&
+                                                   unit.Name == snapshot.Name)))) &&
            SameStats(snapshot.Stats, snapshot.RestoredFrom) &&
            SameStats(unit.Own, snapshot.RestoredOwn) &&
            SameStats(unit.Effective, snapshot.RestoredEffective);
@@ -417,15 +398,16 @@ bool RecomputesAsRestored(const TUnit& unit, const TUnitSnapshot& snapshot) {
 void TBattle::RestoreStats() {
     // Copies made in the simulated round leave again.
     RemoveUnitsBeyond(FSnapshotUnitCounts);
+    const bool formsKept = Transformations == FSnapshotTransformations;
     for (int slot = BattleSlotCount - 1; slot >= 0; --slot) {
         TUnit* unit = UnitAt(slot);
         if (!unit)
             continue;
         TUnitSnapshot& snapshot = Snapshots[slot];
         unit->DropUnrenewedEffects();
-        if (IsAsRestored(*unit, snapshot))
+        if (IsAsRestored(*unit, snapshot, formsKept))
             continue;
-        if (snapshot.Prototype) {
+        if (!formsKept && snapshot.Prototype) {
             unit->Prototype = snapshot.Prototype;
             unit->SavedPrototype = snapshot.SavedPrototype;
             unit->Name = snapshot.Name;

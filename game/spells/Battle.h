@@ -11,6 +11,7 @@
 #include "game/spells/DecisionWorkers.h"
 #include "game/spells/DrawLog.h"
 #include "game/spells/PlanScores.h"
+#include "game/world/units/Unit.h"
 #include "game/world/units/UnitStats.h"
 #include "platform/classlib/AnsiString.h"
 
@@ -26,8 +27,6 @@ struct TUnitPrototype;
 } // namespace Data2
 
 namespace GameData {
-
-class TUnit;
 
 // The effect kind that marks spell 125's copies of a caster.
 constexpr int32_t ekBattleCopy = 125;
@@ -83,6 +82,8 @@ public:
     TUnit* UnitAt(int slot) const;
     bool IsValidSlot(int slot) const;
     bool IsSlotAlive(int slot) const;
+    // A bit per slot (1 << slot) whose unit lives.
+    uint32_t LiveSlots() const;
     int SlotOfUnit(const TUnit* unit) const;
     int ValidSlotOfUnit(const TUnit* unit) const;
     bool AttackersDefeated() const;
@@ -160,6 +161,9 @@ public:
     TBattleSide* Attackers = nullptr;
     TBattleSide* Defenders = nullptr;
     std::array<TUnitSnapshot, BattleSlotCount> Snapshots{};
+    // Counts the transformations, the only change of a unit's form and name a simulated
+    // round makes: a restore puts them back only after a round that made one.
+    uint32_t Transformations = 0;
     std::array<TCombatantSlot, BattleSlotCount> SavedSlots{};
     std::unique_ptr<Base::TActionThread> AIThread;
     std::atomic<uint8_t> AIDone{0};
@@ -202,8 +206,51 @@ private:
     void RunDecision(bool attackers);
     void ExecuteBlows(bool attackers, bool simulate);
     std::array<int, 2> FSnapshotUnitCounts{};
+    uint32_t FSnapshotTransformations = 0;
     const Base::TActionThread* FDecisionThread = nullptr;
     Base::TRandomSeed FDecisionRandom{};
 };
+
+// Inline: the decisions' simulations ask for slots' units dozens of times a plan.
+inline TUnit* TBattle::UnitAt(int slot) const {
+    const TBattleSide* side = nullptr;
+    int index = slot;
+    if (IsAttackerSlot(slot)) {
+        side = Attackers;
+    } else if (IsDefenderSlot(slot)) {
+        side = Defenders;
+        index = slot - FirstDefenderSlot;
+    }
+    if (!side)
+        return nullptr;
+    if (const std::vector<TUnit*>* units = side->UnitList())
+        return size_t(index) < units->size() ? (*units)[size_t(index)] : nullptr;
+    return side->UnitAt(index);
+}
+
+inline bool TBattle::IsSlotAlive(int slot) const {
+    const TUnit* unit = UnitAt(slot);
+    return unit && !unit->IsDead();
+}
+
+inline uint32_t TBattle::LiveSlots() const {
+    // A side's list read once for its three slots: a spell's cast asks before and after.
+    const auto liveOf = [this](const TBattleSide* side, int first) {
+        uint32_t live = 0;
+        const std::vector<TUnit*>* units = side ? side->UnitList() : nullptr;
+        if (!units) {
+            for (int index = 0; index < SideSlotCount; ++index)
+                live |= uint32_t(IsSlotAlive(first + index)) << index;
+            return live;
+        }
+        TUnit* const* unit = units->data();
+        const size_t count = units->size();
+        for (size_t index = 0; index < size_t(SideSlotCount); ++index)
+            if (index < count && unit[index] && !unit[index]->IsDead())
+                live |= uint32_t(1) << index;
+        return live;
+    };
+    return liveOf(Attackers, 0) | liveOf(Defenders, FirstDefenderSlot) << FirstDefenderSlot;
+}
 
 } // namespace GameData

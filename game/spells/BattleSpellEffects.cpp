@@ -7,6 +7,7 @@
 #include "game/world/units/Rolls.h"
 #include "game/world/units/Unit.h"
 
+#include <bit>
 #include <cstring>
 
 namespace GameData {
@@ -114,6 +115,7 @@ void TCast::Transform() {
         Target->SavedPrototype = Target->Prototype;
     Target->Prototype = form;
     Target->Name.assign(form->Name, strnlen(form->Name, sizeof form->Name));
+    ++Battle.Transformations;
     effect.Apply();
 }
 
@@ -507,9 +509,7 @@ void TBattle::ApplyBattleSpell(int slot, const Data2::TSpellPrototype* prototype
     // Every effect but the ones on the caster or the whole field needs a target.
     if (!target)
         return;
-    std::array<bool, BattleSlotCount> aliveBefore{};
-    for (int s = 0; s < BattleSlotCount; ++s)
-        aliveBefore[s] = IsSlotAlive(s);
+    const uint32_t aliveBefore = LiveSlots();
     TCast cast{*this, *prototype, slot, caster, target, caster.Effective.Level()};
     cast.Apply();
 
@@ -518,15 +518,14 @@ void TBattle::ApplyBattleSpell(int slot, const Data2::TSpellPrototype* prototype
     caster.GainFurtherExperience(
         SaturateInt32(int64_t(Data2::GameConstant(Data2::gcExperiencePerDamageDealt)) * cast.Dealt),
         spellLevel);
-    for (int s = 0; s < BattleSlotCount; ++s) {
-        if (!aliveBefore[s] || IsSlotAlive(s))
-            continue;
-        const TUnit& victim = *UnitAt(s);
+    for (uint32_t killed = aliveBefore & ~LiveSlots(); killed; killed &= killed - 1) {
+        const TUnit& victim = *UnitAt(std::countr_zero(killed));
         const TUnitStats& v = victim.Effective;
         const int64_t reward = int64_t(v.Words[swKillExperiencePerLevel]) * (v.Level() - 1) +
                                v.Words[swKillExperienceBase];
-        caster.GainExperience(SaturateInt32(reward), v.Level());
-        caster.GainMoraleForKill(victim);
+        // Nothing but the gains changed the caster since the first one's recompute.
+        caster.GainFurtherExperience(SaturateInt32(reward), v.Level());
+        caster.GainFurtherMoraleForKill(victim);
     }
 }
 
