@@ -115,7 +115,8 @@ public:
     bool HasUsableSpell() const;
     bool CanCastSpell(const Data2::TSpellPrototype& spell) const;
     void ForgetSpellsAboveLevel();
-    bool HasSkill(int id) const;
+    // Inline: every cast of a simulated round asks for the warding skills.
+    bool HasSkill(int id) const { return (Effective.Skills & MaskBit(id)) != 0; }
     bool CanLearnSkill(int id) const;
     bool HasLevelForSkill(int id) const;
     // False, changing nothing, when there is no such skill.

@@ -52,10 +52,6 @@ void TUnit::ForgetSpellsAboveLevel() {
     RecalculateStats(true);
 }
 
-bool TUnit::HasSkill(int id) const {
-    return (Effective.Skills & MaskBit(id)) != 0;
-}
-
 bool TUnit::CanLearnSkill(int id) const {
     return (Effective.LearnableSkills & MaskBit(id)) != 0;
 }
