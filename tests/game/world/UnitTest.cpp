@@ -11,6 +11,12 @@
 namespace UnitTests {
 namespace {
 
+// A record's bytes, so that a failure shows where two records differ.
+std::vector<uint8_t> Bytes(const TUnitStats& stats) {
+    const auto* first = reinterpret_cast<const uint8_t*>(&stats);
+    return std::vector<uint8_t>(first, first + sizeof stats);
+}
+
 TEST_F(UnitTest, MadeFromAPrototypeAtItsLevel) {
     Data2::TUnitPrototype& veteran = Data.AddUnitPrototype(2, "Veteran");
     veteran.Stats = Data.Global().UnitPrototypes[0].Stats;
@@ -207,10 +213,6 @@ TEST_F(UnitTest, AFurtherGainEndsAsAFullOne) {
          },
          40, 30},
     };
-    const auto bytes = [](const TUnitStats& stats) {
-        const auto* first = reinterpret_cast<const uint8_t*>(&stats);
-        return std::vector<uint8_t>(first, first + sizeof stats);
-    };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         const auto full = TestSupport::MakeUnit(SoldierID);
@@ -228,8 +230,8 @@ TEST_F(UnitTest, AFurtherGainEndsAsAFullOne) {
         further->GainFurtherExperience(c.First, 2);
         full->GainMoraleForKill(*victim);
         further->GainFurtherMoraleForKill(*victim);
-        EXPECT_EQ(bytes(further->Own), bytes(full->Own));
-        EXPECT_EQ(bytes(further->Effective), bytes(full->Effective));
+        EXPECT_EQ(Bytes(further->Own), Bytes(full->Own));
+        EXPECT_EQ(Bytes(further->Effective), Bytes(full->Effective));
         EXPECT_EQ(further->LevelledUp, full->LevelledUp);
     }
 }
@@ -268,10 +270,6 @@ TEST_F(UnitTest, ABlowTakenEndsAsAFullRecomputeWouldLeaveIt) {
          },
          9},
     };
-    const auto bytes = [](const TUnitStats& stats) {
-        const auto* first = reinterpret_cast<const uint8_t*>(&stats);
-        return std::vector<uint8_t>(first, first + sizeof stats);
-    };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         const auto unit = TestSupport::MakeUnit(SoldierID);
@@ -279,11 +277,11 @@ TEST_F(UnitTest, ABlowTakenEndsAsAFullRecomputeWouldLeaveIt) {
         const int16_t before = unit->Own.Value(HITPOINTS);
         unit->TakeDamage(c.Damage);
         EXPECT_NE(unit->Own.Value(HITPOINTS), before);
-        const std::vector<uint8_t> own = bytes(unit->Own);
-        const std::vector<uint8_t> effective = bytes(unit->Effective);
+        const std::vector<uint8_t> own = Bytes(unit->Own);
+        const std::vector<uint8_t> effective = Bytes(unit->Effective);
         unit->RecalculateStats(true);
-        EXPECT_EQ(bytes(unit->Own), own);
-        EXPECT_EQ(bytes(unit->Effective), effective);
+        EXPECT_EQ(Bytes(unit->Own), own);
+        EXPECT_EQ(Bytes(unit->Effective), effective);
     }
 }
 
