@@ -17,6 +17,13 @@ namespace {
 // and where reading stopped.
 ClassLib::AnsiString DamagedFileMessage(const ClassLib::AnsiString& fileName,
                                         const std::exception& error, ClassLib::TStream& stream) {
+    return ClassLib::Format("The file '%s' is damaged: %s.", fileName,
+                            ReadFailure(error, stream.GetPosition(), stream.GetSize()));
+}
+
+} // namespace
+
+ClassLib::AnsiString ReadFailure(const std::exception& error, int64_t position, int64_t size) {
     ClassLib::AnsiString what;
     if (dynamic_cast<const Data::EInvalidData*>(&error))
         what = "invalid data";
@@ -24,12 +31,9 @@ ClassLib::AnsiString DamagedFileMessage(const ClassLib::AnsiString& fileName,
         what = "the file ends too early";
     else
         what = ClassLib::ExceptionMessage(error);
-    return ClassLib::Format("The file '%s' is damaged: %s at byte %lld of %lld.", fileName, what,
-                            static_cast<long long>(stream.GetPosition()),
-                            static_cast<long long>(stream.GetSize()));
+    return ClassLib::Format("%s at byte %lld of %lld", what, static_cast<long long>(position),
+                            static_cast<long long>(size));
 }
-
-} // namespace
 
 std::unique_ptr<GameData::TScenario> MakeGameServices() {
     auto services = std::make_unique<GameData::TScenario>();

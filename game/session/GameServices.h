@@ -4,6 +4,8 @@
 
 #include "platform/classlib/AnsiString.h"
 
+#include <cstdint>
+#include <exception>
 #include <memory>
 
 namespace GameData {
@@ -19,5 +21,10 @@ std::unique_ptr<GameData::TScenario> MakeGameServices();
 // raises a message naming it, what is wrong and where reading stopped.
 std::unique_ptr<GameData::TScenario> ReadScenarioFile(const ClassLib::AnsiString& name,
                                                       const GameData::TScenario& services);
+
+// Why and where reading a stored file stopped, as the player is told: "invalid data at
+// byte 120 of 4000", "the file ends too early at byte 40 of 40", or the error's own
+// message at the byte.
+ClassLib::AnsiString ReadFailure(const std::exception& error, int64_t position, int64_t size);
 
 } // namespace GameSession

@@ -1,13 +1,15 @@
 // A saved game's image: a fixed header (which the menu lists alone), the units carried
-// between levels when flagged, the scenario, then the game's random states (docs/formats.md).
-// Writing and reading it touch no screen; a file holds the image scrambled with the key
-// of its own name.
+// between levels when flagged, the scenario, the game's random states, then a checksum of
+// all of it (docs/formats.md). Writing and reading it touch no screen; a file holds the
+// image scrambled with the key of its own name.
 #pragma once
 
 #include "engine/core/Random.h"
 #include "engine/core/StreamData.h"
 #include "game/world/scenario/Transfer.h"
 #include "platform/classlib/AnsiString.h"
+#include "platform/classlib/Exception.h"
+#include "platform/classlib/Streams.h"
 
 #include <array>
 #include <cstddef>
@@ -38,11 +40,14 @@ struct TSaveHeader {
     uint8_t LevelStart;
     uint8_t HasTransfer;
     uint8_t Thumbnail[ThumbnailBytes];
-    uint8_t Padding[2];
+    // 1 when the image ends with its checksum; older saves hold the 0 of the padding.
+    uint8_t Checksummed;
+    uint8_t Padding;
 };
 #pragma pack(pop)
 static_assert(sizeof(TSaveHeader) == 26148);
 static_assert(offsetof(TSaveHeader, Thumbnail) == 146);
+static_assert(offsetof(TSaveHeader, Checksummed) == 26146);
 
 // "Invalid data." for a header without the signature or with an unterminated name.
 void CheckSaveHeader(const TSaveHeader& header);
@@ -61,8 +66,9 @@ struct TSaveDetails {
     const TThumbnail* Thumbnail = nullptr;
 };
 
-// The image of the scenario with the details and the program's random states.
-void WriteSavedGame(Data::TStream& stream, const GameData::TScenario& scenario,
+// The image of the scenario with the details and the program's random states, written
+// from the stream's position on, its checksum last.
+void WriteSavedGame(ClassLib::TMemoryStream& image, const GameData::TScenario& scenario,
                     const TSaveDetails& details);
 // The image written to the file, which it replaces only once whole: a failure leaves
 // the old file as it was.
@@ -81,15 +87,31 @@ struct TLoadedGame {
     std::optional<TRandomStates> RandomStates;
 };
 
-// Reads an image: the header checked, its level one of the campaign's, the units
-// carried over told which the scenario requires or hands over, the texts of
-// conversations and quests taken from the level file (read with the services), the
-// stream ending with the random states or the scenario. A fault raises "Invalid data."
-// or the reader's message.
-std::unique_ptr<TLoadedGame> ReadSavedGame(Data::TStream& stream,
+// A save refused for a reason of its own rather than where reading stopped (a checksum
+// that does not match, a level the campaign lacks, a level file that fails); the message
+// is what the player is told after the file's name.
+class ESaveRefused : public ClassLib::Exception {
+public:
+    using Exception::Exception;
+};
+
+// Reads a whole image, from its first byte: its checksum, when it has one, matched before
+// anything else is read, and the image left without it; the header checked, its level
+// one of the campaign's; the units carried over told which the scenario requires or
+// hands over; the texts of conversations and quests taken from the level file (read with
+// the services); the image ending with the random states or, in saves older than them,
+// with the scenario. A fault raises "Invalid data.", the reader's message or
+// ESaveRefused.
+std::unique_ptr<TLoadedGame> ReadSavedGame(ClassLib::TMemoryStream& image,
                                            const GameData::TScenario& services);
+// Reads the file's image. Every failure raises a message made by CannotLoadSaveMessage
+// with the path.
 std::unique_ptr<TLoadedGame> ReadSaveFile(const ClassLib::AnsiString& path,
                                           const GameData::TScenario& services);
+// What the player is told of a saved game that cannot be loaded: the file and what is
+// wrong, as in `Cannot load "Save/03.sav": the save is damaged (checksum mismatch).`
+ClassLib::AnsiString CannotLoadSaveMessage(const ClassLib::AnsiString& path,
+                                           const ClassLib::AnsiString& problem);
 
 // The program draws on from the save's random states; an older save leaves them as
 // they are.

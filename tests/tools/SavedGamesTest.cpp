@@ -1,10 +1,12 @@
 // Saved games of the campaign's levels: a game saved and loaded is the game that was
 // saved and plays on alike; level-start saves carry the units of the transfer from
 // the third level on; a load takes the texts of the level file; a save that cannot be
-// written keeps the old file, and a file that is not a whole save leaves the game.
+// written keeps the old file, and a file that is not a whole save, or whose checksum does
+// not match, leaves the game and is named with what is wrong.
 #include "ui/game/SavedGames.h"
 #include "engine/core/Archive.h"
 #include "engine/core/CryptoStream.h"
+#include "engine/core/Fnv1a.h"
 #include "engine/core/Random.h"
 #include "engine/widgets/DXWindowSystem.h"
 #include "game/script/Conversation.h"
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <thread>
 
 namespace LevelTests {
@@ -64,6 +67,22 @@ void WritePlainSave(const std::string& name, std::vector<uint8_t> bytes) {
     Data::Encode(bytes.data(), int64_t(bytes.size()), Data::HashKey(key.c_str()), key, 0);
     std::ofstream(SavePath(name), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The blocks that end a save: the random states, then the checksum.
+constexpr size_t StatesSize = 4 + 3 * 8;
+constexpr size_t ChecksumSize = 4 + 8;
+constexpr size_t ChecksummedFlag = 26146;
+
+// The save as the game wrote it before saves carried a checksum.
+std::vector<uint8_t> WithoutChecksum(std::vector<uint8_t> plain) {
+    plain.resize(plain.size() - ChecksumSize);
+    plain[ChecksummedFlag] = 0;
+    return plain;
+}
+
+std::string CannotLoad(const std::string& name, const std::string& problem) {
+    return "Cannot load \"" + SavePath(name) + "\": " + problem + ".";
 }
 
 std::vector<uint8_t> TransferBytes(const TTransfer& transfer) {
@@ -115,6 +134,12 @@ protected:
     int CountMessages(const AnsiString& text) const {
         const auto& messages = Game.Messages();
         return int(std::count(messages.begin(), messages.end(), text));
+    }
+    // What the player is told of a save that does not load.
+    std::string LoadError(const std::string& name) {
+        AnsiString error;
+        EXPECT_FALSE(Game.LoadGame(name, &error)) << name;
+        return error;
     }
 
     Win32::TDesktop Desktop;
@@ -168,6 +193,15 @@ TEST_F(SavedGamesTest, AThirdLevelStartWithItsTransferLoadsBackAsItWasSaved) {
     EXPECT_TRUE(std::equal(transfer.begin(), transfer.end(),
                            plain.begin() + long(sizeof(Main::TSaveHeader))));
     EXPECT_EQ(std::memcmp(&plain[scenario + 4], "SCEN", 4), 0);
+    // It ends with the random states and the checksum of every byte before it, which the
+    // header announces.
+    EXPECT_EQ(plain[ChecksummedFlag], 1);
+    const size_t checksum = plain.size() - ChecksumSize;
+    EXPECT_EQ(std::memcmp(&plain[checksum - StatesSize], "RNDS", 4), 0);
+    EXPECT_EQ(std::memcmp(&plain[checksum], "CSUM", 4), 0);
+    uint64_t stored = 0;
+    std::memcpy(&stored, &plain[checksum + 4], 8);
+    EXPECT_EQ(stored, Base::Fnv1a(std::span(plain.data(), checksum)));
 
     // Another game loads it: the level and the units carried over are the save's, and
     // the level waits for its start.
@@ -395,32 +429,45 @@ TEST_F(SavedGamesTest, WithoutASaveFolderSavingIsRefusedWithTheReasonAndNothingI
     Data2::SavePath = oldSavePath;
 }
 
+// A save without a checksum, as older ones are, is checked by what it holds.
 TEST_F(SavedGamesTest, AFileThatIsNotAWholeSaveLeavesTheRunningGame) {
     Level(2);
     ASSERT_TRUE(Game.SaveGame("good.sav", false, false));
-    const std::vector<uint8_t> good = PlainSave("good.sav");
+    const std::vector<uint8_t> good = WithoutChecksum(PlainSave("good.sav"));
     constexpr size_t HeaderSize = sizeof(Main::TSaveHeader);
+    const std::string size = std::to_string(good.size());
+    const std::string headerEnd = "at byte " + std::to_string(HeaderSize) + " of ";
     struct TCase {
         const char* What;
         std::function<void(std::vector<uint8_t>&)> Spoil;
         bool HeaderReadable;
+        std::string Problem;
     };
     const auto setLevel = [](int32_t level) {
         return [level](std::vector<uint8_t>& bytes) { std::memcpy(&bytes[4], &level, 4); };
     };
     const std::vector<TCase> cases = {
-        {"signature", [](std::vector<uint8_t>& bytes) { bytes[3] = 'X'; }, false},
+        {"signature", [](std::vector<uint8_t>& bytes) { bytes[3] = 'X'; }, false,
+         "the save is damaged (invalid data " + headerEnd + size + ")"},
         {"unterminated name",
          [](std::vector<uint8_t>& bytes) { std::memset(&bytes[8], 'n', Main::LevelNameSize); },
-         false},
-        {"short header", [](std::vector<uint8_t>& bytes) { bytes.resize(HeaderSize - 1); }, false},
-        {"short scenario", [](std::vector<uint8_t>& bytes) { bytes.resize(bytes.size() - 9); },
-         true},
-        {"header only", [](std::vector<uint8_t>& bytes) { bytes.resize(HeaderSize); }, true},
-        {"level 0", setLevel(0), true},
-        {"level beyond the campaign", setLevel(TLevelSet::LevelCount + 1), true},
+         false, "the save is damaged (invalid data " + headerEnd + size + ")"},
+        {"short header", [](std::vector<uint8_t>& bytes) { bytes.resize(HeaderSize - 1); }, false,
+         "the save is damaged (the file ends too early at byte 26147 of 26147)"},
+        {"short random states", [](std::vector<uint8_t>& bytes) { bytes.resize(bytes.size() - 9); },
+         true,
+         "the save is damaged (invalid data at byte " + std::to_string(good.size() - StatesSize) +
+             " of " + std::to_string(good.size() - 9) + ")"},
+        {"header only", [](std::vector<uint8_t>& bytes) { bytes.resize(HeaderSize); }, true,
+         "the save is damaged (the file ends too early " + headerEnd + "26148)"},
+        {"level 0", setLevel(0), true, "the campaign has no level 0"},
+        {"level beyond the campaign", setLevel(TLevelSet::LevelCount + 1), true,
+         "the campaign has no level " + std::to_string(TLevelSet::LevelCount + 1)},
+        // The scenario's header is read whole before its signature is checked.
         {"spoilt scenario", [](std::vector<uint8_t>& bytes) { bytes[HeaderSize + 4] ^= 0xFF; },
-         true},
+         true,
+         "the save is damaged (invalid data at byte " +
+             std::to_string(HeaderSize + 4 + sizeof(TScenarioHeader)) + " of " + size + ")"},
     };
     TScenario& running = Level(1);
     running.Turn = 6;
@@ -437,14 +484,88 @@ TEST_F(SavedGamesTest, AFileThatIsNotAWholeSaveLeavesTheRunningGame) {
         if (!spoilt.HeaderReadable) {
             EXPECT_FALSE(error.empty()) << spoilt.What;
         }
-        EXPECT_FALSE(Game.LoadGame("bad.sav")) << spoilt.What;
-        EXPECT_EQ(Game.Scenario.get(), runningAddress) << spoilt.What;
+        EXPECT_EQ(LoadError("bad.sav"), CannotLoad("bad.sav", spoilt.Problem)) << spoilt.What;
+        ASSERT_EQ(Game.Scenario.get(), runningAddress) << spoilt.What;
         EXPECT_EQ(Game.Level, 1) << spoilt.What;
         EXPECT_EQ(StateDigest(running), digest) << spoilt.What;
     }
-    EXPECT_FALSE(Game.LoadGame("missing.sav"));
+    EXPECT_EQ(LoadError("missing.sav"), CannotLoad("missing.sav", "the file does not exist"));
     EXPECT_EQ(Game.Scenario.get(), runningAddress);
     EXPECT_STREQ(Main::ErrorLoadingGameMessage, "Error loading game!");
+}
+
+// A save whose bytes changed anywhere after it was written is refused as damaged before
+// anything of it is used, the file named; a save that lost its checksum likewise.
+TEST_F(SavedGamesTest, ADamagedSaveIsRefusedNamingTheFileAndTheRunningGameStays) {
+    Level(2);
+    ASSERT_TRUE(Game.SaveGame("good.sav", false, false));
+    const std::vector<uint8_t> good = PlainSave("good.sav");
+    constexpr size_t HeaderSize = sizeof(Main::TSaveHeader);
+    const size_t checksum = good.size() - ChecksumSize;
+    const size_t states = checksum - StatesSize;
+    const auto flip = [](size_t at) {
+        return [at](std::vector<uint8_t>& bytes) { bytes[at] ^= 0x01; };
+    };
+    const auto cut = [](size_t by) {
+        return [by](std::vector<uint8_t>& bytes) { bytes.resize(bytes.size() - by); };
+    };
+    const std::string mismatch = "the save is damaged (checksum mismatch)";
+    const std::string missing = "the save is damaged (its checksum is missing)";
+    struct TCase {
+        const char* What;
+        std::function<void(std::vector<uint8_t>&)> Spoil;
+        std::string Problem;
+    };
+    const std::vector<TCase> cases = {
+        {"header: signature", flip(0), mismatch},
+        {"header: turn", flip(136), mismatch},
+        {"header: thumbnail", flip(146 + 5000), mismatch},
+        {"scenario", flip(HeaderSize + (states - HeaderSize) / 2), mismatch},
+        {"scenario's last byte", flip(states - 1), mismatch},
+        {"random states' tag", flip(states), mismatch},
+        {"random state", flip(states + 10), mismatch},
+        {"checksum", flip(checksum + 11), mismatch},
+        {"checksum's tag", flip(checksum), missing},
+        {"cut by a byte", cut(1), missing},
+        {"cut by the checksum", cut(ChecksumSize), missing},
+        {"cut by the checksum and the random states", cut(ChecksumSize + StatesSize), missing},
+        {"cut to the header", cut(good.size() - HeaderSize), missing},
+        {"cut in the header", cut(good.size() - HeaderSize + 1),
+         "the save is damaged (the file ends too early at byte 26147 of 26147)"},
+        // Read as a save without a checksum, it holds more than one.
+        {"checksum flag cleared", [](std::vector<uint8_t>& bytes) { bytes[ChecksummedFlag] = 0; },
+         "the save is damaged (invalid data at byte " + std::to_string(states) + " of " +
+             std::to_string(good.size()) + ")"},
+    };
+    TScenario& running = Level(1);
+    running.Turn = 6;
+    const TScenario* runningAddress = &running;
+    const uint64_t digest = StateDigest(running);
+    const auto expectRunningGameStays = [&](const std::string& what) {
+        ASSERT_EQ(Game.Scenario.get(), runningAddress) << what;
+        EXPECT_EQ(Game.Level, 1) << what;
+        EXPECT_EQ(StateDigest(running), digest) << what;
+    };
+    for (const TCase& damaged : cases) {
+        std::vector<uint8_t> bytes = good;
+        damaged.Spoil(bytes);
+        WritePlainSave("03.sav", bytes);
+        EXPECT_EQ(LoadError("03.sav"), CannotLoad("03.sav", damaged.Problem)) << damaged.What;
+        expectRunningGameStays(damaged.What);
+    }
+    // Any one byte, wherever it is.
+    const std::string damaged = "Cannot load \"" + SavePath("03.sav") + "\": the save is damaged (";
+    for (size_t at = 3; at < good.size(); at += good.size() / 61) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] ^= 0x80;
+        WritePlainSave("03.sav", bytes);
+        const std::string what = "byte " + std::to_string(at);
+        EXPECT_EQ(LoadError("03.sav").rfind(damaged, 0), 0u) << what;
+        expectRunningGameStays(what);
+    }
+    WritePlainSave("03.sav", good);
+    ASSERT_TRUE(Game.LoadGame("03.sav"));
+    EXPECT_EQ(Game.Level, 2);
 }
 
 class SavedLockstep : public SavedGamesTest {};
@@ -506,25 +627,38 @@ TEST_F(SavedGamesTest, ALoadedGameDrawsTheNumbersTheSavedOneWouldHaveDrawn) {
     drawn.push_back(Base::NextRandom(Base::SavedRandomSeed));
     EXPECT_EQ(drawn, expected);
 
-    // A save of before, ending with its scenario, loads and leaves the states alone;
-    // anything else after the scenario is not a whole save.
-    const std::vector<uint8_t> plain = PlainSave("random.sav");
-    constexpr size_t StatesSize = 4 + 3 * 8;
+    const std::vector<uint8_t> saved = SavedBytes(*Game.Scenario);
+
+    // A save of before the checksum loads as it did, states and all.
+    const std::vector<uint8_t> plain = WithoutChecksum(PlainSave("random.sav"));
+    WritePlainSave("unchecked.sav", plain);
+    Base::InitRandomStates();
+    ASSERT_TRUE(Game.LoadGame("unchecked.sav"));
+    EXPECT_TRUE(SavedBytes(*Game.Scenario) == saved);
+    EXPECT_EQ(Base::NextRandom(Base::RandomSeed), expected[0]);
+
+    // A save of before the states, ending with its scenario, loads and leaves the states
+    // alone; anything else after the scenario is not a whole save.
     WritePlainSave("older.sav", std::vector<uint8_t>(plain.begin(), plain.end() - StatesSize));
     const Base::TRandomSeed held = Base::RandomSeed;
     ASSERT_TRUE(Game.LoadGame("older.sav"));
+    EXPECT_TRUE(SavedBytes(*Game.Scenario) == saved);
     EXPECT_EQ(Base::RandomSeed.Low, held.Low);
     EXPECT_EQ(Base::RandomSeed.High, held.High);
+    const auto invalidAt = [](size_t at, size_t size) {
+        return "the save is damaged (invalid data at byte " + std::to_string(at) + " of " +
+               std::to_string(size) + ")";
+    };
+    const size_t states = plain.size() - StatesSize;
     std::vector<uint8_t> spoilt = plain;
-    spoilt[plain.size() - StatesSize] = 'X';
+    spoilt[states] = 'X';
     WritePlainSave("spoilt.sav", spoilt);
-    EXPECT_FALSE(Game.LoadGame("spoilt.sav"));
-    WritePlainSave("longer.sav", [&] {
-        std::vector<uint8_t> longer = plain;
-        longer.push_back(0);
-        return longer;
-    }());
-    EXPECT_FALSE(Game.LoadGame("longer.sav"));
+    EXPECT_EQ(LoadError("spoilt.sav"),
+              CannotLoad("spoilt.sav", invalidAt(states + 4, plain.size())));
+    std::vector<uint8_t> longer = plain;
+    longer.push_back(0);
+    WritePlainSave("longer.sav", longer);
+    EXPECT_EQ(LoadError("longer.sav"), CannotLoad("longer.sav", invalidAt(states, longer.size())));
 }
 
 TEST_F(SavedGamesTest, ASaveIsReadBehindTheLoadingScreenWhileTheRunningGameStays) {
@@ -549,7 +683,7 @@ TEST_F(SavedGamesTest, ASaveIsReadBehindTheLoadingScreenWhileTheRunningGameStays
         if (failure)
             std::rethrow_exception(failure);
     };
-    EXPECT_FALSE(Game.LoadGame("missing.sav"));
+    EXPECT_EQ(LoadError("missing.sav"), CannotLoad("missing.sav", "the file does not exist"));
     ASSERT_TRUE(Game.LoadGame("behind.sav"));
     // Both reads ran as tasks, and the game in play was let go only after them.
     EXPECT_EQ(duringTasks, (std::vector<const TScenario*>{runningAddress, runningAddress}));

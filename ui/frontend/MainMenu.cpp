@@ -19,6 +19,7 @@
 #include "platform/win32/VirtualKeys.h"
 #include "ui/frontend/MenuArt.h"
 #include "ui/game/GameParams.h"
+#include "ui/game/SavedGames.h"
 #include "ui/widgets/ScrollDialogs.h"
 #include "ui/widgets/WidgetArt.h"
 
@@ -105,10 +106,12 @@ void TMainMenu::SetGame(Main::TGame* game) {
     SaveToFile = [this](const AnsiString& name) {
         return FGame && FGame->SaveGame(name, false, false);
     };
-    LoadFromFile = [this](const AnsiString& name) {
+    LoadFromFile = [this](const AnsiString& name, AnsiString& error) {
         try {
-            return FGame && FGame->LoadGame(name);
-        } catch (const std::exception&) {
+            return FGame && FGame->LoadGame(name, &error);
+        } catch (const std::exception& failure) {
+            error = Main::CannotLoadSaveMessage(Main::SaveFolder() + name,
+                                                ClassLib::ExceptionMessage(failure));
             return false;
         }
     };

@@ -142,8 +142,9 @@ public:
     Win32::TDirectPlayOptions NetworkOptions = Win32::DefaultDirectPlayOptions();
 
     // How the menu saves to and loads from a slot file; the game's own unless replaced.
+    // A failed load gives false with what the player is told in error.
     std::function<bool(const AnsiString& name)> SaveToFile;
-    std::function<bool(const AnsiString& name)> LoadFromFile;
+    std::function<bool(const AnsiString& name, AnsiString& error)> LoadFromFile;
     // Tells the player what went wrong, modally; a dialog unless replaced.
     std::function<void(const AnsiString& message)> ReportError;
 

@@ -243,12 +243,14 @@ void TMainMenu::LoadSelected() {
         return;
     const TSaveGame save = FSaves[record];
     Hide();
-    if (!LoadFromFile || !LoadFromFile(save.FileName)) {
+    AnsiString error;
+    if (!LoadFromFile || !LoadFromFile(save.FileName, error)) {
         // Back where the player was: the menu's load page over whatever game there is.
         const int openedOn = FOpenedOn;
         Run(Main::mpLoad);
         FOpenedOn = openedOn;
-        ReportError(Main::ErrorLoadingGameMessage);
+        ReportError(error.empty() ? AnsiString(Main::ErrorLoadingGameMessage)
+                                  : Main::ErrorLoadingGameMessage + ("\n" + error));
         return;
     }
     // A level-start save begins its level anew; any other goes on where it was saved.

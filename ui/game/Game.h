@@ -186,9 +186,10 @@ public:
     bool SaveGame(const ClassLib::AnsiString& name, bool levelStart, bool transfer);
     // The whole file is read and checked behind the loading screen before the running
     // game is closed; a file that is not a whole saved game of the campaign leaves the
-    // game as it was and gives false (the reason goes to the log). A level-start save is
-    // left for the caller's StartGame; any other is bound to the screens.
-    bool LoadGame(const ClassLib::AnsiString& name);
+    // game as it was and gives false, with what the player is told (the file and what is
+    // wrong) in error when given, and in the log. A level-start save is left for the
+    // caller's StartGame; any other is bound to the screens.
+    bool LoadGame(const ClassLib::AnsiString& name, ClassLib::AnsiString* error = nullptr);
     // "autosave.sav", rewritten at the start of each local turn of a single-player game.
     void Autosave();
     // "auto%02d.sav" of the level beginning, with the units carried over from level 3 on.

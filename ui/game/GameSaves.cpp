@@ -53,7 +53,7 @@ void TGame::SaveLevelAutosave() {
              GameSession::LevelTakesTransfer(Level));
 }
 
-bool TGame::LoadGame(const AnsiString& name) {
+bool TGame::LoadGame(const AnsiString& name, AnsiString* error) {
     std::unique_ptr<GameSession::TLoadedGame> loaded;
     // Touches nothing of the running game, so it runs behind the loading picture.
     const auto read = [&] { loaded = GameSession::ReadSaveFile(SaveFolder() + name, *FServices); };
@@ -62,10 +62,13 @@ bool TGame::LoadGame(const AnsiString& name) {
             Screens.LoadingTask(read);
         else
             read();
-    } catch (const std::exception& error) {
-        // The running game goes on; the caller tells the player.
-        LogProblem(ClassLib::Format("The saved game \"%s\" could not be loaded: %s", name.c_str(),
-                                    ClassLib::ExceptionMessage(error).c_str()));
+    } catch (const std::exception& failure) {
+        // The running game goes on; the caller tells the player what the reader said,
+        // which names the file.
+        const AnsiString message = ClassLib::ExceptionMessage(failure);
+        LogProblem(message);
+        if (error)
+            *error = message;
         return false;
     }
 

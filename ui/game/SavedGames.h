@@ -6,7 +6,9 @@
 
 namespace Main {
 
-// The image's header and its checks are the session's.
+// The image's header and its checks are the session's, and so is the message of a load
+// that fails.
+using GameSession::CannotLoadSaveMessage;
 using GameSession::CheckSaveHeader;
 using GameSession::LevelNameSize;
 using GameSession::SetLevelName;
@@ -15,7 +17,7 @@ using GameSession::ThumbnailHeight;
 using GameSession::ThumbnailWidth;
 using GameSession::TSaveHeader;
 
-// What the menu says when a saved game cannot be loaded.
+// What the menu says when a saved game cannot be loaded, above what is wrong with it.
 constexpr const char* ErrorLoadingGameMessage = "Error loading game!";
 
 // The data path's "Save/" folder; reading it needs no folder (a missing one holds no

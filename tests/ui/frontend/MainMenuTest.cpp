@@ -42,8 +42,10 @@ protected:
             WriteSave(name, 2, "Saved Here", 0, 1'000'000);
             return true;
         };
-        Menu->LoadFromFile = [this](const ClassLib::AnsiString& name) {
+        Menu->LoadFromFile = [this](const ClassLib::AnsiString& name, ClassLib::AnsiString& error) {
             Loaded.push_back(name);
+            if (!LoadSucceeds)
+                error = "Cannot load \"" + name + "\": a stand-in.";
             return LoadSucceeds;
         };
     }
@@ -55,9 +57,10 @@ protected:
         GameData::GameSettings = FOldSettings;
     }
 
-    // A slot file as the game writes it, last written at the given time.
+    // A slot file as the game writes it, last written at the given time: its header alone,
+    // announcing a checksum when checksummed.
     void WriteSave(const std::string& name, int level, const char* levelName, uint8_t levelStart,
-                   int64_t time, int turn = 4, int gold = 250) {
+                   int64_t time, int turn = 4, int gold = 250, bool checksummed = false) {
         auto header = std::make_unique<Main::TSaveHeader>();
         std::memset(header.get(), 0, sizeof *header);
         std::memcpy(header->Signature, "SAVE", 4);
@@ -67,6 +70,7 @@ protected:
         header->Gold = gold;
         header->LevelStart = levelStart;
         header->Thumbnail[0] = 0x5A;
+        header->Checksummed = checksummed ? 1 : 0;
         {
             Data::TCryptoStream stream(Data2::SavePath + name, ClassLib::fmCreate);
             stream.WriteBuffer(header.get(), sizeof *header);
@@ -289,7 +293,8 @@ TEST_F(MainMenuTest, AFailedLoadSaysSoAndLeavesThePlayerWhereTheyWere) {
     Tick();
     Click(Menu->OkButton(Main::mpLoad));
     EXPECT_EQ(Loaded, std::vector<ClassLib::AnsiString>{"02.sav"});
-    EXPECT_EQ(Errors, std::vector<ClassLib::AnsiString>{"Error loading game!"});
+    EXPECT_EQ(Errors, std::vector<ClassLib::AnsiString>{
+                          "Error loading game!\nCannot load \"02.sav\": a stand-in."});
     EXPECT_TRUE(Menu->Visible());
     EXPECT_EQ(Menu->Page(), Main::mpLoad);
     EXPECT_EQ(Game->Scenario.get(), running);
@@ -298,6 +303,22 @@ TEST_F(MainMenuTest, AFailedLoadSaysSoAndLeavesThePlayerWhereTheyWere) {
     EXPECT_EQ(Menu->Page(), Main::mpMain);
     Key(Win32::VK_ESCAPE);
     EXPECT_TRUE(Game->Active);
+}
+
+TEST_F(MainMenuTest, ADamagedSaveIsNamedInTheErrorTheLoadPageShows) {
+    // Listed, since its header is whole, but it lacks the checksum the header announces.
+    WriteSave("02.sav", 2, "Ford of Ash", 0, 600, 4, 250, true);
+    OpenOverGame();
+    const GameData::TScenario* running = Game->Scenario.get();
+    Menu->SetGame(Game.get()); // the game's own loading
+    Click(Menu->MainButton(mbLoad));
+    Tick();
+    Click(Menu->OkButton(Main::mpLoad));
+    EXPECT_EQ(Errors, std::vector<ClassLib::AnsiString>{
+                          "Error loading game!\nCannot load \"" + Data2::SavePath +
+                          "02.sav\": the save is damaged (its checksum is missing)."});
+    EXPECT_EQ(Menu->Page(), Main::mpLoad);
+    EXPECT_EQ(Game->Scenario.get(), running);
 }
 
 struct TBadNewGame {
