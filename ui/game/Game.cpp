@@ -88,6 +88,7 @@ void TGame::Done() {
     // The fight dialog goes first: its battle's worker reads the scenario's units, and
     // the dialog knows the map screens.
     FightDialog.reset();
+    FReturnTo = nullptr;
     TownWindow.reset();
     DeleteScreen(FWindowSystem, FMapWindow);
     DeleteScreen(FWindowSystem, FSmallMap);
@@ -136,6 +137,12 @@ void TGame::Activate() {
     if (Active)
         return;
     Active = true;
+    if (FReturnTo) {
+        const std::function<void()> returnTo = std::move(FReturnTo);
+        FReturnTo = nullptr;
+        returnTo();
+        return;
+    }
     ShowMapScreen();
 }
 
@@ -220,6 +227,16 @@ void TGame::OpenMainMenu(TMenuPage page) {
         Screens.CaptureThumbnail();
     Deactivate();
     Screens.MainMenu(page);
+}
+
+bool TGame::OpenMainMenuOver(std::function<void()> returnTo) {
+    if (!Screens.MainMenu) {
+        ReportMissingScreen(TGameScreen::MainMenu);
+        return false;
+    }
+    FReturnTo = std::move(returnTo);
+    OpenMainMenu(mpMain);
+    return true;
 }
 
 void TGame::TellPlayer(const ClassLib::AnsiString& text) {

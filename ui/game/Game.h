@@ -140,6 +140,8 @@ public:
     void Deactivate();
     void StopSounds();
     void PlayBattleMusic();
+    // A battle piece from its start, the map music's place kept for after the fight.
+    void PlayBattleTrack();
     void ScheduleMusicResume();
 
     void ReleaseSurfaces();
@@ -152,6 +154,10 @@ public:
     // Played with other machines, as a side or as a spectator.
     bool IsNetworkGame() const { return Mode == gmNetwork || Mode == gmSpectator; }
     void OpenMainMenu(TMenuPage page);
+    // The main menu over a screen that stands in place of the map (a fight), which the
+    // caller has put away: when the game goes on, returnTo brings it back instead of the
+    // map. False, with nothing opened, when the program has no menu.
+    bool OpenMainMenuOver(std::function<void()> returnTo);
     void OpenCreaturePedia();
     void OpenTransferWindow();
     // The unit sheet for the unit with its top-left corner at (x, y), modal.
@@ -320,6 +326,8 @@ private:
     TGroupInfoWindow* FGroupPanel = nullptr;
     TUnitDetailWindow* FUnitSheet = nullptr;
     THotkeyTable FHotkeys{};
+    // Set while the menu stands over a screen other than the map; Activate runs it.
+    std::function<void()> FReturnTo;
 };
 
 // The one game object of the run; null before CreateGame and after DestroyGame.

@@ -43,13 +43,18 @@ void TGame::PlayBattleMusic() {
     MusicPosition = sounds->IsTrackPlaying(GameData::MusicTrack)
                         ? uint32_t(sounds->GetTrackPosition(GameData::MusicTrack))
                         : 0;
-    if (!MusicResumePending) {
-        // Which of the two tracks plays is this machine's variety, never the game's.
-        const bool second = Scenario->SecondMapMusicID != 0 && (Scenario->EffectRandom.Next() & 1);
-        const uint32_t id = second ? Scenario->SecondMapMusicID : Scenario->ControllerMusicID;
-        GameData::PlayMusic(id, GameData::GameSettings.MusicVolume, true, 0);
-    }
+    if (!MusicResumePending)
+        PlayBattleTrack();
     MusicResumePending = false;
+}
+
+void TGame::PlayBattleTrack() {
+    if (!DSFramework || !Scenario)
+        return;
+    // Which of the two tracks plays is this machine's variety, never the game's.
+    const bool second = Scenario->SecondMapMusicID != 0 && (Scenario->EffectRandom.Next() & 1);
+    const uint32_t id = second ? Scenario->SecondMapMusicID : Scenario->ControllerMusicID;
+    GameData::PlayMusic(id, GameData::GameSettings.MusicVolume, true, 0);
 }
 
 void TGame::ScheduleMusicResume() {

@@ -57,6 +57,11 @@ bool TGame::TakeNextLevel() {
 }
 
 void TGame::CloseGame() {
+    // A fight on screen holds the game's groups: it ends first, as when the connection
+    // is lost, and nothing comes back to it.
+    if (FightDialog)
+        FightDialog->Abandon();
+    FReturnTo = nullptr;
     BindScreens(nullptr);
     if (Scenario)
         Scenario->StopPlayerThreads();

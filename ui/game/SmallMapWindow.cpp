@@ -11,6 +11,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "ui/game/Game.h"
 #include "ui/game/MapWindow.h"
+#include "ui/game/WaitingCaption.h"
 #include "ui/widgets/WidgetArt.h"
 
 #include <algorithm>
@@ -25,6 +26,10 @@ constexpr int BackgroundSprite = 1053;
 constexpr int ReadoutFont = 2;
 constexpr uint32_t AreaLineColour = 0x606060;
 constexpr uint32_t ViewFrameColour = 0xA0A0A0;
+// Whom the game waits for, light on a black band across the foot of the map area.
+constexpr int WaitingFont = 0;
+constexpr int WaitingMargin = 2;
+constexpr uint32_t WaitingColour = 0xFFFF;
 
 struct TReadout {
     int CentreX;
@@ -132,6 +137,7 @@ void TSmallMapWindow::DrawMap(Win32::IDirectDrawSurface7* target, const Win32::R
     const GameData::TPlayer* viewer = FScenario->ViewingPlayer();
     if (!viewer || !viewer->Fog) {
         Gfx::FillRect(target, bounds.left, bounds.top, w, h, 0, nullptr);
+        DrawWaiting(target, bounds);
         return;
     }
     if (Win32::IDirectDrawSurface7* picture =
@@ -142,6 +148,26 @@ void TSmallMapWindow::DrawMap(Win32::IDirectDrawSurface7* target, const Win32::R
             FPicture.Release();
     }
     DrawViewFrame(target, bounds);
+    DrawWaiting(target, bounds);
+}
+
+void TSmallMapWindow::DrawWaiting(Win32::IDirectDrawSurface7* target,
+                                  const Win32::RECT& bounds) const {
+    const GameData::TPlayer* player = FScenario->CurrentPlayer;
+    const Gfx::TFont* font = InterfaceFont(WaitingFont);
+    if (!player || player->Type != GameData::ptRemote || !font)
+        return;
+    const AnsiString text = WaitingForPlayer(*player);
+    const int width = bounds.right - bounds.left - 2 * WaitingMargin;
+    const int top = std::max<int>(bounds.top, bounds.bottom - font->WrappedTextHeight(text, width) -
+                                                  2 * WaitingMargin);
+    const Win32::RECT band{bounds.left, top, bounds.right, bounds.bottom};
+    Gfx::FillRect(target, band.left, band.top, band.right - band.left, band.bottom - band.top, 0,
+                  nullptr);
+    font->DrawWrappedText(target,
+                          {band.left + WaitingMargin, band.top + WaitingMargin,
+                           band.right - WaitingMargin, band.bottom},
+                          &band, WaitingColour, text);
 }
 
 void TSmallMapWindow::DrawViewFrame(Win32::IDirectDrawSurface7* target,

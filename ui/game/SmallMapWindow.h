@@ -1,6 +1,7 @@
 // The mini-map in the upper right corner: the terrain thumbnail under the viewing
 // player's fog with the map window's view framed, and the gold, turn and player
-// read-outs; clicking or dragging it moves the map window's view.
+// read-outs; clicking or dragging it moves the map window's view. While another
+// machine's player is on turn, the foot of the map says whom the game waits for.
 #pragma once
 
 #include "ui/game/SmallMapPicture.h"
@@ -40,6 +41,8 @@ private:
     void DrawPanel(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) const;
     void DrawMap(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds);
     void DrawViewFrame(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) const;
+    // While another machine's player is on turn: whom this machine waits for.
+    void DrawWaiting(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) const;
     void MapMouseDown(int button, int x, int y);
     void MapMouseMove(int x, int y);
     void UpdateTooltip();

@@ -14,11 +14,13 @@
 #include "game/world/scenario/StateDigest.h"
 #include "game/world/units/Unit.h"
 #include "platform/classlib/Exception.h"
+#include "platform/win32/VirtualKeys.h"
 #include "ui/game/Game.h"
 #include "ui/game/Hotkeys.h"
 #include "ui/game/MapWindow.h"
 #include "ui/game/SpellSelectDialog.h"
 #include "ui/game/UnitInfoControl.h"
+#include "ui/game/WaitingCaption.h"
 #include "ui/widgets/WidgetArt.h"
 
 #include <cstring>
@@ -124,6 +126,20 @@ bool TFightDialog::CurrentPlayerIsRemote() const {
 
 void TFightDialog::PostSideCommands() {
     Fight.PostSideCommands();
+}
+
+GameData::TPlayer* TFightDialog::AwaitedPlayer() const {
+    if (!Fight.Running() || (Phase != fpAttackerCommands && Phase != fpDefenderCommands))
+        return nullptr;
+    const bool attackers = Phase == fpAttackerCommands;
+    if (Fight.ChooserOf(attackers, Background == 0) != GameSession::TSideChooser::Peer)
+        return nullptr;
+    const TGroup* side = attackers ? Fight.Attacker() : Fight.Defender();
+    return side ? side->GetOwner() : nullptr;
+}
+
+bool TFightDialog::EscapeOpensMenu() const {
+    return FGame.IsNetworkGame() && (Background || !Usable(FleeButton));
 }
 
 void TFightDialog::Flee() {
@@ -346,8 +362,12 @@ void TFightDialog::KeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) {
         ChooseSpell(SelectedSlot);
     if (MatchHotkey(keys[hkFightAutomatic], pressed))
         AssignAutomatically();
-    if (MatchHotkey(keys[hkFightFlee], pressed))
-        Flee();
+    if (MatchHotkey(keys[hkFightFlee], pressed)) {
+        if (key == Win32::VK_ESCAPE && EscapeOpensMenu())
+            OpenMainMenu();
+        else
+            Flee();
+    }
     if (MatchHotkey(keys[hkFightAccept], pressed))
         Accept();
     key = pressed;
@@ -429,8 +449,11 @@ void TFightDialog::StepCommands(bool attackers) {
         if (!attackers && !Fight.Defender()->AnyUnitCanAct() && !Fight.PlayerOnTurnIsBusy())
             PostSideCommands();
     } else {
-        StatusText = attackers ? "Computer is assigning commands to attackers"
-                               : "Computer is assigning commands to defenders";
+        if (const TPlayer* peer = AwaitedPlayer())
+            StatusText = WaitingForPlayer(*peer);
+        else
+            StatusText = attackers ? "Computer is assigning commands to attackers"
+                                   : "Computer is assigning commands to defenders";
         for (int i = 0; i < GameData::SideSlotCount; ++i) {
             TUnitInfoControl* panel = Panels[size_t(first + i)];
             if (!panel || !Battle.UnitAt(first + i))

@@ -30,6 +30,7 @@ class TDXButton;
 namespace GameData {
 class TCity;
 class TGroup;
+class TPlayer;
 class TScenario;
 class TSpell;
 class TUnit;
@@ -159,6 +160,18 @@ public:
     void KeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) override;
     // One tick of Phase 0 or 1, the side's command prompt.
     void StepCommands(bool attackers);
+    // The player whose machine is to send the choosing side's commands; null while none
+    // are awaited from another machine.
+    GameData::TPlayer* AwaitedPlayer() const;
+    // In a network game Escape opens the main menu wherever it would not flee: a person
+    // who cannot answer must never be held in the fight.
+    bool EscapeOpensMenu() const;
+
+    // The main menu over the fight (FightMenu.cpp): the fight stands still, hidden,
+    // until the game goes on and it comes back where it stood; a game closed from the
+    // menu ends it.
+    void OpenMainMenu();
+    void ReturnFromMenu();
 
     // The screen (FightDialog.cpp, FightDrawing.cpp).
     void Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) override;

@@ -275,6 +275,9 @@ void TFightDialog::RefreshGroupPanel() {
 }
 
 void TFightDialog::FinishFight() {
+    // Hidden under the menu, the fight ends with the game closing: the map stays away
+    // and the menu keeps its cursor.
+    const bool onScreen = Visible();
     HidePanels();
     ReleaseSprites();
     const bool sameGame = Fight.Scenario() && FGame.Scenario.get() == Fight.Scenario();
@@ -288,9 +291,11 @@ void TFightDialog::FinishFight() {
     ResetState();
     Close();
     FGame.ScheduleMusicResume();
-    FGame.ShowMapScreen();
-    if (DXWin::TDXWindowSystem* windows = FGame.WindowSystem())
-        windows->SetForcedCursor(SavedCursor);
+    if (onScreen) {
+        FGame.ShowMapScreen();
+        if (DXWin::TDXWindowSystem* windows = FGame.WindowSystem())
+            windows->SetForcedCursor(SavedCursor);
+    }
     SavedCursor = nullptr;
 }
 

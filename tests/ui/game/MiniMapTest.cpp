@@ -174,6 +174,30 @@ TEST_F(MiniMap, AClickCentresTheViewAndADragFollowsWhileTheLocalPlayerMayAct) {
     }
 }
 
+TEST_F(MiniMap, WhileAnotherMachinesPlayerIsOnTurnTheFootOfTheMapSaysWhomTheGameWaitsFor) {
+    UseFont(0);
+    StartOn(32, 32); // 110 x 110
+    const Win32::RECT r = Area();
+    // Light text on a black band across the foot of the map; the rest of the map shows.
+    const auto band = [&] {
+        DrawFrame();
+        const Win32::RECT foot{r.left, r.bottom - 20, r.right, r.bottom};
+        return std::pair{At(r.left, r.bottom - 1) == 0, CountInsideOutside(0xFFFF, foot).first};
+    };
+    EXPECT_EQ(band(), (std::pair{false, 0})); // red plays here
+    TPlayer& blue = *Scenario().Players[Blue];
+    Scenario().CurrentPlayer = &blue;
+    Scenario().CurrentPlayerIndex = Blue;
+    EXPECT_EQ(band(), (std::pair{false, 0})); // a computer is waited for by nobody
+    blue.Type = ptRemote;
+    blue.Name = "Guest (box)";
+    const auto [black, light] = band();
+    SaveFrame("minimap-waiting");
+    EXPECT_TRUE(black);
+    EXPECT_GT(light, 20);
+    EXPECT_EQ(At(r.right - 2, r.top + 2), Green565);
+}
+
 TEST_F(MiniMap, ReadOutTooltipsFollowTheMouse) {
     StartOn(32, 32);
     Scenario().Players[Red]->Gold = 1234;

@@ -410,6 +410,65 @@ TEST_F(FightCommands, KeysSelectCancelAndAnswer) {
     EXPECT_EQ(fled.P[0], uint32_t(Main::frFlee));
 }
 
+// A network game must not hold a person who cannot answer: Escape flees where flight is
+// offered, and otherwise leaves the fight, standing still, for the main menu; the game
+// going on brings it back.
+TEST_F(FightCommands, EscapeFleesWhereItMayAndOtherwiseOpensTheMenuOfANetworkGame) {
+    std::vector<Main::TMenuPage> menus;
+    Game->Screens.MainMenu = [&](Main::TMenuPage page) { menus.push_back(page); };
+    struct TCase {
+        const char* Name;
+        bool Network;
+        std::function<void()> Arrange;
+        uint32_t Key;
+        bool Flees, OpensMenu;
+    };
+    const auto defendersChoose = [this] { Dialog->Phase = Main::fpDefenderCommands; };
+    const TCase cases[] = {
+        {"flight offered", false, [] {}, Win32::VK_ESCAPE, true, false},
+        {"flight offered, network", true, [] {}, Win32::VK_ESCAPE, true, false},
+        {"defenders choose", false, defendersChoose, Win32::VK_ESCAPE, false, false},
+        {"defenders choose, network", true, defendersChoose, Win32::VK_ESCAPE, false, true},
+        {"R, network", true, defendersChoose, 'R', false, false},
+        {"a peer chooses, network", true,
+         [this] {
+             Dialog->Phase = Main::fpDefenderCommands;
+             Player(1).Type = ptRemote;
+         },
+         Win32::VK_ESCAPE, false, true},
+        {"the round plays, network", true, [this] { Dialog->Phase = Main::fpCastSpells; },
+         Win32::VK_ESCAPE, false, true},
+        {"in the background, network", true, [this] { Dialog->Background = 1; }, Win32::VK_ESCAPE,
+         false, true},
+        {"an attacker short of action points, network", true,
+         [this] { Red->UnitAt(1)->AddActionPoints(-(100 - LeastAP + 1)); }, Win32::VK_ESCAPE, false,
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Game->Mode = c.Network ? Main::gmNetwork : Main::gmSingle;
+        c.Arrange();
+        Dialog->UpdateButtons();
+        Dialog->Show();
+        const int32_t phase = Dialog->Phase;
+        menus.clear();
+        PressKey(c.Key);
+        const bool fled =
+            Player(0).HasPendingAction() && Player(0).TakeAction().P[0] == uint32_t(Main::frFlee);
+        EXPECT_EQ(fled, c.Flees);
+        EXPECT_EQ(menus, c.OpensMenu ? std::vector{Main::mpMain} : std::vector<Main::TMenuPage>{});
+        EXPECT_EQ(Dialog->Visible(), !c.OpensMenu);
+        EXPECT_EQ(Game->Active, !c.OpensMenu);
+        Game->Activate();
+        EXPECT_TRUE(Dialog->Visible());
+        EXPECT_EQ(Dialog->Phase, phase);
+        EXPECT_TRUE(Dialog->Fighting());
+        Dialog->Phase = Main::fpAttackerCommands;
+        Dialog->Background = 0;
+        Player(1).Type = ptLocal;
+    }
+}
+
 TEST_F(FightCommands, TheButtonsAreOfferedToTheSideChoosingHere) {
     Dialog->UpdateButtons();
     EXPECT_TRUE(Shown(Dialog->AcceptButton));
@@ -612,6 +671,32 @@ TEST_F(FightCommands, LocalDefendersWhoCannotActAnswerAtOnce) {
     EXPECT_EQ(action.Code, acFightCommands);
     EXPECT_EQ(action.P[0], uint32_t(Main::frAccept));
     EXPECT_EQ(action.P[1], 1u); // defender 3's record
+}
+
+TEST_F(FightCommands, WhileAPeerChoosesTheStatusLineNamesItsPlayer) {
+    Player(1).Type = ptRemote;
+    Dialog->Phase = Main::fpDefenderCommands;
+    const struct {
+        const char* Name;
+        const char* Line;
+    } cases[] = {
+        {"Guest (box)", "Waiting for Guest (box)..."},
+        {"", "Waiting for Player 1..."},
+        {"\n", "Waiting for Player 1..."},
+        {"Two\r\nLines", "Waiting for Two  Lines..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        Player(1).Name = c.Name;
+        Dialog->StepCommands(false);
+        EXPECT_EQ(Dialog->StatusText, c.Line);
+    }
+    EXPECT_EQ(Dialog->AwaitedPlayer(), &Player(1));
+    // Nobody is awaited from another machine while a side chooses here or the round plays.
+    Dialog->Phase = Main::fpAttackerCommands;
+    EXPECT_EQ(Dialog->AwaitedPlayer(), nullptr);
+    Dialog->Phase = Main::fpShowCommands;
+    EXPECT_EQ(Dialog->AwaitedPlayer(), nullptr);
 }
 
 TEST_F(FightCommands, TheComputerAssignsItsSideOnTheBattlesThread) {
