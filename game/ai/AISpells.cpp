@@ -289,7 +289,11 @@ bool TAIHandler::CastRatedDamage(TGroup& caster, TGroup& target) {
 
 int32_t TAIHandler::RateDamage(const TUnit& caster, int32_t spell, const TGroup& target) {
     // Unregistered copies and a copy of the computer player's own state: the rating
-    // changes nothing in the game and draws nothing from its sequence.
+    // changes nothing in the game and draws nothing from its sequence. The bolts' rolls,
+    // too, come from that copy, not from the game's state: this runs on the worker
+    // thread while the main thread owns and draws from the game's state, and the peers
+    // that only replay this player's actions would never make these draws, so every
+    // later roll of the game would differ between the machines.
     std::vector<std::unique_ptr<TUnit>> copies;
     std::vector<TUnit*> units;
     int32_t before = 0;

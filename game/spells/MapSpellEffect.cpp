@@ -44,9 +44,11 @@ void TMapSpellEffect::Prepare(const TSpellCast& cast, const std::function<bool()
 void TMapSpellEffect::TakeEffect(TScenario& scenario, TUnit* caster) {
     if (!caster || !Visual.Prototype)
         return;
-    const TMapSpellOutcome outcome = CastMapSpell(scenario, *caster, Visual.Prototype->ID,
-                                                  int(Visual.TargetCellX), int(Visual.TargetCellY));
-    Visual.RevealRadius = outcome.RevealedRadius;
+    CastMapSpell(scenario, *caster, Visual.Prototype->ID, int(Visual.TargetCellX),
+                 int(Visual.TargetCellY));
+    // Copied now: a later cast of the spell rewrites the record while this one still shows.
+    if (Visual.Prototype->ID == 33)
+        Visual.RevealRadius = Visual.Prototype->Params[Data2::SpellParamCount - 1];
 }
 
 void InstallMapSpells(TScenario& scenario) {

@@ -104,6 +104,15 @@ void TellNothingHappened(const TScenario& scenario, const TUnit& caster) {
                    GameSettings.SFXVolume);
 }
 
+// Spell 33's visual draws the circle from the record's last parameter, which keeps
+// the radius until the spell is cast again.
+void KeepRevealRadius(int spellID, int radius) {
+    Data2::TGlobalData& global = Data2::LoadedGlobalData();
+    const int index = global.FindSpell(spellID);
+    if (index >= 0)
+        global.SpellPrototypes[index].Params[Data2::SpellParamCount - 1] = SaturateWord(radius);
+}
+
 void RefreshReachableArea(TScenario& scenario) {
     const TPlayer* player = scenario.CurrentPlayer;
     const TGroup* selected = player ? player->GetSelectedGroup() : nullptr;
@@ -158,7 +167,8 @@ TMapSpellOutcome CastMapSpell(TScenario& scenario, TUnit& caster, int spellID, i
         };
         cast.ApplyRule();
         outcome.Affected = cast.Affected;
-        outcome.RevealedRadius = cast.RevealedRadius;
+        if (spellID == 33)
+            KeepRevealRadius(spellID, cast.RevealedRadius);
         dealt = cast.Dealt;
     }
     if (outcome.Affected)

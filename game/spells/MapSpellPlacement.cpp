@@ -42,7 +42,7 @@ void ClearMasks(TUnitStats& stats) {
 } // namespace
 
 int RevealRadius(int p0, int p1, int level) {
-    return std::max(0, (p0 - (8 - level) * p1 / 100) / 2);
+    return (p0 - (8 - level) * p1 / 100) / 2;
 }
 
 bool PlaceSummonedUnit(TScenario& scenario, std::unique_ptr<TUnit> unit, int x, int y,
@@ -197,10 +197,10 @@ void TMapCast::Reveal() {
         return;
     TFog& fog = *owner->Fog;
     const int r = RevealedRadius;
-    for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx) {
-            const int cx = X + dx, cy = Y + dy;
-            if (!fog.IsOnGrid(cx, cy) || !WithinRadius(dx, dy, r))
+    // Only the grid is walked: a radius from odd parameters may be far larger.
+    for (int cy = std::max(Y - r, 0); cy <= std::min(Y + r, fog.Height - 1); ++cy)
+        for (int cx = std::max(X - r, 0); cx <= std::min(X + r, fog.Width - 1); ++cx) {
+            if (!fog.IsOnGrid(cx, cy) || !WithinRadius(cx - X, cy - Y, r))
                 continue;
             uint8_t& cell = fog.Cells[size_t(cy * fog.Width + cx)];
             if (cell == fsUnexplored)

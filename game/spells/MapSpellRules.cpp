@@ -122,12 +122,15 @@ void TMapCast::Heal() {
 }
 
 // Spells 40-42: a rolled blow of the caster's attack against the target's defence.
+// The shares count in whole hundreds, as the battle's blow does: a share of 150 is one.
 void TMapCast::Bolt() {
     const int64_t morale = (ValueOf(Caster, StatMorale) + 5) / 10 - 5;
+    const int64_t attackShare = P(0) / 100;
+    const int64_t defenceShare = P(1) / 100;
     ForEachTarget([&](TUnit& unit) {
         const int32_t attack = RollValue(
-            Random, ScaledForPlayer(Caster, Percent(ValueOf(Caster, ATTACK), P(0)) + morale));
-        const int64_t defence = ScaledForPlayer(unit, Percent(ValueOf(unit, DEFENCE), P(1)) *
+            Random, ScaledForPlayer(Caster, attackShare * ValueOf(Caster, ATTACK) + morale));
+        const int64_t defence = ScaledForPlayer(unit, defenceShare * ValueOf(unit, DEFENCE) *
                                                           (100 + int64_t(unit.DefenceBonus)) / 100);
         if (attack - defence <= 0)
             return;

@@ -21,10 +21,9 @@ bool CanCastMapSpell(TScenario& scenario, const TUnit& caster, int spellID, int 
 // The spell lands on cell (x, y): its rule, then the caster's experience and kill
 // rewards, the sightings of the players who see it, the dead flagged and the
 // selected group's reachable area refreshed. Draws from the game's random state.
-// Spell 33's visual draws the radius it revealed.
+// Spell 33 leaves the radius it revealed in its record's last parameter, for its visual.
 struct TMapSpellOutcome {
     bool Affected = false;
-    int RevealedRadius = 0;
 };
 TMapSpellOutcome CastMapSpell(TScenario& scenario, TUnit& caster, int spellID, int x, int y);
 
@@ -40,8 +39,7 @@ void ApplySpellToUnits(TScenario& scenario, const TUnit& caster, int spellID,
 void AnnounceSpell(TScenario& scenario, int radius, int spellID, int x, int y, int casterCellX,
                    int casterCellY, uint32_t casterID);
 
-// Spell 33's radius in cells for a caster of the level: the parameters may shrink it
-// to nothing, never below.
+// Spell 33's radius in cells for a caster of the level; below 0 it reveals nothing.
 int RevealRadius(int p0, int p1, int level);
 
 } // namespace GameData

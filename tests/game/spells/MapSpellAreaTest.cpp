@@ -3,6 +3,7 @@
 // (7, 7); summons, moves, reveals and conversions.
 #include "tests/game/spells/MapSpellFixture.h"
 
+#include "game/spells/MapSpellEffect.h"
 #include "game/world/fog/Fog.h"
 
 #include <cmath>
@@ -193,17 +194,48 @@ TEST_F(MapSpellArea, MirrorImageAndCopiesAreTheCastersLikeness) {
     UnitIDs();
 }
 
-TEST_F(MapSpellArea, RevealExploresACircleOfTheCastersFog) {
+TEST_F(MapSpellArea, RevealExploresACircleOfTheCastersFogAndKeepsItsRadiusForTheVisual) {
     TFog& fog = *World->Player(Red).Fog;
     ASSERT_EQ(fog.GetCell(8, 5, 9), fsUnexplored);
-    Cast(33, {8, 100}, 5, 5);
+    Data2::TSpellPrototype& record = AddSpell(33, {8, 100});
+    // Lands through the visual, which draws the circle from the record.
+    TMapSpellEffect effect(*World->Scenario);
+    TSpellCast cast;
+    cast.Prototype = &record;
+    effect.Acquire(cast);
+    effect.Visual.TargetCellX = 5;
+    effect.Visual.TargetCellY = 5;
+    effect.TakeEffect(*World->Scenario, Caster);
     // (8 - (8 - 6) x 100 / 100) / 2 = 3 cells; the corner (8, 8) lies 4.2 away.
-    EXPECT_EQ(Outcome.RevealedRadius, 3);
+    EXPECT_EQ(record.Params[9], 3);
+    EXPECT_EQ(effect.Visual.RevealRadius, 3);
     EXPECT_NE(fog.GetCell(8, 5, 9), fsUnexplored);
     EXPECT_NE(fog.GetCell(7, 7, 9), fsUnexplored);
     EXPECT_EQ(fog.GetCell(8, 8, 9), fsUnexplored);
-    // Parameters that shrink it below nothing reveal nothing.
-    EXPECT_EQ(RevealRadius(0, 100, 1), 0);
+
+    // (0 - 2 x 150 / 100) / 2 = -1, toward zero: not even the target cell.
+    record.Params[0] = 0;
+    record.Params[1] = 150;
+    CastMapSpell(*World->Scenario, *Caster, 33, 1, 10);
+    EXPECT_EQ(record.Params[9], -1);
+    EXPECT_EQ(fog.GetCell(1, 10, 9), fsUnexplored);
+}
+
+TEST(MapSpells, RevealRadiusShrinksWithTheCastersMissingLevelsTowardZero) {
+    struct TCase {
+        int P0, P1, Level, Radius;
+    };
+    for (const TCase& c : {
+             TCase{8, 100, 6, 3},  // (8 - 2) / 2
+             TCase{8, 75, 6, 3},   // 2 x 75 / 100 = 1: (8 - 1) / 2 = 3.5
+             TCase{6, -50, 6, 3},  // 2 x -50 / 100 = -1: (6 + 1) / 2
+             TCase{9, 150, 1, 0},  // 7 x 150 / 100 = 10: (9 - 10) / 2 = -0.5
+             TCase{0, 150, 6, -1}, // -3 / 2
+             TCase{4, 100, 10, 3}, // above level 8 it grows: (4 + 2) / 2
+         }) {
+        SCOPED_TRACE(testing::Message() << c.P0 << ", " << c.P1 << ", level " << c.Level);
+        EXPECT_EQ(RevealRadius(c.P0, c.P1, c.Level), c.Radius);
+    }
 }
 
 // Sight that grows or narrows shows at once, not only when the group next moves.

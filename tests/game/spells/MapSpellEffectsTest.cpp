@@ -7,8 +7,10 @@
 #include "game/world/fog/Fog.h"
 #include "game/world/units/Rolls.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace MapSpellTests {
@@ -407,6 +409,87 @@ TEST(MapSpells, GroupSpellsChangeTheTargetGroupAsWorkedOut) {
             row.Before(units);
         CastMapSpell(*fresh.World->Scenario, *fresh.Caster, row.Spell, 5, 5);
         row.Check(units, *fresh.Caster);
+    }
+}
+
+// The bolts take their shares of attack and defence in whole hundreds before they
+// multiply: A = (P0 / 100) x attack 60 + (morale + 5) / 10 - 5, rolled around A;
+// d = (P1 / 100) x defence x (100 + bonus) / 100. The knight has 200 hit points, so
+// that every blow shows whole.
+TEST(MapSpells, BoltsStrikeWithWholeHundredsOfAttackAgainstDefence) {
+    struct TBolt {
+        int Spell;
+        std::vector<int16_t> Params;
+        int CasterMorale;
+        int Defence;
+        int Bonus;
+        int Attack;                              // A, before the roll
+        int Resistance;                          // d
+        std::function<void(const TUnit&)> Check; // on a hit
+    };
+    const std::vector<TBolt> bolts = {
+        // 1 x 60 + 4 against 1 x 40 x 125 / 100.
+        {40, {150, 199}, 90, 40, 25, 64, 50, {}},
+        // Morale 34: 39 / 10 - 5 = -2.
+        {40, {250, 101}, 34, 40, 0, 118, 40, {}},
+        {40, {150, 101}, 34, 40, 0, 58, 40, {}},
+        // No whole hundred of attack: 0 + 4 against 10, never a hit.
+        {40, {99, 100}, 90, 10, 0, 4, 10, {}},
+        // Morale 0: -5. No whole hundred of defence: nothing withstands the blow.
+        {40, {100, 99}, 0, 40, 50, 55, 0, {}},
+        // On a hit: DEFENCE - 6 x 50 % for 6 x 50 % + 1 turns.
+        {41,
+         {120, 150, 50, 1, 50},
+         90,
+         40,
+         0,
+         64,
+         40,
+         [](const TUnit& u) {
+             Delta(u, 41, 4, {{DEFENCE, -3}});
+         }},
+        // On a hit: ATTACK - 6 x 50 %, COUNTERATTACK - 6 x 34 % for 6 x 50 % + 2 turns.
+        {42,
+         {180, 101, 50, 34, 2, 50},
+         90,
+         30,
+         50,
+         64,
+         45,
+         [](const TUnit& u) {
+             Delta(u, 42, 5, {{ATTACK, -3}, {COUNTERATTACK, -2}});
+         }},
+    };
+    for (const TBolt& bolt : bolts) {
+        SCOPED_TRACE(testing::Message() << "spell " << bolt.Spell << ", P0 " << bolt.Params[0]
+                                        << ", P1 " << bolt.Params[1]);
+        TMapSpellWorld fresh;
+        fresh.Caster->Own.Morale() = int16_t(bolt.CasterMorale);
+        fresh.Caster->RecalculateStats(true);
+        Data2::TSpellPrototype& spell = fresh.AddSpell(bolt.Spell, {});
+        for (size_t k = 0; k < bolt.Params.size(); ++k)
+            spell.Params[k] = bolt.Params[k];
+        TGroup* target = fresh.World->AddGroup(Blue, 5, 5);
+        TUnit* knight = fresh.AddUnit(target, Knight);
+        for (const auto& [stat, value] : {std::pair{DEFENCE, bolt.Defence}, {HITPOINTS, 200}}) {
+            TestSupport::SetStat(knight->Own, stat, int16_t(value));
+            knight->Own.Value(stat) = int16_t(value);
+        }
+        knight->RecalculateStats(true);
+        knight->DefenceBonus = bolt.Bonus;
+        // The roll itself is the generator's: the bolt's one draw on the game's state.
+        Base::TRandomSeed state = Base::RandomSeed;
+        const int blow = RollValue(state, bolt.Attack) - bolt.Resistance;
+
+        const TMapSpellOutcome outcome =
+            CastMapSpell(*fresh.World->Scenario, *fresh.Caster, bolt.Spell, 5, 5);
+        EXPECT_EQ(outcome.Affected, blow > 0);
+        ASSERT_LT(blow, 200);
+        EXPECT_EQ(HP(knight), 200 - std::max(blow, 0));
+        if (blow > 0 && bolt.Check)
+            bolt.Check(*knight);
+        if (blow <= 0)
+            NoEffect(*knight, bolt.Spell);
     }
 }
 
