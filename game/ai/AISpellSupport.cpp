@@ -73,8 +73,10 @@ bool TAIHandler::AttackGroup(TGroup& caster, TGroup& target) {
     auto foe = [&] { return Scenario.FindGroupByID(targetID); };
     int x = target.TMapObject::CellX();
     int y = target.TMapObject::CellY();
-    // Area spells only where enough foes stand together and no friend is hit.
-    bool cast = FindAreaCenter(x, y, 2) && CastAreaAttack(caster, x, y);
+    // Aimed at the best centre around the target, or at the target itself when no
+    // centre holds enough foes and no friend; the stop rule then ends after one cast.
+    FindAreaCenter(x, y, 2);
+    bool cast = CastAreaAttack(caster, x, y);
     if (!cast && foe() && RandomFraction() < 0.5)
         cast = CastSingleAndDirect(caster, nullptr, *foe());
     if (!cast && foe())

@@ -216,9 +216,9 @@ bool TAIHandler::CastAreaAttack(TGroup& caster, int x, int y) {
 }
 
 bool TAIHandler::CastPair16(TGroup& caster, TGroup& target) {
-    // Nothing is cast on a group that sees too little for it to matter.
+    // A group that sees too little for it to matter counts as dealt with.
     if (target.HighestSight() < 2)
-        return false;
+        return true;
     return CastOnGroup(caster, target, Pair16, 0.01, {});
 }
 
