@@ -1,9 +1,11 @@
 #include "tests/game/spells/BattleFixture.h"
 
 #include "game/world/data/LoadedGlobalData.h"
+#include "game/world/units/Rolls.h"
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,421 @@ INSTANTIATE_TEST_SUITE_P(
         TEffectCase{117, 46, 10, 10, 20, 10, 10},  // points halved; damage L x 200 % + 4
         TEffectCase{119, 54, 20, 10, 18, 9, 10},   // 9/10 of attack, counter, hit points
         TEffectCase{123, 0, 20, 10, 20, 10, 10})); // every hit point gone
+
+// The units a spell changed, and the game's random state before the cast.
+struct TSpellSight {
+    TUnit& Caster; // slot 0, level 5 (L): 100 hit points, 30 mana, 20 action points
+    TUnit& Target; // slot 3, level 1: 60 of 100 hit points, 10 of 30 mana, morale 50
+    TUnit& Other;  // slot 4, untouched
+    Base::TRandomSeed State;
+};
+
+// random(n) of the cast's first draw.
+int FirstRandom(const TSpellSight& s, uint32_t n) {
+    Base::TRandomSeed state = s.State;
+    return int(Base::NextRandom(state) % n);
+}
+
+// The rolled value of the cast's first draws.
+int FirstRoll(const TSpellSight& s, int32_t v) {
+    Base::TRandomSeed state = s.State;
+    return RollValue(state, v);
+}
+
+int Value(const TUnit& unit, TUnitStat stat) {
+    return unit.Effective.Value(stat);
+}
+
+const TAfterEffect* EffectOf(const TUnit& unit, int kind) {
+    for (const TAfterEffect* effect : unit.Effects)
+        if (effect->Kind == kind)
+            return effect;
+    return nullptr;
+}
+
+struct TValueCase {
+    int Spell;
+    std::vector<int16_t> Params; // from P1; none: the sample spell's
+    int Target;
+    std::function<void(TSpellSight&)> Before;
+    std::function<void(const TSpellSight&)> Check;
+};
+
+void PrintTo(const TValueCase& c, std::ostream* out) {
+    *out << "spell " << c.Spell;
+}
+
+class SpellValues : public BattleSpell, public ::testing::WithParamInterface<TValueCase> {};
+
+// Worked out from the rules with the caster at level 5 (L) against the plain fighter
+// (attack 20, counterattack 10, defence 10), from the sample parameters or those given.
+TEST_P(SpellValues, ChangeTheUnitsAsWorkedOut) {
+    const TValueCase& c = GetParam();
+    for (size_t k = 0; k < c.Params.size(); ++k)
+        Spell(c.Spell).Params[k] = c.Params[k];
+    Unit(3).AddHitPoints(-40);
+    Unit(3).AddMana(-20);
+    TSpellSight sight{Unit(0), Unit(3), Unit(4), {}};
+    if (c.Before)
+        c.Before(sight);
+    sight.State = Base::RandomSeed;
+    Cast(c.Spell, c.Target);
+    c.Check(sight);
+}
+
+const auto Wounded = [](TSpellSight& s) { s.Caster.AddHitPoints(-40); };
+const auto Tired = [](TSpellSight& s) { s.Target.AddActionPoints(-10); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpellValues,
+    ::testing::Values(
+        // Attack + (5 x 50 % + 2); morale + 5 x 300 %.
+        TValueCase{67,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, ATTACK), 24);
+                       EXPECT_EQ(s.Target.Effective.Morale(), 65);
+                   }},
+        // Action points, value and base, + (5 x 100 % + 6) for one turn.
+        TValueCase{68,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, ACTIONPOINTS), 31);
+                       EXPECT_EQ(s.Target.Effective.Base(ACTIONPOINTS), 31);
+                       EXPECT_EQ(EffectOf(s.Target, 68)->Duration, 1);
+                   }},
+        TValueCase{71,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) { EXPECT_EQ(s.Target.Effective.Morale(), 65); }},
+        // (8 - 5) x 20 x 10 % - 20 = -14.
+        TValueCase{72,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) { EXPECT_EQ(Value(s.Target, ACTIONPOINTS), 6); }},
+        // The living are spared: no roll, no change.
+        TValueCase{74,
+                   {100, 100, 5, 7},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60);
+                       EXPECT_EQ(Value(s.Caster, MANA), 30);
+                   }},
+        // The undead: 5 x 100 % rolled against level 1 x 100 %; hit points + 5 of
+        // damage, the caster's mana becomes 7.
+        TValueCase{74,
+                   {100, 100, 5, 7},
+                   3,
+                   [](TSpellSight& s) { s.Target.CreatureType = 4; },
+                   [](const TSpellSight& s) {
+                       Base::TRandomSeed roll = s.State;
+                       ASSERT_TRUE(RolledContest(roll, 5, 1));
+                       EXPECT_TRUE(s.Target.IsDead());
+                       EXPECT_EQ(Value(s.Caster, MANA), 7);
+                   }},
+        TValueCase{75,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_TRUE(s.Target.IsImmuneToSpell(65));
+                       EXPECT_EQ(Value(s.Target, DEFENCE), 10);
+                   }},
+        // The living: random(5 x 200 %) + 5.
+        TValueCase{77,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60 - (FirstRandom(s, 10) + 5));
+                   }},
+        // The undead: random(5 x 300 %) + 8.
+        TValueCase{77,
+                   {},
+                   3,
+                   [](TSpellSight& s) { s.Target.CreatureType = 4; },
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60 - (FirstRandom(s, 15) + 8));
+                   }},
+        // random(5 x 200 %) + 5 x 100 % + 6; defence - 5 x 50 %.
+        TValueCase{81,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60 - (FirstRandom(s, 10) + 11));
+                       EXPECT_EQ(Value(s.Target, DEFENCE), 8);
+                   }},
+        // 5 x 1200 % - 10 x 50 % = 55; defence to 70 %, action points to 50 %.
+        TValueCase{82,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 5);
+                       EXPECT_EQ(Value(s.Target, DEFENCE), 7);
+                       EXPECT_EQ(Value(s.Target, ACTIONPOINTS), 10);
+                   }},
+        // Defence 10 x 700 % = 70 outweighs 5 x 1200 %: no damage.
+        TValueCase{82,
+                   {1200, 700, 70, 50},
+                   3,
+                   {},
+                   [](const TSpellSight& s) { EXPECT_EQ(Value(s.Target, HITPOINTS), 60); }},
+        // random(5 x 200 %) + 5 x 100 % + 4; counterattack - 5 x 50 %.
+        TValueCase{83,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60 - (FirstRandom(s, 10) + 9));
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 8);
+                   }},
+        // 5 x 300 % = 15 drained to the wounded caster; morale - 5 x 100 %; attack and
+        // counterattack - 5 x 50 %.
+        TValueCase{84,
+                   {},
+                   3,
+                   Wounded,
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 45);
+                       EXPECT_EQ(Value(s.Caster, HITPOINTS), 75);
+                       EXPECT_EQ(s.Target.Effective.Morale(), 45);
+                       EXPECT_EQ(Value(s.Target, ATTACK), 18);
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 8);
+                   }},
+        // Defence + (5 x 30 % + 3); attack and counterattack - (5 x 40 % + 1).
+        TValueCase{90,
+                   {3, 30, 1, 40},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, DEFENCE), 14);
+                       EXPECT_EQ(Value(s.Target, ATTACK), 17);
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 7);
+                   }},
+        // Morale - 5 x 200 %; attack - (5 x 20 % + 1), counterattack - (5 x 60 % + 1);
+        // action points + 5 x 40 % (spent ones: a pool stays within its maximum).
+        TValueCase{91,
+                   {200, 1, 20, 1, 60, 40},
+                   3,
+                   Tired,
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(s.Target.Effective.Morale(), 40);
+                       EXPECT_EQ(Value(s.Target, ATTACK), 18);
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 6);
+                       EXPECT_EQ(Value(s.Target, ACTIONPOINTS), 12);
+                   }},
+        // k1 = 5 x 40 % = 2, k2 = 5 x 20 % = 1: attack (9 - 2) x 20 x 10 %, counterattack
+        // (9 - 2) x 10 x 10 %; damage 60 - (9 - 1) x 60 x 10 %.
+        TValueCase{92,
+                   {100, 100, 9, 40, 20, 10},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, ATTACK), 14);
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 7);
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 48);
+                   }},
+        // Action points - 5 x 100 %; damage 5 x 400 %; counterattack - 5 x 50 %.
+        TValueCase{93,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, ACTIONPOINTS), 15);
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 40);
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 8);
+                   }},
+        // Morale 50 against 30: the target takes (1 x 100 %) x 20 x 20 %.
+        TValueCase{95,
+                   {},
+                   3,
+                   [](TSpellSight& s) { s.Target.ChangeMorale(-20); },
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 56);
+                       EXPECT_EQ(Value(s.Caster, HITPOINTS), 100);
+                   }},
+        // Morale 50 against 80: the caster takes (5 x 100 %) x 30 x 20 %.
+        TValueCase{95,
+                   {},
+                   3,
+                   [](TSpellSight& s) { s.Target.ChangeMorale(30); },
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60);
+                       EXPECT_EQ(Value(s.Caster, HITPOINTS), 70);
+                   }},
+        // The caster's 20 action points: hit points + 20 x 50 %, mana + 20 x 25 %,
+        // its own action points := 3.
+        TValueCase{96,
+                   {50, 25, 3},
+                   0,
+                   [](TSpellSight& s) {
+                       s.Caster.AddHitPoints(-40);
+                       s.Caster.AddMana(-20);
+                   },
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Caster, HITPOINTS), 70);
+                       EXPECT_EQ(Value(s.Caster, MANA), 15);
+                       EXPECT_EQ(Value(s.Caster, ACTIONPOINTS), 3);
+                   }},
+        TValueCase{100,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_TRUE(s.Target.HasEffect(ekAttacksSelf));
+                       EXPECT_EQ(Value(s.Target, ATTACK), 20);
+                   }},
+        // Morale + (the caster's 50 - 40).
+        TValueCase{101,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) { EXPECT_EQ(s.Target.Effective.Morale(), 60); }},
+        // Action points, value and base, + (5 x 50 % + 4), for the battle.
+        TValueCase{102,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, ACTIONPOINTS), 26);
+                       EXPECT_EQ(s.Target.Effective.Base(ACTIONPOINTS), 26);
+                       EXPECT_EQ(EffectOf(s.Target, 102)->Duration, 0);
+                   }},
+        // Attack + 3, counterattack + 3, action points + 4; hit points to 90 %, morale
+        // to 150 %.
+        TValueCase{103,
+                   {},
+                   3,
+                   Tired,
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, ATTACK), 23);
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 13);
+                       EXPECT_EQ(Value(s.Target, ACTIONPOINTS), 14);
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 54);
+                       EXPECT_EQ(s.Target.Effective.Morale(), 75);
+                   }},
+        // Whole hundreds first: 3 x 20 + (55 / 10 - 5) rolled, against 1 x 10 x 150 %.
+        TValueCase{104,
+                   {399, 199},
+                   3,
+                   [](TSpellSight& s) { s.Target.DefenceBonus = 50; },
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60 - (FirstRoll(s, 60) - 15));
+                   }},
+        // 2 x 20 rolled against 10; on a hit defence - 5 x 50 %.
+        TValueCase{105,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60 - (FirstRoll(s, 40) - 10));
+                       EXPECT_EQ(Value(s.Target, DEFENCE), 8);
+                   }},
+        // No whole hundred of attack: 0 + 0 rolled never passes defence 10.
+        TValueCase{105,
+                   {99, 100, 50},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60);
+                       EXPECT_EQ(Value(s.Target, DEFENCE), 10);
+                   }},
+        // On a hit attack (9 - 5 x 50 %) x 20 / 10, counterattack (9 - 2) x 10 / 10.
+        TValueCase{106,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60 - (FirstRoll(s, 40) - 10));
+                       EXPECT_EQ(Value(s.Target, ATTACK), 14);
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 7);
+                   }},
+        // Everyone but the caster stops; the caster's mana is gone.
+        TValueCase{108,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, ACTIONPOINTS), 0);
+                       EXPECT_EQ(Value(s.Other, ACTIONPOINTS), 0);
+                       EXPECT_EQ(Value(s.Caster, ACTIONPOINTS), 20);
+                       EXPECT_EQ(Value(s.Caster, MANA), 0);
+                   }},
+        TValueCase{110,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(s.Target.Effective.Morale(), 60);
+                       EXPECT_EQ(Value(s.Target, ATTACK), 21);
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 11);
+                   }},
+        TValueCase{111,
+                   {10, 3, 3, 2, 7},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(s.Target.Effective.Morale(), 40);
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 53);
+                       EXPECT_EQ(Value(s.Target, ATTACK), 23);
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 13);
+                       EXPECT_EQ(Value(s.Target, DEFENCE), 12);
+                   }},
+        TValueCase{113,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_NE(EffectOf(s.Target, 113), nullptr);
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60);
+                   }},
+        // The target's own values back at its level's: full hit points and mana.
+        TValueCase{114,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 100);
+                       EXPECT_EQ(Value(s.Target, MANA), 30);
+                       EXPECT_EQ(Value(s.Caster, MANA), 0);
+                   }},
+        // + 5 x 500 %.
+        TValueCase{118,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) { EXPECT_EQ(Value(s.Target, HITPOINTS), 85); }},
+        TValueCase{120,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60);
+                       EXPECT_EQ(s.Target.Effects.Count(), 0);
+                   }},
+        // random(5 x 200 %) + 5 x 100 % + 4; attack and counterattack - 5 x 25 %.
+        TValueCase{121,
+                   {},
+                   3,
+                   {},
+                   [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60 - (FirstRandom(s, 10) + 9));
+                       EXPECT_EQ(Value(s.Target, ATTACK), 19);
+                       EXPECT_EQ(Value(s.Target, COUNTERATTACK), 9);
+                   }},
+        // random(5 x 150 %) + 5 x 150 % + 4.
+        TValueCase{124, {}, 3, {}, [](const TSpellSight& s) {
+                       EXPECT_EQ(Value(s.Target, HITPOINTS), 60 - (FirstRandom(s, 7) + 11));
+                   }}));
 
 TEST_F(BattleSpell, ADivisorOfZeroLeavesTheActionPointsAlone) {
     Spell(116).Params[2] = 10; // L x 10 % = 0 at level 5
