@@ -193,10 +193,9 @@ TSprite* TSpriteList::FindSprite(uint32_t id) const {
 }
 
 TSprite* TSpriteList::FindSpriteChecked(uint32_t id) const {
-    TSprite* sprite = FindSprite(id);
-    if (!sprite && id != 0)
+    if (id != 0 && IndexOf(id) < 0)
         RaiseNotFound(id);
-    return sprite;
+    return FindSprite(id);
 }
 
 void TSpriteList::ReleaseSurfaces() {

@@ -63,7 +63,9 @@ public:
     void TryPreloadSprite(uint32_t id);
     void PreloadSprite(uint32_t id);
     void PreloadAll();
+    // The loaded sprite, or null (ID 0, not loaded yet): no reference, no loading.
     TSprite* FindSprite(uint32_t id) const;
+    // The same, but an ID the directory lacks raises "Sprite with given ID not found (%d).".
     TSprite* FindSpriteChecked(uint32_t id) const;
 
     // Surface-only sprites around display changes and loss: released, then read

@@ -121,8 +121,12 @@ TEST(SpriteList, SpritesAreSharedByReferenceAndPreloaded) {
     EXPECT_EQ(library->FindSpriteChecked(8), kept);
     EXPECT_EQ(ErrorOf([&] { library->PreloadSprite(3); }), "Sprite with given ID not found (3).");
     library->TryPreloadSprite(3);
-    EXPECT_EQ(ErrorOf([&] { library->FindSpriteChecked(4); }),
-              "Sprite with given ID not found (4).");
+    // Known but not loaded: nothing to find, and looking loads nothing.
+    EXPECT_EQ(library->FindSpriteChecked(4), nullptr);
+    EXPECT_EQ(library->FindSprite(4), nullptr);
+    EXPECT_EQ(library->FindSpriteChecked(0), nullptr);
+    EXPECT_EQ(ErrorOf([&] { library->FindSpriteChecked(5); }),
+              "Sprite with given ID not found (5).");
     library->PreloadAll();
     EXPECT_NE(library->FindSprite(4), nullptr);
     library->Clear();
