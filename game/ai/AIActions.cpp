@@ -10,6 +10,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace AIHandler {
@@ -62,7 +63,9 @@ int32_t TAIHandler::PostMove(int x, int y, uint8_t p7, int32_t p5, const TMapObj
     move.Approach = p3;
     move.ToGroup = toGroup;
     move.IntoLocation = intoLocation;
-    move.Reserve = p5;
+    // Keeping back more than the group has walks no step, as keeping back all of it does.
+    const TGroup* group = Player.GetActiveGroup();
+    move.Reserve = group ? std::max(0, std::min(p5, std::max(0, group->LowestActionPoints()))) : p5;
     move.TargetID = object ? object->ID : 0;
     move.Refill = p7;
     // Read before the move: a fight at its end may free the object.

@@ -41,6 +41,9 @@ public:
     // A side is choosing and no answer waits to be played: the moment a side's
     // commands are taken.
     virtual bool AwaitsSideCommands() const = 0;
+    // The index of the player owning the side whose commands are awaited; 0xFF for an
+    // ownerless side or when none is awaited.
+    virtual uint8_t AwaitedSideOwner() const = 0;
     // The connection is lost: a fight on screen ends where it stands, so that the game
     // can close (a background fight stops waiting by itself).
     virtual void Abandon() = 0;

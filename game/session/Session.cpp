@@ -41,6 +41,30 @@ int32_t TSession::TakeDueWinner() {
     return winner;
 }
 
+TAnswerPrompt TSession::CurrentPrompt() const {
+    TAnswerPrompt prompt;
+    const TFightScreen& fights = FightRunner();
+    if (fights.Fighting()) {
+        prompt.Kind = TAnswerKind::Fight;
+        // A side nobody plays is answered by the rules at once, with no action.
+        if (fights.AwaitsSideCommands() && fights.AwaitedSideOwner() != NoOwner) {
+            prompt.Kind = TAnswerKind::FightSide;
+            prompt.Player = fights.AwaitedSideOwner();
+        }
+    } else if (PageWaiting()) {
+        prompt.Kind = TAnswerKind::Page;
+        prompt.Choices = uint16_t(FPage->Choices);
+    } else if (FTalking > 0) {
+        prompt.Kind = TAnswerKind::Talk;
+    }
+    return prompt;
+}
+
+void TSession::PublishPrompt() {
+    if (!FClosed)
+        FScenario.PublishPrompt(CurrentPrompt());
+}
+
 bool TSession::ExecuteAction() {
     if (FClosed)
         return false;
@@ -48,6 +72,8 @@ bool TSession::ExecuteAction() {
     TPlayer* player = scenario.PlayerAt(scenario.CurrentPlayerIndex);
     if (!player || player != scenario.CurrentPlayer)
         return false;
+    // The peers' readers learn from it which of their messages may be numbered.
+    scenario.PublishPrompt(CurrentPrompt());
     // A peer's commands can arrive before this machine's fight has come to that side's
     // choice (its walk to the enemy still under way, or the other side's answer not yet
     // played): they wait in place, as nothing would ever send them again.
@@ -55,16 +81,14 @@ bool TSession::ExecuteAction() {
         !FightRunner().AwaitsSideCommands())
         return false;
     // Takes the pending action; one that fails the shared checks comes back empty, its
-    // poster answered with the refusal.
+    // poster answered with the refusal unless a fight or a page holds the game: then
+    // only its own answers pass, and a refusal releases nobody's wait.
     const TPlayerAction action = scenario.TakeCurrentAction();
     if (action.Code == acNone || action.Code > LastActionCode)
         return false;
-    // While a conversation plays only its answers are taken: anything else is dropped,
-    // on every machine alike, and the page stays answerable. No result is set: the
-    // player's poster still waits for the report the conversation runs in.
-    if (FTalking > 0 && action.Code != acConversationChoice)
-        return false;
     Execute(*player, action);
+    if (!FClosed)
+        scenario.PublishPrompt(CurrentPrompt());
     return true;
 }
 

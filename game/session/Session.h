@@ -7,6 +7,7 @@
 
 #include "game/session/GameParams.h"
 #include "game/session/SessionScreens.h"
+#include "game/world/players/AnswerPrompt.h"
 #include "game/world/players/PlayerAction.h"
 #include "platform/classlib/AnsiString.h"
 
@@ -125,6 +126,11 @@ public:
 
     // The fight screen installed, or the session's own unseen fights.
     TFightScreen& FightRunner() const;
+    // What the game waits for now: a fight's side, a page's answer, or nothing but
+    // orders. Published on the scenario as every action is taken and once it has run.
+    GameData::TAnswerPrompt CurrentPrompt() const;
+    // Publishes it now (an owner that runs the executor only when something is pending).
+    void PublishPrompt();
     // A conversation's page waits for its answer.
     bool PageWaiting() const { return FPage && FPage->Answer == 0; }
     // The page waiting offers that answer (TalkPages.h).

@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "game/ai/AIHandler.h"
 #include "game/session/FightScreen.h"
+#include "game/session/NetworkEnd.h"
 #include "game/session/Session.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
@@ -107,6 +108,8 @@ TTickOutcome TSession::Update() {
     Screens().BeforeAction(*player);
     player->ClearSpottedFlags();
     FScenario.WatchConnection();
+    for (size_t left = FScenario.TakeDepartedSpectators().size(); left > 0; --left)
+        Screens().ShowMessage(SpectatorLeftMessage);
     outcome = ExecuteNext();
     // A game closed under the action has nothing more to do here.
     if (outcome.GameOver || FClosed)

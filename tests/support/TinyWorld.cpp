@@ -173,8 +173,11 @@ TTestExecutor::TTestExecutor(TScenario& scenario) : Scenario(scenario), Session(
 
 bool TTestExecutor::Step() {
     TPlayer* player = Scenario.CurrentPlayer;
-    if (!player || !player->HasPendingAction())
+    // The session says at every update what it waits for, as in the game's loop.
+    if (!player || !player->HasPendingAction()) {
+        Session.PublishPrompt();
         return false;
+    }
     const uint32_t code = player->PendingAction().Code;
     const bool sessionOnly = code == acEndTurn || code == acSelectObject || code == acReport;
     if (!OtherAction || sessionOnly)

@@ -3,6 +3,7 @@
 // machine whose state went its own way is found on both, ends both games and tells
 // both players; so does a lost connection or a malformed digest.
 #include "engine/app/DPFrame.h"
+#include "game/session/NetworkEnd.h"
 #include "game/world/scenario/StateDigest.h"
 #include "platform/net/DirectPlayInProcess.h"
 #include "platform/win32/Desktop.h"
@@ -48,6 +49,9 @@ protected:
             };
             Networks[i] = std::move(network);
         }
+        // Each machine here plays every side and speaks to the other for all of them.
+        for (int i = 0; i < 2; ++i)
+            Peers[i]->Scenario().NetworkPlayers.fill(Peers[1 - i]->Scenario().LocalPlayerID);
     }
     void TearDown() override {
         for (auto& peer : Peers)
@@ -62,7 +66,7 @@ protected:
         std::vector<uint8_t> bytes;
         while (Networks[i]->Receive(from, Peers[i]->Scenario().LocalPlayerID,
                                     Win32::DPRECEIVE_TOPLAYER, bytes))
-            if (from != Win32::DPID_SYSMSG && TakeDigestMessage(Peers[i]->Scenario(), bytes))
+            if (from != Win32::DPID_SYSMSG && TakeDigestMessage(Peers[i]->Scenario(), bytes, from))
                 ++digests;
         return digests;
     }
@@ -121,6 +125,11 @@ TEST_F(LockstepDigest, PeersInStepAgreeAndADepartureIsFoundOnBothAndEndsBothGame
         EXPECT_TRUE(Told[i].empty());
     }
 
+    // Each will name the other machine's side.
+    ClassLib::AnsiString other[2];
+    for (int i = 0; i < 2; ++i)
+        other[i] =
+            GameSession::PeerName(Peers[i]->Scenario(), Peers[1 - i]->Scenario().LocalPlayerID);
     // The east's machine goes its own way: its west has more gold.
     Peers[1]->Scenario().Players[1]->Gold += 50;
     ExecuteOnBoth(MakeAction(acEndTurn));
@@ -132,7 +141,10 @@ TEST_F(LockstepDigest, PeersInStepAgreeAndADepartureIsFoundOnBothAndEndsBothGame
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(Peers[i]->Game().Scenario, nullptr) << i;
         EXPECT_EQ(MenusOpened[i], 1) << i;
-        EXPECT_EQ(Told[i], std::vector<ClassLib::AnsiString>{Main::OutOfStepMessage}) << i;
+        EXPECT_EQ(Told[i], std::vector<ClassLib::AnsiString>{ClassLib::Format(
+                               "This game is no longer in step with %s's game; it has ended.",
+                               other[i].c_str())})
+            << i;
     }
 }
 
@@ -147,11 +159,16 @@ TEST_F(LockstepDigest, ALostConnectionOrAMalformedDigestEndsTheGameAndSaysWhy) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(delivered, 1);
-    ASSERT_TRUE(Peers[1]->Scenario().OutOfStep);
+    ASSERT_TRUE(Peers[1]->Scenario().ConnectionLost);
+    const ClassLib::AnsiString west =
+        GameSession::PeerName(Peers[1]->Scenario(), Peers[0]->Scenario().LocalPlayerID);
+    EXPECT_NE(west, "A spectator");
     Peers[0]->Scenario().ConnectionLost = 1;
     TickBoth();
     EXPECT_EQ(Told[0], std::vector<ClassLib::AnsiString>{Main::ConnectionLostMessage});
-    EXPECT_EQ(Told[1], std::vector<ClassLib::AnsiString>{Main::OutOfStepMessage});
+    EXPECT_EQ(Told[1],
+              std::vector<ClassLib::AnsiString>{ClassLib::Format(
+                  "%s's game sent what this game cannot read; the game has ended.", west.c_str())});
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(Peers[i]->Game().Scenario, nullptr) << i;
         EXPECT_EQ(MenusOpened[i], 1) << i;

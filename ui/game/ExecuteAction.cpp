@@ -1,5 +1,6 @@
 // The game's side of the executor: a game that has lost its peers closes; every other
 // action is the session's to check and execute, at most one per update tick.
+#include "game/session/NetworkEnd.h"
 #include "game/world/scenario/Scenario.h"
 #include "ui/game/Game.h"
 #include "ui/game/TalkDialog.h"
@@ -57,11 +58,12 @@ void TGame::ExecuteAction() {
 }
 
 void TGame::CloseForLostConnection() {
-    const bool outOfStep = Scenario && Scenario->OutOfStep != 0;
+    const ClassLib::AnsiString why = Scenario ? GameSession::GameEndMessage(*Scenario)
+                                              : ClassLib::AnsiString(ConnectionLostMessage);
     Deactivate();
     CloseGame();
     OpenMainMenu(mpMain);
-    TellPlayer(outOfStep ? OutOfStepMessage : ConnectionLostMessage);
+    TellPlayer(why);
 }
 
 void TGame::ClosePage() {

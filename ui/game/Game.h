@@ -5,6 +5,7 @@
 
 #include "engine/graphics/BlendedTiles.h"
 #include "game/session/FightScreen.h"
+#include "game/session/NetworkEnd.h"
 #include "game/session/Session.h"
 #include "game/session/TownScreen.h"
 #include "game/world/scenario/Transfer.h"
@@ -91,10 +92,8 @@ struct TScreenOpeners {
 };
 
 // Why a network game ended, told once it has closed.
-inline constexpr const char* ConnectionLostMessage =
-    "The connection to the other players was lost.";
-inline constexpr const char* OutOfStepMessage =
-    "This game is no longer in step with the other players' games; it has ended.";
+using GameSession::ConnectionLostMessage;
+using GameSession::OutOfStepMessage;
 
 class TGame : public TGameView, private GameSession::TSessionScreens {
 public:

@@ -4,14 +4,13 @@
 
 #include "engine/widgets/DXWindowSystem.h"
 
-#include "engine/app/DPFrame.h"
 #include "engine/widgets/DXButton.h"
 #include "game/world/data/MainData.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/PeerAnswers.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/scenario/StateDigest.h"
 #include "game/world/units/Unit.h"
 #include "platform/classlib/Exception.h"
 #include "platform/win32/VirtualKeys.h"
@@ -23,7 +22,7 @@
 #include "ui/game/WaitingCaption.h"
 #include "ui/widgets/WidgetArt.h"
 
-#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace Main {
@@ -53,12 +52,13 @@ TPlayer* PlayerOnTurn(const TGame& game) {
 // False when nothing could be posted now: no player on turn, or its slot still holds
 // an action (an earlier answer not yet carried out, or a peer's action its replay
 // posted meanwhile); the caller tries again on a later tick.
-bool PostAsPlayerOnTurn(const TGame& game, bool send, const TPlayerAction& action) {
+bool PostAsPlayerOnTurn(const TGame& game, bool send, const TPlayerAction& action,
+                        uint32_t sender = GameData::LocalSender) {
     TPlayer* player = PlayerOnTurn(game);
     if (!player || player->HasPendingAction())
         return false;
     try {
-        player->PostAction(send, action);
+        player->PostAction(send, action, sender);
     } catch (const ClassLib::Exception&) {
         // A worker filled the slot between the test and the post.
         return false;
@@ -75,11 +75,6 @@ void ShowButton(DXWin::TDXButton* button, bool shown) {
 
 bool Usable(const DXWin::TDXButton* button) {
     return button && button->Visible() && button->Enabled();
-}
-
-bool EndsConnection(uint32_t systemMessage) {
-    return systemMessage == Win32::DPSYS_DESTROYPLAYERORGROUP ||
-           systemMessage == Win32::DPSYS_SESSIONLOST || systemMessage == Win32::DPSYS_HOST;
 }
 
 } // namespace
@@ -265,51 +260,24 @@ int TFightDialog::SlotAt(int x, int y) const {
 
 void TFightDialog::PollNetwork() {
     GameData::TScenario* scenario = FGame.Scenario.get();
-    if (!scenario || !scenario->Network)
+    const TPlayer* onTurn = PlayerOnTurn(FGame);
+    // Read only at the prompt, with nothing waiting to be taken: what a message answers
+    // is known only then, and it stays queued meanwhile.
+    const std::optional<uint32_t> next = onTurn ? onTurn->NumberWhenIdle() : std::nullopt;
+    if (!scenario || !scenario->Network || !Fight.AwaitsSideCommands() || !next)
         return;
     // Every command posted takes a number: a new number is a new wait.
-    if (const uint32_t counter = scenario->ActionCounter.load(); counter != PeerWaitCounter) {
-        PeerWaitCounter = counter;
+    if (*next != PeerWaitCounter) {
+        PeerWaitCounter = *next;
         PeerWaitTicks = 0;
     } else if (++PeerWaitTicks >= GameData::RemoteSilenceLimitTicks) {
-        scenario->ConnectionLost = 1;
+        scenario->EndNetworkGame(GameData::TGameEnd::Silent,
+                                 scenario->HolderOf(scenario->PlayerAt(Fight.AwaitedSideOwner())));
         return;
     }
-    Win32::DPID from = 0;
-    std::vector<uint8_t> bytes;
-    if (!scenario->Network->Receive(from, scenario->LocalPlayerID, Win32::DPRECEIVE_TOPLAYER,
-                                    bytes))
-        return;
-    if (from == Win32::DPID_SYSMSG) {
-        uint32_t type = 0;
-        if (bytes.size() >= sizeof(type))
-            std::memcpy(&type, bytes.data(), sizeof(type));
-        if (EndsConnection(type))
-            scenario->ConnectionLost = 1;
-        return;
-    }
-    // A peer's end-of-turn digest may arrive while a fight waits for commands.
-    if (from != scenario->LocalPlayerID && GameData::TakeDigestMessage(*scenario, bytes))
-        return;
-    // Anything but the well-formed fight commands of the machine holding the side whose
-    // commands are due, numbered as this machine expects the next action, is no answer
-    // to this prompt; that machine's alive message says its person is still choosing.
-    const TGroup* side = Phase == fpAttackerCommands ? Fight.Attacker() : Fight.Defender();
-    if (!scenario->MayActFor(from, side ? side->GetOwner() : nullptr))
-        return;
-    if (GameData::IsAliveMessage(bytes)) {
+    // The side's machine's alive message says its person is still choosing.
+    if (GameData::ReadPeerAnswer(*scenario, Fight.AwaitedSideOwner()) == GameData::TPeerRead::Alive)
         PeerWaitTicks = 0;
-        return;
-    }
-    GameData::TActionMessage message;
-    if (bytes.size() != sizeof(message))
-        return;
-    std::memcpy(&message, bytes.data(), sizeof(message));
-    if (message.Size != sizeof(message) || message.Type != GameData::ActionMessageType ||
-        message.Sequence != scenario->ActionCounter.load() ||
-        message.Action.Code != GameData::acFightCommands)
-        return;
-    PostAsPlayerOnTurn(FGame, false, message.Action);
 }
 
 void TFightDialog::MouseDown(int button, DXWin::TShiftState shift, int x, int y) {

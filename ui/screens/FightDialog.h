@@ -109,6 +109,7 @@ public:
     void PaintBackdrop() override;
     bool Fighting() const override;
     bool AwaitsSideCommands() const override;
+    uint8_t AwaitedSideOwner() const override { return Fight.AwaitedSideOwner(); }
     void Abandon() override;
 
     // Start and finish (FightStart.cpp).

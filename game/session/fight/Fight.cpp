@@ -40,11 +40,6 @@ bool TFight::Begin(TScenario& scenario, TGroup* attacker, TGroup* defender, TCit
     if (!attacker || !defender)
         return false;
     scenario.InBattle = 1;
-    uint8_t parties = 0;
-    for (const TGroup* group : {attacker, defender})
-        if (group->OwnerIndex < MaxPlayers)
-            parties = uint8_t(parties | 1u << group->OwnerIndex);
-    scenario.FightParties = parties;
     Battle.Reset();
     FScenario = &scenario;
     FAttacker = attacker;
@@ -122,6 +117,12 @@ bool TFight::SetSideCommands(uint32_t answer, const uint32_t* commands) {
 bool TFight::AwaitsSideCommands() const {
     return FAttacker && (Phase == fpAttackerCommands || Phase == fpDefenderCommands) &&
            Request == frNone;
+}
+
+uint8_t TFight::AwaitedSideOwner() const {
+    if (!AwaitsSideCommands())
+        return NoOwner;
+    return (Phase == fpAttackerCommands ? FAttacker : FDefender)->OwnerIndex;
 }
 
 TPlayerAction TFight::SideCommandsAction() const {
@@ -247,7 +248,6 @@ void TFight::Finish(bool scenarioAlive, const std::function<void()>& effectsEnde
 void TFight::Close(bool scenarioAlive) {
     if (scenarioAlive && FScenario) {
         FScenario->InBattle = 0;
-        FScenario->FightParties = 0;
     }
     if (FAttacker)
         Drop();

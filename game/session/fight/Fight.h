@@ -79,6 +79,9 @@ public:
     bool SetSideCommands(uint32_t answer, const uint32_t* commands);
     // A side is choosing and no answer waits to be played.
     bool AwaitsSideCommands() const;
+    // The index of the player owning the side choosing now; 0xFF for an ownerless side
+    // or when no side is choosing.
+    uint8_t AwaitedSideOwner() const;
     // The choosing side's records as an accepting fight-command action.
     GameData::TPlayerAction SideCommandsAction() const;
     // Posts that action as the player on turn's; false when nothing could be posted now

@@ -2,6 +2,8 @@
 
 #include "game/session/Session.h"
 #include "game/world/cities/City.h"
+#include "game/world/players/PeerAnswers.h"
+#include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <chrono>
@@ -72,6 +74,17 @@ bool THeadlessFights::GivenUp() const {
     return FSession.Closed() || scenario.ConnectionLost || scenario.OutOfStep;
 }
 
+void THeadlessFights::ReadPeers() {
+    // Where the player on turn is remote, its replay reads the peers' answers.
+    const TScenario& scenario = FSession.Scenario();
+    if (!scenario.IsNetworked() || !FFight.AwaitsSideCommands() || !scenario.CurrentPlayer ||
+        scenario.CurrentPlayer->Type == ptRemote)
+        return;
+    const bool attackers = FFight.Phase == fpAttackerCommands;
+    if (FFight.ChooserOf(attackers, false) == TSideChooser::Peer)
+        ReadPeerAnswer(FSession.Scenario(), FFight.AwaitedSideOwner());
+}
+
 bool THeadlessFights::WaitFor(const std::function<bool()>& ready) {
     for (;;) {
         if (GivenUp())
@@ -80,7 +93,13 @@ bool THeadlessFights::WaitFor(const std::function<bool()>& ready) {
             return true;
         if (FSession.Waiting)
             FSession.Waiting();
+        ReadPeers();
+        const TPlayer* onTurn = FSession.Scenario().CurrentPlayer;
+        const bool posted = onTurn && onTurn->HasPendingAction();
         if (FSession.ExecuteAction())
+            continue;
+        // A refused answer is no answer, and the side may still give one.
+        if (posted && !onTurn->HasPendingAction())
             continue;
         // Nothing executed: only a computer side's decision, made or under way, or a
         // peer can still answer.

@@ -26,8 +26,10 @@ public:
     void PaintBackdrop() override {}
     bool Fighting() const override { return FFight.Running(); }
     bool AwaitsSideCommands() const override { return FFight.AwaitsSideCommands(); }
+    uint8_t AwaitedSideOwner() const override { return FFight.AwaitedSideOwner(); }
     // The waits read the lost connection themselves.
     void Abandon() override {}
+    const TFight& Fight() const { return FFight; }
 
 private:
     // Executes the session's actions until ready holds; given up when the game closes,
@@ -35,6 +37,8 @@ private:
     // deciding, no peer, nothing the owner posts while it waits).
     bool WaitFor(const std::function<bool()>& ready) override;
     bool GivenUp() const;
+    // A peer's answer to the prompt, where this machine reads it itself.
+    void ReadPeers();
 
     TSession& FSession;
     TFight FFight;

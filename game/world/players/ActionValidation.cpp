@@ -2,6 +2,7 @@
 
 #include "game/world/cities/City.h"
 #include "game/world/cities/Location.h"
+#include "game/world/cities/Merchants.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapGeometry.h"
 #include "game/world/players/ActionRecords.h"
@@ -61,15 +62,6 @@ bool HasBuilding(const TCity& city, uint32_t building) {
     const TMerchant* merchants[] = {&city.Innkeeper, &city.Mage,    &city.BattleMaster,
                                     &city.Herbalist, &city.Custom1, &city.Custom2};
     return building <= TVisitMerchantAction::LastBuilding && merchants[building]->Enabled != 0;
-}
-
-// The talk driver shows a conversation meant for the player and waits for its answer.
-bool AwaitsAnswer(const TScenario& scenario, const TPlayer& player) {
-    const int index = scenario.IndexOfPlayer(&player);
-    for (const TScenarioConversation* conversation : scenario.Conversations)
-        if (conversation->Running && conversation->IsTargetPlayer(index))
-            return true;
-    return false;
 }
 
 bool OwnsGroup(const TScenario& scenario, const TPlayer& player, const TGroup* group) {
@@ -158,7 +150,11 @@ bool IsValidMove(const TScenario& scenario, const TPlayer& player, const TMoveGr
     const TGroup* group = player.GetActiveGroup();
     // An engaged group takes no order and would never answer.
     if (!OwnsGroup(scenario, player, group) || group->IsEngaged() ||
-        !IsCell(scenario, move.CellX, move.CellY))
+        !IsCell(scenario, move.CellX, move.CellY) || move.Approach > TMoveGroupAction::TalkMode)
+        return false;
+    // The points kept back come out of the group's own: fewer than none would walk a
+    // group with no points, more than it has could not be paid.
+    if (move.Reserve < 0 || move.Reserve > std::max(0, group->LowestActionPoints()))
         return false;
     if (move.ToGroup || move.Approach != 0) {
         const TGroup* target = scenario.FindGroupByID(move.TargetID);
@@ -193,6 +189,27 @@ bool IsValidCast(const TScenario& scenario, const TPlayer& player, const TCastSp
 bool IsSelectable(const TScenario& scenario, uint32_t id) {
     return id == 0 || scenario.FindObjectByID(id) != nullptr;
 }
+
+} // namespace
+
+bool IsAwaitedAnswer(const TScenario& scenario, const TAnswerPrompt& prompt,
+                     const TPlayerAction& action, uint32_t sender) {
+    switch (prompt.Kind) {
+    case TAnswerKind::FightSide: {
+        const uint32_t answer = TFightCommandsAction::Decode(action).Answer;
+        return action.Code == acFightCommands &&
+               (answer == TFightCommandsAction::Flee || answer == TFightCommandsAction::Accept) &&
+               scenario.MayAnswerFor(sender, scenario.PlayerAt(prompt.Player));
+    }
+    case TAnswerKind::Page:
+        return action.Code == acConversationChoice &&
+               scenario.MayAnswerFor(sender, scenario.CurrentPlayer);
+    default:
+        return false;
+    }
+}
+
+namespace {
 
 int32_t Validate(const TScenario& scenario, const TPlayer& player, const TPlayerAction& action) {
     const uint32_t* p = action.P;
@@ -230,11 +247,9 @@ int32_t Validate(const TScenario& scenario, const TPlayer& player, const TPlayer
         const TMoveCityUnitAction move = TMoveCityUnitAction::Decode(action);
         return Check(IsValidCityMove(scenario, player, move.From, move.UnitID, move.To, move.Row));
     }
-    case acFightCommands: {
-        const uint32_t answer = TFightCommandsAction::Decode(action).Answer;
-        return Check(scenario.InBattle != 0 && (answer == TFightCommandsAction::Flee ||
-                                                answer == TFightCommandsAction::Accept));
-    }
+    case acFightCommands:
+        // Answers only a fight's prompt.
+        return arCannotGoThere;
     case acVisitMerchant: {
         const TCity* city = FindEnteredCity(scenario, player);
         return Check(city && HasBuilding(*city, TVisitMerchantAction::Decode(action).Building));
@@ -242,12 +257,13 @@ int32_t Validate(const TScenario& scenario, const TPlayer& player, const TPlayer
     case acMerchantPurchase: {
         const TMerchantPurchaseAction purchase = TMerchantPurchaseAction::Decode(action);
         // A player buys with its own gold only.
-        return Check(FindEnteredCity(scenario, player) &&
+        return Check(FindEnteredCity(scenario, player) && purchase.Kind <= pkBuyDrink &&
                      purchase.Player == uint32_t(scenario.IndexOfPlayer(&player)) &&
                      (purchase.UnitID == 0 || scenario.Units.FindByID(purchase.UnitID) != nullptr));
     }
     case acConversationChoice:
-        return Check(AwaitsAnswer(scenario, player));
+        // Answers only a page on offer.
+        return arCannotGoThere;
     default:
         return arCannotGoThere;
     }
@@ -295,9 +311,16 @@ bool IsValidCityMove(const TScenario& scenario, const TPlayer& player, uint32_t 
     return row >= 0 && row < city->RowCount && city->CanAddDefender(row, *unit) == djAllowed;
 }
 
-int32_t ValidateAction(const TScenario& scenario, const TPlayerAction& action) {
+int32_t ValidateAction(const TScenario& scenario, const TPlayerAction& action, uint32_t sender) {
     const TPlayer* player = scenario.CurrentPlayer;
-    return player ? Validate(scenario, *player, action) : arCannotGoThere;
+    if (!player)
+        return arCannotGoThere;
+    if (const TAnswerPrompt prompt = scenario.Prompt(); prompt.HoldsGame())
+        return Check(IsAwaitedAnswer(scenario, prompt, action, sender));
+    // A peer speaks only for the side it holds.
+    if (sender != LocalSender && !scenario.MayActFor(sender, player))
+        return arCannotGoThere;
+    return Validate(scenario, *player, action);
 }
 
 } // namespace GameData

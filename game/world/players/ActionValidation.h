@@ -2,6 +2,7 @@
 // executor checks each against the world before giving it its effect.
 #pragma once
 
+#include "game/world/players/AnswerPrompt.h"
 #include "game/world/players/PlayerAction.h"
 
 namespace GameData {
@@ -17,10 +18,23 @@ class TScenario;
 // defend, faced from beside it or from a town's cells; entries need the location's
 // cells and the points for the entry cost (arNoActionPoints without them); a spell's
 // caster stands in the group and can cast it on the cell; town actions need an entered
-// town, fight commands a running fight and answers a waiting conversation. Anything else
-// naming an absent object, a cell off the map or an argument out of range is refused
-// with "cannot go there" (arCannotGoThere).
-int32_t ValidateAction(const TScenario& scenario, const TPlayerAction& action);
+// town. While a fight or a conversation holds the game (TScenario::Prompt) only the
+// answer it awaits passes: the fight's commands from the machine that answers for the
+// side whose prompt is open, the page's answer from the one that answers for the player
+// on turn; both are refused at any other time. A peer's action passes only for the
+// player it holds (LocalSender: this machine's own). Anything
+// else naming an absent object, a cell off the map or an argument out of range (a move's
+// reserve beyond 0..the group's points among them) is refused with "cannot go there"
+// (arCannotGoThere).
+int32_t ValidateAction(const TScenario& scenario, const TPlayerAction& action,
+                       uint32_t sender = LocalSender);
+
+// Whether the prompt takes the action from the sender as its answer: fight commands
+// (flee or accept) from the machine that answers for the side awaited, a page's answer
+// from the one that answers for the player on turn. The one rule every reader of the
+// peers' messages and the executor apply alike.
+bool IsAwaitedAnswer(const TScenario& scenario, const TAnswerPrompt& prompt,
+                     const TPlayerAction& action, uint32_t sender);
 
 // The town whose gate group the player's group has become by entering it; null when
 // the player stands in none.

@@ -9,6 +9,7 @@
 #include "engine/core/DynamicArray.h"
 #include "engine/core/ObjectList.h"
 #include "engine/graphics/Sprite.h"
+#include "game/world/players/AnswerPrompt.h"
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Area.h"
 #include "game/world/units/UnitOwner.h"
@@ -21,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace Gfx {
@@ -63,10 +65,15 @@ public:
     // overwriting a pending action; a caller other than this player's worker cannot
     // wait for the main thread and gets "An action is still pending." instead. In a
     // networked game with send set, the action goes to every peer numbered with the
-    // scenario's action counter; the counter rises for every posted action.
-    void PostAction(bool send, const TPlayerAction& action);
-    // Main thread: the pending action (code 0 when none), leaving the slot empty.
-    TPlayerAction TakeAction();
+    // scenario's action counter; the counter rises for every posted action. The sender
+    // is the network player whose message it replays (LocalSender: this machine's own).
+    void PostAction(bool send, const TPlayerAction& action, uint32_t sender = LocalSender);
+    // Main thread: the pending action (code 0 when none), leaving the slot empty; its
+    // sender is stored where given.
+    TPlayerAction TakeAction(uint32_t* sender = nullptr);
+    // The number of actions posted so far, when none waits in the slot: everything
+    // numbered below it has been taken. Empty while an action waits.
+    std::optional<uint32_t> NumberWhenIdle() const;
     bool HasPendingAction() const;
     // The action waiting to be taken, left in place.
     TPlayerAction PendingAction() const;
@@ -194,6 +201,12 @@ private:
     void ReplayRemoteTurn();
     // One network message: false once the turn's end has been replayed.
     bool ReplayMessage(uint32_t from, const std::vector<uint8_t>& message);
+    // The prompt open once the actions numbered below sequence have run and the game has
+    // come to its next prompt; empty when an action took that number meanwhile.
+    std::optional<TAnswerPrompt> AwaitSettledPrompt(uint32_t sequence) const;
+    // Until this machine has numbered every action below sequence; out of step once it
+    // has numbered past it.
+    void AwaitSequence(uint32_t sequence);
     void CheckStop() const;
     // After an error in the turn: logs it, keeps it for TakeTurnError and ends the
     // turn unless its end was posted already.
@@ -211,6 +224,7 @@ private:
     std::atomic<uint32_t> FSlotChanges{0};
     void NotifySlotChanged();
     TPlayerAction FPendingAction;
+    uint32_t FPendingSender = LocalSender;
     int32_t FActionResult = arDone;
     bool FEndTurnPosted = false; // in the turn running now
     AnsiString FTurnError;

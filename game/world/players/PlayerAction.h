@@ -53,6 +53,11 @@ struct TPlayerAction {
 
 constexpr uint32_t ActionMessageType = 1;
 
+// The sender of an action posted by this machine itself (its screens, its computer
+// players, its own rules); a replayed action carries the network player that sent it,
+// never 0.
+constexpr uint32_t LocalSender = 0;
+
 struct TActionMessage {
     uint32_t Size = 0; // 68
     uint32_t Type = 0; // ActionMessageType
@@ -92,6 +97,9 @@ struct TAliveMessage {
 
 // True for a well-formed alive message.
 bool IsAliveMessage(const std::vector<uint8_t>& bytes);
+// True for the session's system messages after which the game cannot go on: a player
+// gone, the session lost, the host gone.
+bool EndsConnection(uint32_t systemMessage);
 
 static_assert(sizeof(TPlayerAction) == 56);
 static_assert(sizeof(TAliveMessage) == 8);

@@ -63,7 +63,7 @@ bool TPlayer::RefuseEmptyAction(const TPlayerAction& action) {
     return true;
 }
 
-void TPlayer::PostAction(bool send, const TPlayerAction& action) {
+void TPlayer::PostAction(bool send, const TPlayerAction& action, uint32_t sender) {
     if (RefuseEmptyAction(action))
         return;
     for (;;) {
@@ -81,6 +81,7 @@ void TPlayer::PostAction(bool send, const TPlayerAction& action) {
                 }
                 Scenario->TakeActionNumber();
                 FPendingAction = action;
+                FPendingSender = sender;
                 FActionResult = arPending;
                 FEndTurnPosted = FEndTurnPosted || action.Code == acEndTurn;
                 return;
@@ -106,6 +107,7 @@ bool TPlayer::TryPostLocalAction(const TPlayerAction& action) {
         return false;
     Scenario->TakeActionNumber();
     FPendingAction = action;
+    FPendingSender = LocalSender;
     FActionResult = arPending;
     FEndTurnPosted = FEndTurnPosted || action.Code == acEndTurn;
     return true;
@@ -121,12 +123,24 @@ TPlayerAction TPlayer::PendingAction() const {
     return FPendingAction;
 }
 
-TPlayerAction TPlayer::TakeAction() {
+std::optional<uint32_t> TPlayer::NumberWhenIdle() const {
+    // Numbers are taken under this lock, so the count read with an empty slot has no
+    // action between it and the slot.
+    const std::lock_guard<std::mutex> guard(FLock);
+    if (FPendingAction.Code != acNone)
+        return std::nullopt;
+    return Scenario->ActionCounter.load();
+}
+
+TPlayerAction TPlayer::TakeAction(uint32_t* sender) {
     TPlayerAction action;
     {
         const std::lock_guard<std::mutex> guard(FLock);
         action = FPendingAction;
+        if (sender)
+            *sender = FPendingSender;
         FPendingAction = TPlayerAction();
+        FPendingSender = LocalSender;
     }
     // The frame loop asks at every frame: an empty slot did not change, and waking the
     // worker for nothing would cost it a switch of threads each time.

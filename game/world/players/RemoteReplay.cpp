@@ -3,12 +3,14 @@
 // peer's end of turn.
 #include "engine/app/DPFrame.h"
 #include "engine/core/DXErrors.h"
+#include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/ThreadTermination.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/StateDigest.h"
 #include "platform/win32/Clock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace GameData {
@@ -17,12 +19,12 @@ namespace {
 
 constexpr uint32_t PollMs = 10;
 
+} // namespace
+
 bool EndsConnection(uint32_t systemMessage) {
     return systemMessage == Win32::DPSYS_DESTROYPLAYERORGROUP ||
            systemMessage == Win32::DPSYS_SESSIONLOST || systemMessage == Win32::DPSYS_HOST;
 }
-
-} // namespace
 
 bool TScenario::MayActFor(uint32_t sender, const TPlayer* player) const {
     const int index = IndexOfPlayer(player);
@@ -30,12 +32,17 @@ bool TScenario::MayActFor(uint32_t sender, const TPlayer* player) const {
            NetworkPlayers[size_t(index)] == sender;
 }
 
-bool TScenario::HoldsSideInFight(uint32_t sender) const {
-    const uint8_t parties = FightParties.load();
-    for (size_t index = 0; index < NetworkPlayers.size(); ++index)
-        if ((parties >> index & 1) != 0 && sender != 0 && NetworkPlayers[index] == sender)
-            return true;
-    return false;
+bool TScenario::HoldsAnySide(uint32_t sender) const {
+    return sender != 0 &&
+           std::find(NetworkPlayers.begin(), NetworkPlayers.end(), sender) != NetworkPlayers.end();
+}
+
+bool TScenario::MayAnswerFor(uint32_t sender, const TPlayer* player) const {
+    if (!player)
+        return false;
+    if (sender == LocalSender)
+        return player->Type != ptRemote;
+    return player->Type == ptRemote && MayActFor(sender, player);
 }
 
 bool IsAliveMessage(const std::vector<uint8_t>& bytes) {
@@ -72,17 +79,12 @@ void TScenario::WatchConnection() {
         std::vector<uint8_t> message;
         while (Network->Receive(from, LocalPlayerID,
                                 Win32::DPRECEIVE_TOPLAYER | Win32::DPRECEIVE_FROMPLAYER, message)) {
-            uint32_t type = 0;
-            if (message.size() >= sizeof(type))
-                std::memcpy(&type, message.data(), sizeof(type));
-            if (EndsConnection(type)) {
-                ConnectionLost = 1;
+            if (TakeSystemMessage(message))
                 return;
-            }
             from = Win32::DPID_SYSMSG;
         }
     } catch (const Base::EDirectPlayError&) {
-        ConnectionLost = 1;
+        EndNetworkGame(TGameEnd::Lost, 0);
     }
 }
 
@@ -99,7 +101,7 @@ void TScenario::WatchRemoteWait() {
         now.Wait == rwSequence ? RemoteSequenceLimitTicks : RemoteSilenceLimitTicks;
     // The game closes the way it closes for a peer that left, stopping the replay.
     if (++FRemoteWatch.Ticks >= limit)
-        ConnectionLost = 1;
+        EndNetworkGame(TGameEnd::Silent, HolderOf(CurrentPlayer));
 }
 
 void TPlayer::ReplayRemoteTurn() {
@@ -121,13 +123,8 @@ void TPlayer::ReplayRemoteTurn() {
             continue;
         }
         if (from == Win32::DPID_SYSMSG) {
-            uint32_t type = 0;
-            if (message.size() >= sizeof(type))
-                std::memcpy(&type, message.data(), sizeof(type));
-            if (EndsConnection(type)) {
-                Scenario->ConnectionLost = 1;
+            if (Scenario->TakeSystemMessage(message))
                 throw EThreadTermination();
-            }
             continue;
         }
         if (!ReplayMessage(from, message))
@@ -135,10 +132,44 @@ void TPlayer::ReplayRemoteTurn() {
     }
 }
 
+void TPlayer::AwaitSequence(uint32_t sequence) {
+    for (;;) {
+        const uint32_t counter = Scenario->ActionCounter.load();
+        if (counter == sequence)
+            break;
+        // This machine has numbered past the message: the games are no longer in step,
+        // and waiting would never end.
+        if (counter > sequence) {
+            Scenario->EndNetworkGame(TGameEnd::OutOfStep, Scenario->HolderOf(this));
+            throw EThreadTermination();
+        }
+        // The actions this machine numbers itself (its reports) may still be to come.
+        Scenario->RemoteWait = rwSequence;
+        Win32::Sleep(PollMs);
+        WaitUntilActionTaken();
+    }
+    Scenario->RemoteWait = rwNone;
+}
+
+std::optional<TAnswerPrompt> TPlayer::AwaitSettledPrompt(uint32_t sequence) const {
+    // The prompt an answer numbered so meets is the one open once every action before it
+    // has run and the fight or conversation has come to its next prompt: the same on
+    // every machine, however far each has played its animations.
+    for (;;) {
+        CheckStop();
+        if (Scenario->ActionCounter.load() != sequence)
+            return std::nullopt;
+        const TAnswerPrompt prompt = Scenario->Prompt();
+        if (prompt.Stamp == sequence && !prompt.Settling())
+            return prompt;
+        Win32::Sleep(1);
+    }
+}
+
 bool TPlayer::ReplayMessage(uint32_t from, const std::vector<uint8_t>& bytes) {
     // A peer's end-of-turn digest comes between its actions.
-    if (TakeDigestMessage(*Scenario, bytes)) {
-        if (Scenario->OutOfStep)
+    if (TakeDigestMessage(*Scenario, bytes, from)) {
+        if (Scenario->OutOfStep || Scenario->ConnectionLost)
             throw EThreadTermination();
         return true;
     }
@@ -161,52 +192,51 @@ bool TPlayer::ReplayMessage(uint32_t from, const std::vector<uint8_t>& bytes) {
         if (!holder)
             return true;
         // The peer playing this side sends something else: it cannot be kept in step.
-        Scenario->ConnectionLost = 1;
+        Scenario->EndNetworkGame(TGameEnd::Unreadable, from);
         throw EThreadTermination();
     }
-    if (!holder && message.Action.Code != acFightCommands)
+    const uint32_t code = message.Action.Code;
+    if (!holder && code != acFightCommands)
         return true;
     // Numbered before this turn began: sent while another player was on turn, where it
     // was not its sender's to send. The machines where that turn was replayed refused
     // it; so does this one, where it waited unread.
     if (message.Sequence < Scenario->TurnFirstAction.load())
         return true;
-    const uint32_t code = message.Action.Code;
-    // Fight commands and conversation answers are given while an action still runs.
-    if (code != acFightCommands && code != acConversationChoice) {
-        Scenario->RemoteWait = rwNone;
-        WaitForAction();
-    }
-    for (;;) {
-        const uint32_t counter = Scenario->ActionCounter.load();
-        if (counter == message.Sequence)
-            break;
-        // This machine has numbered past the message: the games are no longer in step,
-        // and waiting would never end.
-        if (counter > message.Sequence) {
-            // Not this side's machine: a stale or forged answer, refused alike everywhere.
-            if (!holder)
-                return true;
-            Scenario->OutOfStep = 1;
+    // Whether a fight or a page holds the game, which then takes nothing but its answer.
+    bool held = false;
+    if (!holder) {
+        // Another side's machine answers the prompt open now, so its answer takes the
+        // very next number; one numbered otherwise is no answer to anything here, and
+        // nothing waits for it. One the prompt does not take is never numbered: every
+        // machine decides alike, its own fight's reader included.
+        if (message.Sequence != Scenario->ActionCounter.load())
+            return true;
+        const std::optional<TAnswerPrompt> prompt = AwaitSettledPrompt(message.Sequence);
+        if (!prompt || !IsAwaitedAnswer(*Scenario, *prompt, message.Action, from))
+            return true;
+        held = true;
+    } else {
+        AwaitSequence(message.Sequence);
+        // The holder numbered it where this machine now stands. Inside a fight or a
+        // conversation it is taken at once, where only the awaited answer passes; between
+        // them it waits, as the holder did, for the result of the action before it.
+        const std::optional<TAnswerPrompt> prompt = AwaitSettledPrompt(message.Sequence);
+        const bool answer = code == acFightCommands || code == acConversationChoice;
+        if (prompt && !prompt->HoldsGame() && !answer)
+            WaitForAction();
+        if (!prompt || Scenario->ActionCounter.load() != message.Sequence) {
+            Scenario->EndNetworkGame(TGameEnd::OutOfStep, from);
             throw EThreadTermination();
         }
-        Scenario->RemoteWait = rwSequence;
-        Win32::Sleep(PollMs);
-        WaitUntilActionTaken();
-    }
-    Scenario->RemoteWait = rwNone;
-    if (!holder) {
-        // The fight's earlier commands have been taken: the fight this answer is for, if
-        // any, has begun on this machine too.
-        WaitUntilActionTaken();
-        if (!Scenario->HoldsSideInFight(from))
-            return true;
+        held = prompt->HoldsGame();
     }
     Scenario->RemoteActionFlag = 1;
-    PostAction(false, message.Action);
+    PostAction(false, message.Action, from);
     ++Scenario->RemoteProgress;
     WaitUntilActionTaken();
-    return code != acEndTurn;
+    // An end of turn sent inside a fight or a conversation is refused: the turn goes on.
+    return code != acEndTurn || held;
 }
 
 } // namespace GameData

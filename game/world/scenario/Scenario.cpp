@@ -114,7 +114,7 @@ void TScenario::Clear() {
     Digests.Clear();
     NetworkPlayers = {};
     TurnFirstAction = 0;
-    FightParties = 0;
+    FPrompt = 0;
     RemoteWait = rwNone;
     FRemoteWatch = {};
     FAliveTicks = 0;

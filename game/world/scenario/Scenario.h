@@ -15,6 +15,7 @@
 #include "game/world/objects/MapObject.h"
 #include "game/world/paths/CostBuckets.h"
 #include "game/world/paths/DistanceBuckets.h"
+#include "game/world/players/AnswerPrompt.h"
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
@@ -72,6 +73,16 @@ enum TRemoteWait : uint8_t { rwNone = 0, rwMessage = 1, rwSequence = 2 };
 constexpr uint32_t AliveIntervalTicks = 5 * 100;
 constexpr uint32_t RemoteSilenceLimitTicks = 2 * 60 * 100;
 constexpr uint32_t RemoteSequenceLimitTicks = 60 * 100;
+
+// Why a network game ended, for the players to be told.
+enum class TGameEnd : uint8_t {
+    None,
+    Left,       // a player's machine left the session
+    Silent,     // a player's machine stopped answering
+    OutOfStep,  // a machine's game went its own way
+    Unreadable, // a player's machine sent what the game cannot read
+    Lost,       // the session itself was lost
+};
 
 struct TPathCell {
     int16_t X = 0;
@@ -294,9 +305,17 @@ public:
     // Turns, as the game controller's executor runs them.
     // The player at index starts its turn and becomes the current player.
     void BeginTurnOf(int index);
-    // Main thread: the current player's pending action, or code 0. An action that
-    // fails validation is refused here: its poster gets the refusal as its result.
-    TPlayerAction TakeCurrentAction();
+    // Main thread: the current player's pending action, or code 0; its sender is stored
+    // where given. An action that fails validation is refused here: its poster gets the
+    // refusal as its result, unless a fight or a conversation holds the game (Prompt):
+    // then the refusal answers nobody, so that the poster of the action the fight or the
+    // conversation runs in keeps waiting for its own result.
+    TPlayerAction TakeCurrentAction(uint32_t* sender = nullptr);
+    // Main thread: what the game waits for now, stamped with the actions taken so far
+    // (no stamp while an action waits in the current player's slot: the last one stays).
+    void PublishPrompt(TAnswerPrompt prompt);
+    // Any thread: the prompt last published.
+    TAnswerPrompt Prompt() const { return TAnswerPrompt::Unpack(FPrompt.load()); }
 
     // Players call it under their lock: the next action's sequence number.
     uint32_t TakeActionNumber() { return ActionCounter.fetch_add(1); }
@@ -309,8 +328,23 @@ public:
     void WatchConnection();
     // Whether a message from that DirectPlay player may act for the player.
     bool MayActFor(uint32_t sender, const TPlayer* player) const;
-    // Whether that DirectPlay player holds a side in the running fight.
-    bool HoldsSideInFight(uint32_t sender) const;
+    // Whether that DirectPlay player holds any side (a spectator holds none).
+    bool HoldsAnySide(uint32_t sender) const;
+    // The DirectPlay player holding the player's side; 0 for none.
+    uint32_t HolderOf(const TPlayer* player) const;
+    // Any thread: the network game ends for the cause, naming the peer (0: none). The
+    // first cause is the one told; later ones only raise the flags.
+    void EndNetworkGame(TGameEnd cause, uint32_t peer);
+    // A system message of the session: a player's machine that left ends the game, a
+    // spectator's is only noted (TakeDepartedSpectators); so does a lost session.
+    // True when the game ends by it.
+    bool TakeSystemMessage(const std::vector<uint8_t>& bytes);
+    // Main thread: the spectators that left since the last call.
+    std::vector<uint32_t> TakeDepartedSpectators();
+    // Whether an answer from the sender (LocalSender: this machine) speaks for the
+    // player: this machine answers for the players it plays itself, a peer only for
+    // those it holds; nobody for none.
+    bool MayAnswerFor(uint32_t sender, const TPlayer* player) const;
     bool IsBusyFlagSet() const { return DeathsPending.load() != 0; }
     // The screens issue no command while the current player's action is pending or
     // the dead are still to be removed.
@@ -558,12 +592,16 @@ public:
 
     // Players' actions: every posted action takes the next number, on every machine.
     std::atomic<uint32_t> ActionCounter{0};
-    // Raised by a remote player's worker when the network fails; the game controller
-    // closes the game.
+    // Raised when a player's machine left, went silent or sent what cannot be read, or
+    // the network failed; the game controller closes the game.
     std::atomic<uint8_t> ConnectionLost{0};
     // Raised when this machine's state digest differs from a peer's, or a peer's digest
     // message is malformed: the games have gone apart, and the controller closes this one.
     std::atomic<uint8_t> OutOfStep{0};
+    // The first cause that ended the network game and the DirectPlay player it names
+    // (0: none); set with the flag above by EndNetworkGame.
+    std::atomic<uint8_t> EndCause{uint8_t(TGameEnd::None)};
+    std::atomic<uint32_t> EndPeer{0};
     // This machine's and the peers' digests at the ends of turns.
     TDigestChecker Digests;
     // The networked game's framework (not owned; null in a local game) and this
@@ -573,9 +611,6 @@ public:
     // The DirectPlay player whose messages act for each player, the same on every
     // machine from the start of the game; 0: nobody's, as for a spectator.
     std::array<uint32_t, 5> NetworkPlayers{};
-    // One bit per player index for the owners of the two groups in the running fight;
-    // set and cleared on the main thread as the fight begins and ends.
-    std::atomic<uint8_t> FightParties{0};
     // The number the current player's first action takes: a message numbered below it
     // was meant for an earlier turn.
     std::atomic<uint32_t> TurnFirstAction{0};
@@ -623,6 +658,9 @@ public:
     TPlainRandom EffectRandom;
 
 private:
+    std::atomic<uint64_t> FPrompt{0};
+    std::mutex FDepartedLock;
+    std::vector<uint32_t> FDepartedSpectators;
     // Main thread: counts the ticks a remote player's replay has waited on its peer.
     void WatchRemoteWait();
     // Main thread: tells the peers, at the interval, that this game still runs.

@@ -23,7 +23,7 @@ void TScenario::SendToPeers(const void* data, uint32_t size) {
     try {
         Network->Send(LocalPlayerID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED, data, size);
     } catch (const Base::EDirectPlayError&) {
-        ConnectionLost = 1;
+        EndNetworkGame(TGameEnd::Lost, 0);
     }
 }
 
@@ -31,21 +31,29 @@ bool TScenario::IsBusy() const {
     return (CurrentPlayer && CurrentPlayer->GetActionResult() == arPending) || IsBusyFlagSet();
 }
 
-TPlayerAction TScenario::TakeCurrentAction() {
+TPlayerAction TScenario::TakeCurrentAction(uint32_t* sender) {
     if (!CurrentPlayer)
         return {};
-    const TPlayerAction action = CurrentPlayer->TakeAction();
+    uint32_t from = LocalSender;
+    const TPlayerAction action = CurrentPlayer->TakeAction(&from);
+    if (sender)
+        *sender = from;
     if (action.Code == acNone)
         return action;
-    const int32_t refusal = ValidateAction(*this, action);
+    const int32_t refusal = ValidateAction(*this, action, from);
     if (refusal != 0) {
-        // While a fight runs, a side's refused commands leave the result to the attack,
-        // whose poster waits for the fight's end; outside one the sender is answered.
-        if (action.Code != acFightCommands || InBattle == 0)
+        if (!Prompt().HoldsGame())
             CurrentPlayer->SetActionResult(refusal);
         return {};
     }
     return action;
+}
+
+void TScenario::PublishPrompt(TAnswerPrompt prompt) {
+    const std::optional<uint32_t> taken =
+        CurrentPlayer ? CurrentPlayer->NumberWhenIdle() : std::optional(ActionCounter.load());
+    prompt.Stamp = taken ? *taken : Prompt().Stamp;
+    FPrompt.store(prompt.Pack());
 }
 
 } // namespace GameData

@@ -21,8 +21,12 @@ uint64_t StateDigest(const TScenario& scenario) {
 
 void ExchangeStateDigest(TScenario& scenario, uint32_t turn, uint32_t playerIndex) {
     const uint64_t digest = StateDigest(scenario);
+    // Only the holder of the turn's side is heard for its end.
     if (!scenario.Digests.AddLocal(turn, playerIndex, digest))
-        scenario.OutOfStep = 1;
+        scenario.EndNetworkGame(TGameEnd::OutOfStep,
+                                playerIndex < uint32_t(MaxPlayers)
+                                    ? scenario.HolderOf(scenario.PlayerAt(int(playerIndex)))
+                                    : 0);
     if (!scenario.Network)
         return;
     TDigestMessage message;
@@ -35,7 +39,7 @@ void ExchangeStateDigest(TScenario& scenario, uint32_t turn, uint32_t playerInde
     scenario.SendToPeers(&message, sizeof(message));
 }
 
-bool TakeDigestMessage(TScenario& scenario, const std::vector<uint8_t>& bytes) {
+bool TakeDigestMessage(TScenario& scenario, const std::vector<uint8_t>& bytes, uint32_t from) {
     // Every message names its type in its second word.
     uint32_t type = 0;
     if (bytes.size() < 2 * sizeof(uint32_t))
@@ -44,18 +48,26 @@ bool TakeDigestMessage(TScenario& scenario, const std::vector<uint8_t>& bytes) {
     if (type != DigestMessageType)
         return false;
     TDigestMessage message;
-    if (bytes.size() != sizeof(message)) {
-        scenario.OutOfStep = 1;
+    const bool wellFormed = bytes.size() == sizeof(message);
+    if (wellFormed)
+        std::memcpy(&message, bytes.data(), sizeof(message));
+    // Only the machine that played the turn speaks for its end: anyone else's word,
+    // well-formed or not, could end one chosen machine's game while the others play on.
+    const TPlayer* player = wellFormed && message.PlayerIndex < uint32_t(MaxPlayers)
+                                ? scenario.PlayerAt(int(message.PlayerIndex))
+                                : nullptr;
+    const bool holder = player && scenario.MayActFor(from, player);
+    if (!wellFormed || message.Size != sizeof(message)) {
+        // A malformed digest from a peer that plays a side: it cannot be kept in step.
+        if (scenario.HoldsAnySide(from))
+            scenario.EndNetworkGame(TGameEnd::Unreadable, from);
         return true;
     }
-    std::memcpy(&message, bytes.data(), sizeof(message));
-    if (message.Size != sizeof(message)) {
-        scenario.OutOfStep = 1;
+    if (!holder)
         return true;
-    }
     const uint64_t digest = uint64_t(message.DigestHigh) << 32 | message.DigestLow;
     if (!scenario.Digests.AddRemote(message.Turn, message.PlayerIndex, digest))
-        scenario.OutOfStep = 1;
+        scenario.EndNetworkGame(TGameEnd::OutOfStep, from);
     return true;
 }
 

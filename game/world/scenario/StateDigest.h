@@ -18,8 +18,10 @@ uint64_t StateDigest(const TScenario& scenario);
 void ExchangeStateDigest(TScenario& scenario, uint32_t turn, uint32_t playerIndex);
 
 // False, touching nothing, for a message that is not a digest message. A digest
-// message is checked against this machine's digests: one that differs raises
-// OutOfStep, and so does a malformed one, since its sender cannot be kept in step.
-bool TakeDigestMessage(TScenario& scenario, const std::vector<uint8_t>& bytes);
+// message counts only from the network player holding the side whose end of turn it
+// describes, and is checked against this machine's digests: one that differs raises
+// OutOfStep, and so does a malformed one from a peer holding any side, since its sender
+// cannot be kept in step. Anyone else's is ignored.
+bool TakeDigestMessage(TScenario& scenario, const std::vector<uint8_t>& bytes, uint32_t from);
 
 } // namespace GameData

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <set>
@@ -124,8 +125,9 @@ struct TCase {
 };
 
 TPlayerAction Move(uint32_t x, uint32_t y, uint32_t target = 0, bool toGroup = false,
-                   uint32_t approach = 0, bool into = false) {
+                   uint32_t approach = 0, bool into = false, int32_t reserve = 0) {
     TMoveGroupAction move;
+    move.Reserve = reserve;
     move.CellX = x;
     move.CellY = y;
     move.TargetID = target;
@@ -173,6 +175,19 @@ std::vector<TCase> HostileCases() {
         {"move: approach an absent group", [](TMachine&) { return Move(3, 2, Absent, false, 1); }},
         {"move: into a group as a town",
          [](TMachine& m) { return Move(0, 0, m.Patrol->ID, false, 0, true); }},
+        {"move: no such approach", [](TMachine& m) { return Move(3, 2, m.Patrol->ID, false, 3); }},
+        {"move: approach of every bit",
+         [](TMachine& m) { return Move(3, 2, m.Patrol->ID, false, 0xFFFFFFFF); }},
+        {"move: a reserve below none",
+         [](TMachine&) { return Move(5, 5, 0, false, 0, false, -1); }},
+        {"move: the lowest reserve",
+         [](TMachine&) { return Move(5, 5, 0, false, 0, false, INT32_MIN); }},
+        {"move: a reserve beyond the points",
+         [](TMachine&) { return Move(5, 5, 0, false, 0, false, 11); }},
+        {"move: the highest reserve",
+         [](TMachine&) { return Move(5, 5, 0, false, 0, false, INT32_MAX); }},
+        {"move: a group without points keeping back less than none",
+         selecting(tired, [](TMachine&) { return Move(7, 8, 0, false, 0, false, -5); })},
         {"cast: absent caster", [](TMachine&) { return Cast(Absent, Entangle, 3, 3); }},
         {"cast: caster of another group",
          [](TMachine& m) { return Cast(m.Patrol->UnitAt(0)->ID, Entangle, 3, 3); }},
@@ -241,6 +256,7 @@ std::vector<TCase> HostileCases() {
         {"merchant: in no town", [](TMachine&) { return MakeAction(acVisitMerchant, 0); }},
         {"purchase: in no town",
          [](TMachine& m) { return MakeAction(acMerchantPurchase, 0, m.Soldier->ID, Red, 0); }},
+
         {"answer: no conversation waits",
          [](TMachine&) { return MakeAction(acConversationChoice, 1); }},
     };
@@ -302,6 +318,19 @@ TEST_F(HostileActionsTest, AnActionOfAPlayerNotOnTurnIsNeverExecuted) {
     EXPECT_EQ(StateDigest(m.Scenario()), before);
 }
 
+// A peer's action passes only for the side it holds; nobody holds a side for nobody.
+TEST_F(HostileActionsTest, APeerSpeaksOnlyForTheSideItHolds) {
+    constexpr uint32_t RedPeer = 11, BluePeer = 12, Watcher = 13;
+    TMachine& m = First();
+    m.Scenario().NetworkPlayers = {RedPeer, BluePeer, 0, 0, 0};
+    for (const TPlayerAction& action : {Move(5, 5), MakeAction(acReport, arDone)}) {
+        EXPECT_EQ(ValidateAction(m.Scenario(), action, RedPeer), 0);
+        EXPECT_EQ(ValidateAction(m.Scenario(), action, LocalSender), 0);
+        for (const uint32_t other : {BluePeer, Watcher})
+            EXPECT_EQ(ValidateAction(m.Scenario(), action, other), arCannotGoThere);
+    }
+}
+
 // What the map, the town screen and the computer player send in play passes.
 TEST_F(HostileActionsTest, LegitimateOrdersPassTheChecks) {
     TMachine& m = First();
@@ -316,6 +345,7 @@ TEST_F(HostileActionsTest, LegitimateOrdersPassTheChecks) {
         {"look at an enemy group", [&] { return MakeAction(acSelectObject, m.Scout->ID); }},
         {"walk to a cell", [&] { return Move(5, 5); }},
         {"walk against an enemy", [&] { return Move(10, 9, m.Scout->ID, false, 1); }},
+        {"walk keeping back every point", [&] { return Move(5, 5, 0, false, 0, false, 10); }},
         {"walk into a town", [&] { return Move(0, 0, m.BlueTown->ID, false, 0, true); }},
         {"cast within range", [&] { return Cast(m.Caster->ID, Entangle, 4, 3); }},
         {"pitch camp", [&] { return MakeAction(acPitchCamp, m.Army->ID); }},

@@ -186,6 +186,38 @@ TEST_F(SessionTest, APersonAnswersAnUnshownPageWhileTheSessionWaits) {
     EXPECT_FALSE(session.PageWaiting());
 }
 
+// While a page waits for its answer nothing else is taken: neither an order, a fight
+// command nor an answer the page does not offer releases the wait of the action the
+// conversation runs in, and the page takes the answer that comes after them.
+TEST_F(SessionTest, NothingButTheAwaitedAnswerEntersAWaitingPage) {
+    InstallConversations(Scenario());
+    auto made = std::make_unique<TConversation>();
+    made->ID = 702;
+    made->TargetPlayers = 0xFFFF;
+    made->Texts.emplace_back("<TEXT><1>Yield?<ENDTEXT><CHOICE>A<ENDCHOICE><CHOICE>B<ENDCHOICE>");
+    made->SetScenario(&Scenario());
+    auto& talk = static_cast<TConversation&>(*Scenario().Conversations.Add(std::move(made)));
+    TPlayer& red = OnTurn(0);
+    TSession session(Scenario());
+    const std::vector<TPlayerAction> posted = {
+        TEndTurnAction{}.Encode(), MakeAction(acFightCommands, 3),
+        TConversationChoiceAction{GameSession::FirstChoiceAnswer + 5}.Encode(),
+        TConversationChoiceAction{GameSession::FirstChoiceAnswer + 1}.Encode()};
+    size_t next = 0;
+    session.Waiting = [&] {
+        if (!red.HasPendingAction() && next < posted.size())
+            red.PostAction(false, posted[next++]);
+    };
+    // The report the conversation plays in still waits for its result.
+    red.SetActionResult(arPending);
+    session.RunConversation(talk, nullptr);
+    EXPECT_EQ(next, posted.size());
+    EXPECT_EQ(red.GetActionResult(), arPending);
+    EXPECT_EQ(Scenario().CurrentPlayerIndex, 0);
+    ASSERT_EQ(red.Texts2.Count(), 1);
+    EXPECT_NE(red.Texts2[0].find('B'), ClassLib::AnsiString::npos) << red.Texts2[0];
+}
+
 // Red attacks blue, both groups of brawlers, with no fight screen installed.
 struct HeadlessFightTest : SessionTest {
     HeadlessFightTest() {

@@ -254,18 +254,26 @@ TEST_F(NetworkReplay, DigestsReadDuringTheReplayAreComparedAndADifferenceEndsIt)
     // Blue reaches that end of turn with another state.
     EXPECT_FALSE(blue.Digests.AddLocal(2, 0, 0x56ull));
 
+    // Red speaks for green's turns, which it holds, never for blue's.
     blue.Digests.AddLocal(3, 1, 0x78ull);
     send(3, 1, 0x77ull, sizeof(TDigestMessage));
+    PostLocally(*FRed, 0, MakeAction(acSelectObject, 0));
+    ASSERT_TRUE(RunBoth([&] { return blue.ActionCounter.load() == 2; }));
+    EXPECT_FALSE(blue.OutOfStep);
+    blue.Digests.AddLocal(3, 2, 0x78ull);
+    send(3, 2, 0x77ull, sizeof(TDigestMessage));
     ASSERT_TRUE(RunBoth([&] { return blue.OutOfStep.load() != 0; }));
     ASSERT_TRUE(RunBoth([&] { return !FBlue->World.Player(0).IsThreadRunning(); }));
     EXPECT_FALSE(blue.ConnectionLost);
 
-    // A digest message of the wrong size cannot be checked: the same end.
+    // A digest message of the wrong size cannot be read: the game ends as well.
     blue.OutOfStep = 0;
+    blue.EndCause = uint8_t(TGameEnd::None);
     FBlue->World.Player(0).EndTurn();
     blue.BeginTurnOf(0);
     send(4, 0, 0, sizeof(TDigestMessage) - 4);
-    ASSERT_TRUE(RunBoth([&] { return blue.OutOfStep.load() != 0; }));
+    ASSERT_TRUE(RunBoth([&] { return blue.ConnectionLost.load() != 0; }));
+    EXPECT_EQ(TGameEnd(blue.EndCause.load()), TGameEnd::Unreadable);
     ASSERT_TRUE(RunBoth([&] { return !FBlue->World.Player(0).IsThreadRunning(); }));
 }
 

@@ -110,18 +110,22 @@ TEST(DigestChecker, ComparesEachEndOfTurnOnceBothSidesKnowIt) {
     EXPECT_FALSE(flooded.AddLocal(100 + 2 * TDigestChecker::PendingLimit - 1, 0, 2));
 }
 
-TEST(DigestMessage, AMalformedDigestPutsTheGameOutOfStepAndOtherMessagesPassBy) {
+TEST(DigestMessage, OnlyTheTurnsHolderSpeaksForItAndItsMalformedDigestPutsTheGameOutOfStep) {
+    constexpr uint32_t Holder = 11, OtherSide = 12, Spectator = 13;
     TDigestWorld world;
     TScenario& scenario = world.Scenario();
+    scenario.NetworkPlayers = {Holder, OtherSide, 0, 0, 0};
     TActionMessage action;
     action.Size = sizeof(action);
     action.Type = ActionMessageType;
     std::vector<uint8_t> bytes(sizeof(action));
     std::memcpy(bytes.data(), &action, sizeof(action));
-    EXPECT_FALSE(TakeDigestMessage(scenario, bytes));
-    EXPECT_FALSE(TakeDigestMessage(scenario, {1, 2, 3}));
+    EXPECT_FALSE(TakeDigestMessage(scenario, bytes, Holder));
+    EXPECT_FALSE(TakeDigestMessage(scenario, {1, 2, 3}, Holder));
     EXPECT_FALSE(scenario.OutOfStep);
 
+    // Player 0's end of turn 1, known here as 7.
+    ASSERT_TRUE(scenario.Digests.AddLocal(1, 0, 7));
     TDigestMessage digest;
     digest.Size = sizeof(digest);
     digest.Type = DigestMessageType;
@@ -129,22 +133,41 @@ TEST(DigestMessage, AMalformedDigestPutsTheGameOutOfStepAndOtherMessagesPassBy) 
     digest.DigestLow = 5;
     bytes.assign(sizeof(digest), 0);
     std::memcpy(bytes.data(), &digest, sizeof(digest));
-    EXPECT_TRUE(TakeDigestMessage(scenario, bytes));
-    EXPECT_FALSE(scenario.OutOfStep);
+    // Another side's machine and a spectator cannot speak for player 0's turn.
+    for (const uint32_t from : {OtherSide, Spectator, 0u}) {
+        EXPECT_TRUE(TakeDigestMessage(scenario, bytes, from)) << from;
+        EXPECT_FALSE(scenario.OutOfStep) << from;
+    }
+    EXPECT_TRUE(TakeDigestMessage(scenario, bytes, Holder));
+    EXPECT_TRUE(scenario.OutOfStep);
 
-    for (const size_t size : {size_t(8), sizeof(digest) - 1, sizeof(digest) + 4}) {
+    // A malformed one from a machine holding a side ends the game: it cannot be read.
+    const struct {
+        size_t Size;
+        uint32_t From;
+        bool Ends;
+    } malformed[] = {
+        {8, Holder, true},
+        {sizeof(digest) - 1, OtherSide, true},
+        {sizeof(digest) + 4, Holder, true},
+        {8, Spectator, false},
+    };
+    for (const auto& c : malformed) {
         std::vector<uint8_t> wrong = bytes;
-        wrong.resize(size);
-        scenario.OutOfStep = 0;
-        EXPECT_TRUE(TakeDigestMessage(scenario, wrong)) << size;
-        EXPECT_TRUE(scenario.OutOfStep) << size;
+        wrong.resize(c.Size);
+        scenario.ConnectionLost = 0;
+        scenario.EndCause = uint8_t(TGameEnd::None);
+        EXPECT_TRUE(TakeDigestMessage(scenario, wrong, c.From)) << c.Size;
+        EXPECT_EQ(scenario.ConnectionLost != 0, c.Ends) << c.Size << " from " << c.From;
+        EXPECT_EQ(TGameEnd(scenario.EndCause.load()),
+                  c.Ends ? TGameEnd::Unreadable : TGameEnd::None);
     }
     // A digest message that misstates its own size.
     digest.Size = 68;
     std::memcpy(bytes.data(), &digest, sizeof(digest));
-    scenario.OutOfStep = 0;
-    EXPECT_TRUE(TakeDigestMessage(scenario, bytes));
-    EXPECT_TRUE(scenario.OutOfStep);
+    scenario.ConnectionLost = 0;
+    EXPECT_TRUE(TakeDigestMessage(scenario, bytes, Holder));
+    EXPECT_TRUE(scenario.ConnectionLost);
 }
 
 } // namespace

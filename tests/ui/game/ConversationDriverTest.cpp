@@ -106,6 +106,9 @@ protected:
         scenario.CurrentPlayerIndex = int16_t(onTurn);
         scenario.CurrentPlayer = scenario.PlayerAt(onTurn);
         scenario.CurrentPlayer->Type = onTurnType;
+        // Another machine plays a remote player on turn.
+        if (onTurnType == ptRemote)
+            scenario.NetworkPlayers[size_t(onTurn)] = PeerID;
         scenario.SetViewingPlayer(scenario.PlayerAt(viewer));
         auto conversation = std::make_unique<TConversation>();
         conversation->ID = ConversationID;
@@ -148,7 +151,8 @@ protected:
             return;
         const uint32_t answer = Answers.front();
         Answers.pop_front();
-        player.PostAction(false, MakeAction(acConversationChoice, answer));
+        player.PostAction(false, MakeAction(acConversationChoice, answer),
+                          player.Type == ptRemote ? PeerID : LocalSender);
         if (answer != Refused)
             Answered = dialog;
     }
@@ -166,6 +170,7 @@ protected:
     }
 
     static constexpr uint32_t Refused = 2005; // offered by no page here
+    static constexpr uint32_t PeerID = 77;    // the machine holding a remote player
     // Called once for each page shown, once it has unrolled.
     std::function<void(TTalkDialog&)> OnPage;
     DXApp::TDXApplication App;

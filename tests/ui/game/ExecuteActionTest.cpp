@@ -111,7 +111,7 @@ void Deselect(ActionTest& t) {
 void EnterTown(ActionTest& t) {
     t.EnterRedCity();
 }
-void StartFight(ActionTest& t) {
+void RaiseFightFlag(ActionTest& t) {
     t.Scenario().InBattle = 1;
 }
 
@@ -155,12 +155,13 @@ const TRefusal Refusals[] = {
     {"MoveTownUnitWithoutEnteredTown",
      [](ActionTest& t) { return MakeAction(acMoveCityUnit, 0, t.RedGroup->Units[0]->ID, 2, 0); }},
     {"FightCommandsWithoutFight", [](ActionTest&) { return MakeAction(acFightCommands, 3); }},
+    // The fight flag alone is no fight: nothing awaits a side's commands.
     {"FightCommandsWithAnUnknownAnswer", [](ActionTest&) { return MakeAction(acFightCommands, 1); },
-     nullptr, StartFight, arPending},
+     nullptr, RaiseFightFlag},
     {"FightCommandsAcceptWithoutARunningFight",
-     [](ActionTest&) { return MakeAction(acFightCommands, 3); }, nullptr, StartFight, arPending},
+     [](ActionTest&) { return MakeAction(acFightCommands, 3); }, nullptr, RaiseFightFlag},
     {"FightCommandsFleeWithoutARunningFight",
-     [](ActionTest&) { return MakeAction(acFightCommands, 2); }, nullptr, StartFight, arPending},
+     [](ActionTest&) { return MakeAction(acFightCommands, 2); }, nullptr, RaiseFightFlag},
     {"VisitWithoutEnteredTown", [](ActionTest&) { return MakeAction(acVisitMerchant, 0); }},
     {"VisitBeyondTheHouses", [](ActionTest&) { return MakeAction(acVisitMerchant, 6); }, nullptr,
      EnterTown},

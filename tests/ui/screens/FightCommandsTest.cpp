@@ -797,7 +797,8 @@ TEST_F(FightCommandsOverNetwork, OnlyThePeersWellFormedCommandsArePosted) {
     const TCase cases[] = {
         {"short", [](TActionMessage&) {}, sizeof(TActionMessage) - 1},
         {"size field", [](TActionMessage& m) { m.Size = 56; }, sizeof(TActionMessage)},
-        {"type", [](TActionMessage& m) { m.Type = 2; }, sizeof(TActionMessage)},
+        // A type no message has (a digest's would be one the game cannot read).
+        {"type", [](TActionMessage& m) { m.Type = 9; }, sizeof(TActionMessage)},
         {"sequence ahead", [=](TActionMessage& m) { m.Sequence = counter + 1; },
          sizeof(TActionMessage)},
         {"sequence behind", [=](TActionMessage& m) { m.Sequence = counter - 1; },

@@ -1,0 +1,63 @@
+#include "game/world/players/PeerAnswers.h"
+
+#include "engine/app/DPFrame.h"
+#include "engine/core/DXErrors.h"
+#include "game/world/players/ActionValidation.h"
+#include "game/world/players/Player.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StateDigest.h"
+#include "platform/classlib/Exception.h"
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace GameData {
+
+TPeerRead ReadPeerAnswer(TScenario& scenario, uint8_t awaitedOwner) {
+    TPlayer* onTurn = scenario.CurrentPlayer;
+    const std::optional<uint32_t> next = onTurn ? onTurn->NumberWhenIdle() : std::nullopt;
+    if (!scenario.Network || !next)
+        return TPeerRead::Nothing;
+    Win32::DPID from = 0;
+    std::vector<uint8_t> bytes;
+    try {
+        if (!scenario.Network->Receive(from, scenario.LocalPlayerID, Win32::DPRECEIVE_TOPLAYER,
+                                       bytes))
+            return TPeerRead::Nothing;
+    } catch (const Base::EDirectPlayError&) {
+        scenario.EndNetworkGame(TGameEnd::Lost, 0);
+        return TPeerRead::Nothing;
+    }
+    if (from == Win32::DPID_SYSMSG) {
+        scenario.TakeSystemMessage(bytes);
+        return TPeerRead::Nothing;
+    }
+    // A peer's end-of-turn digest may arrive while a fight waits for commands.
+    if (TakeDigestMessage(scenario, bytes, from))
+        return TPeerRead::Nothing;
+    // Anything but the well-formed answer to this prompt from the machine holding the
+    // side whose commands are due, numbered as this machine expects the next action, is
+    // no answer.
+    if (!scenario.MayAnswerFor(from, scenario.PlayerAt(awaitedOwner)))
+        return TPeerRead::Nothing;
+    if (IsAliveMessage(bytes))
+        return TPeerRead::Alive;
+    TActionMessage message;
+    if (bytes.size() != sizeof(message))
+        return TPeerRead::Nothing;
+    std::memcpy(&message, bytes.data(), sizeof(message));
+    const TAnswerPrompt prompt{*next, TAnswerKind::FightSide, awaitedOwner, 0};
+    if (message.Size != sizeof(message) || message.Type != ActionMessageType ||
+        message.Sequence != *next || !IsAwaitedAnswer(scenario, prompt, message.Action, from))
+        return TPeerRead::Nothing;
+    try {
+        onTurn->PostAction(false, message.Action, from);
+    } catch (const ClassLib::Exception&) {
+        // A worker filled the slot between the test and the post.
+        return TPeerRead::Nothing;
+    }
+    return TPeerRead::Answered;
+}
+
+} // namespace GameData
