@@ -1,4 +1,4 @@
-// The conversation object: its stored form alone and in the scenario's list,
+// The conversation object: its stored form field by field, alone and in the scenario's list,
 // clearing, and talks played page by page with answers
 // chosen by index, where a script error ends the talk and the game goes on.
 #include "game/script/Conversation.h"
@@ -9,6 +9,8 @@
 #include "tests/support/UnitBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace GameData;
 using TestSupport::ErrorOf;
@@ -74,6 +76,109 @@ TEST(ConversationStream, RoundTripsByteForByteWithItsBindingsAndPages) {
     loaded.Texts = {"<SET(seen,5)>"};
     loaded.GetText(0);
     EXPECT_EQ(loaded.Locals[31], 5) << "loaded aliases bind, ignoring case";
+}
+
+namespace {
+
+std::vector<uint8_t> LittleEndian(uint32_t value, size_t size) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < size; ++i)
+        bytes.push_back(uint8_t(value >> (8 * i)));
+    return bytes;
+}
+
+std::vector<uint8_t> Characters(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// One field of the stored record, laid out by hand.
+struct TRecordField {
+    const char* Name;
+    size_t Offset;
+    std::vector<uint8_t> Bytes;
+};
+
+} // namespace
+
+TEST(ConversationStream, EveryFieldSitsAtItsOwnOffset) {
+    const TFaces faces;
+    TConversation c;
+    c.ID = 0x0A0B0C0D;
+    c.Name = "Hi";
+    c.OwnerType = ceLocation;
+    c.OwnerID = 1001;
+    c.FaceID = TestSupport::TTinyWorld::FountainSprite;
+    c.OwnerName = "Ann";
+    c.ActivationTurn = 3;
+    c.TargetPlayers = 0x8005;
+    c.Locals[0] = -2;
+    c.Locals[1] = 0x01020304;
+    c.Locals[31] = 77;
+    c.Active = true;
+    c.Aliases = {{"AB", 5}};
+    c.Texts = {"xyz", ""};
+
+    // Strings are a 32-bit length and their characters; every number little-endian.
+    const std::vector<TRecordField> layout = {
+        {"ID", 0, LittleEndian(0x0A0B0C0D, 4)},
+        {"name length", 4, LittleEndian(2, 4)},
+        {"name", 8, Characters("Hi")},
+        {"owner type", 10, LittleEndian(4, 4)},
+        {"owner ID", 14, LittleEndian(1001, 4)},
+        {"portrait sprite ID", 18, LittleEndian(2, 4)},
+        {"owner name length", 22, LittleEndian(3, 4)},
+        {"owner name", 26, Characters("Ann")},
+        {"activation turn", 29, LittleEndian(3, 4)},
+        {"target players", 33, LittleEndian(0x8005, 2)},
+        {"LOCAL0", 35, LittleEndian(uint32_t(-2), 4)},
+        {"LOCAL1", 39, LittleEndian(0x01020304, 4)},
+        {"LOCAL2..LOCAL30", 43, std::vector<uint8_t>(29 * 4, 0)},
+        {"LOCAL31", 159, LittleEndian(77, 4)},
+        {"active", 163, {1}},
+        {"alias count", 164, LittleEndian(1, 4)},
+        {"alias LOCAL index", 168, LittleEndian(5, 4)},
+        {"alias name length", 172, LittleEndian(2, 4)},
+        {"alias name", 176, Characters("AB")},
+        {"page count", 178, LittleEndian(2, 4)},
+        {"page 0 length", 182, LittleEndian(3, 4)},
+        {"page 0", 186, Characters("xyz")},
+        {"page 1 length", 189, LittleEndian(0, 4)},
+    };
+    constexpr size_t RecordSize = 193;
+
+    std::vector<uint8_t> laidOut;
+    for (const TRecordField& field : layout) {
+        ASSERT_EQ(field.Offset, laidOut.size())
+            << "the hand layout has a gap before " << field.Name;
+        laidOut.insert(laidOut.end(), field.Bytes.begin(), field.Bytes.end());
+    }
+    ASSERT_EQ(laidOut.size(), RecordSize);
+
+    const std::vector<uint8_t> saved = Saved(c);
+    ASSERT_EQ(saved.size(), RecordSize);
+    for (const TRecordField& field : layout)
+        EXPECT_TRUE(std::equal(field.Bytes.begin(), field.Bytes.end(),
+                               saved.begin() + std::ptrdiff_t(field.Offset)))
+            << field.Name << " at offset " << field.Offset;
+
+    // The hand-laid record reads back into the same fields.
+    TConversation loaded;
+    ClassLib::TMemoryStream in(laidOut);
+    loaded.LoadFromStream(&in);
+    EXPECT_EQ(loaded.ID, c.ID);
+    EXPECT_EQ(loaded.Name, "Hi");
+    EXPECT_EQ(loaded.OwnerType, ceLocation);
+    EXPECT_EQ(loaded.OwnerID, 1001);
+    EXPECT_EQ(loaded.FaceID, TestSupport::TTinyWorld::FountainSprite);
+    EXPECT_EQ(loaded.OwnerName, "Ann");
+    EXPECT_EQ(loaded.ActivationTurn, 3);
+    EXPECT_EQ(loaded.TargetPlayers, 0x8005);
+    EXPECT_EQ(loaded.Locals, c.Locals);
+    EXPECT_TRUE(loaded.Active);
+    ASSERT_EQ(loaded.Aliases.size(), 1u);
+    EXPECT_EQ(loaded.Aliases[0].Name, "AB");
+    EXPECT_EQ(loaded.Aliases[0].Index, 5);
+    EXPECT_EQ(loaded.Texts, c.Texts);
 }
 
 TEST(ConversationStream, TruncatedOrOversizedRecordsAreRefused) {
