@@ -64,8 +64,12 @@ bool HasBuilding(const TCity& city, uint32_t building) {
     return building <= TVisitMerchantAction::LastBuilding && merchants[building]->Enabled != 0;
 }
 
+// An order moves a group standing on the map, or the one at the gate of the town the
+// player has selected to leave; the units inside an open town stand nowhere and would
+// walk off the map unseen, never answering.
 bool OwnsGroup(const TScenario& scenario, const TPlayer& player, const TGroup* group) {
-    return group && group->OwnerIndex == scenario.IndexOfPlayer(&player);
+    return group && group->OwnerIndex == scenario.IndexOfPlayer(&player) &&
+           (scenario.FindObjectByID(group->ID) == group || group->IsSelectedCityGroup());
 }
 
 int ChebyshevDistance(int ax, int ay, int bx, int by) {

@@ -318,6 +318,48 @@ TEST_F(HostileActionsTest, AnActionOfAPlayerNotOnTurnIsNeverExecuted) {
     EXPECT_EQ(StateDigest(m.Scenario()), before);
 }
 
+// While a town is open its visitors stand inside: no order moves, casts from, splits
+// or attacks with them until the town is left, and then the group walks from the gate.
+TEST_F(HostileActionsTest, ATownsVisitorsTakeNoOrdersUntilTheyLeave) {
+    for (auto& machine : Machines) {
+        TMachine& m = *machine;
+        m.RedTown->EnterGroup(*m.Army);
+        ASSERT_TRUE(m.Scenario().InCity);
+    }
+    const struct {
+        const char* Name;
+        std::function<TPlayerAction(TMachine&)> Make;
+    } orders[] = {
+        {"walk", [](TMachine&) { return Move(5, 5); }},
+        {"walk into a town",
+         [](TMachine& m) { return Move(0, 0, m.BlueTown->ID, false, 0, true); }},
+        {"walk against a group", [](TMachine& m) { return Move(3, 2, m.Patrol->ID, false, 1); }},
+        {"cast", [](TMachine& m) { return Cast(m.Caster->ID, Entangle, 2, 8); }},
+        {"mark a split", [](TMachine&) { return MakeAction(acMarkSplit, 0x01); }},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.Name);
+        uint64_t digests[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            TMachine& m = *Machines[i];
+            const uint64_t before = StateDigest(m.Scenario());
+            m.Player(Red).PostAction(false, order.Make(m));
+            m.Session.ExecuteAction();
+            EXPECT_EQ(m.Player(Red).GetActionResult(), arCannotGoThere);
+            digests[i] = StateDigest(m.Scenario());
+            EXPECT_EQ(digests[i], before);
+        }
+        EXPECT_EQ(digests[1], digests[0]);
+    }
+    TMachine& m = First();
+    m.Player(Red).PostAction(false, TLeaveCityAction{}.Encode());
+    // Leaving answers through the report it posts.
+    while (m.Session.ExecuteAction()) {
+    }
+    EXPECT_EQ(m.Player(Red).GetActionResult(), arDone);
+    EXPECT_EQ(ValidateAction(m.Scenario(), Move(3, 8)), 0);
+}
+
 // A peer's action passes only for the side it holds; nobody holds a side for nobody.
 TEST_F(HostileActionsTest, APeerSpeaksOnlyForTheSideItHolds) {
     constexpr uint32_t RedPeer = 11, BluePeer = 12, Watcher = 13;
