@@ -184,6 +184,10 @@ void TFight::AnswerByRules() {
 
 bool TFight::TakeCommands() {
     FRoundActs = AnyoneActs(Battle);
+    // Such a round would be chosen alike for ever; ending it is the attackers' retreat,
+    // and a retreat costs what fleeing does.
+    if (!FRoundActs)
+        Flee();
     return FRoundActs;
 }
 

@@ -98,7 +98,8 @@ public:
     void AnswerByRules();
 
     // Both sides have accepted. False when nobody strikes or casts: such a round would
-    // change nothing and be chosen alike again, so the fight ends without it.
+    // change nothing and be chosen alike again, so the fight ends without it, and the
+    // attackers pay the flee cost as if they had fled.
     bool TakeCommands();
     // A whole round played at once: the steps the dialog plays one by one.
     void PlayRound() { Round.Play(); }

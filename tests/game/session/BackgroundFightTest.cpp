@@ -116,17 +116,23 @@ TEST_F(BackgroundFight, AFleeCostsTheAttackersTheirLeastActionCostAndStrikesNoBl
 }
 
 // Nobody strikes or casts: the round would change nothing and the next be chosen alike,
-// so the fight ends without asking again.
-TEST_F(BackgroundFight, ARoundWithNothingToPlayEndsTheFight) {
+// so the fight ends without asking again; the attackers leave as if they had fled,
+// paying for it, and the defenders pay nothing.
+TEST_F(BackgroundFight, ARoundWithNothingToPlayEndsTheFightAtTheFleeCost) {
     TScriptedWaits waits(Fight);
     waits.Answers = {{GameSession::frAccept, Idle},
                      {GameSession::frAccept, Idle},
                      {GameSession::frAccept, BothStrikeSlot3},
                      {GameSession::frAccept, Idle}};
+    const int redPoints = Red->UnitAt(0)->Effective.Value(ACTIONPOINTS);
+    const int bluePoints = Blue->UnitAt(0)->Effective.Value(ACTIONPOINTS);
     const int blueHitPoints = HitPoints(*Blue);
     Play(waits);
     EXPECT_EQ(waits.Answers.size(), 2u);
     EXPECT_EQ(HitPoints(*Blue), blueHitPoints);
+    for (int i = 0; i < Red->UnitCount(); ++i)
+        EXPECT_EQ(Red->UnitAt(i)->Effective.Value(ACTIONPOINTS), redPoints - LeastActionPoints);
+    EXPECT_EQ(Blue->UnitAt(0)->Effective.Value(ACTIONPOINTS), bluePoints);
 }
 
 // A side nobody owns is never waited for: its units guard, and the rounds go on until

@@ -5,8 +5,10 @@
 // headless run stay in step.
 #include "engine/core/Random.h"
 #include "game/session/Session.h"
+#include "game/world/data/LoadedGlobalData.h"
 #include "game/world/groups/Group.h"
 #include "game/world/players/ActionRecords.h"
+#include "game/world/players/AnswerPrompt.h"
 #include "game/world/units/Unit.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
 #include "tests/support/StateDigest.h"
@@ -40,6 +42,7 @@ struct TOutcome {
     uint64_t Digest = 0;
     Base::TRandomSeed Random{};
     bool Ended = false;
+    std::vector<int> AttackerPoints;
 };
 
 using TWords = std::array<uint32_t, 12>;
@@ -74,9 +77,16 @@ bool PlayHeadless(TFightWorld& world) {
     size_t next = 0;
     if (const auto* scripted = dynamic_cast<const TScriptedDialog*>(world.Dialog))
         script = scripted->Script;
+    // A scripted side belongs to a peer: its answers come from that peer's machine.
+    const auto peerOf = [](int player) { return uint32_t(100 + player); };
+    if (!script.empty())
+        for (int i = 0; i < scenario.PlayerCount(); ++i)
+            scenario.NetworkPlayers[size_t(i)] = peerOf(i);
     session.Waiting = [&] {
         TPlayer* player = scenario.CurrentPlayer;
-        if (next >= script.size() || player->HasPendingAction())
+        const TAnswerPrompt prompt = session.CurrentPrompt();
+        if (next >= script.size() || player->HasPendingAction() ||
+            prompt.Kind != TAnswerKind::FightSide)
             return;
         TFightCommandsAction commands;
         commands.Answer = TFightCommandsAction::Accept;
@@ -84,9 +94,12 @@ bool PlayHeadless(TFightWorld& world) {
         for (size_t i = 0; i < commands.Slots.size(); ++i)
             commands.Slots[i] = {words[4 * i], words[4 * i + 1], words[4 * i + 2],
                                  words[4 * i + 3]};
-        player->PostAction(false, commands.Encode());
+        player->PostAction(false, commands.Encode(),
+                           script.empty() ? LocalSender : peerOf(prompt.Player));
     };
-    scenario.CurrentPlayer->PostAction(false, MakeAction(acAttackGroup, world.Defender->ID));
+    scenario.CurrentPlayer->PostAction(false, MakeAction(acAttackGroup, world.Defender->ID),
+                                       script.empty() ? LocalSender
+                                                      : peerOf(scenario.CurrentPlayerIndex));
     return session.ExecuteAction() && scenario.InBattle == 0;
 }
 
@@ -120,6 +133,8 @@ TOutcome PlayFight(const TStart& start, TParty party, const TPrepare& prepare) {
     }
     outcome.Digest = TestSupport::StateDigest(*world.Game->Scenario);
     outcome.Random = Base::RandomSeed;
+    for (int i = 0; i < world.Attacker->UnitCount(); ++i)
+        outcome.AttackerPoints.push_back(world.Attacker->UnitAt(i)->Effective.Value(ACTIONPOINTS));
     return outcome;
 }
 
@@ -185,23 +200,26 @@ void Script(TFightWorld& world, std::vector<TWords> script) {
 
 // Nobody strikes or casts: the attackers give no command, the defenders, out of action
 // points, guard one another or give none. The round changes nothing and the next would
-// be chosen alike, so both fights end after it, as they stand.
-TEST(FightAgreement, ARoundInWhichNobodyCanActEndsBothFightsAlike) {
+// be chosen alike, so every fight ends after it, the attackers paying the flee cost.
+TEST(FightAgreement, ARoundInWhichNobodyCanActEndsEveryFightAtTheFleeCost) {
     const TWords none{1,           bcNone,      0xFFFFFFFFu, 0xFFFFFFFFu, 1,           bcNone,
                       0xFFFFFFFFu, 0xFFFFFFFFu, 1,           bcNone,      0xFFFFFFFFu, 0xFFFFFFFFu};
     const TWords guards{1,           bcGuard, 0xFFFFFFFFu, 4,      1,           bcGuard,
                         0xFFFFFFFFu, 3,       1,           bcNone, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    uint64_t before = 0;
+    std::vector<int> paid;
     const auto prepare = [&](TFightWorld& world) {
         for (int i = 0; i < world.Defender->UnitCount(); ++i)
             world.Defender->UnitAt(i)->AddActionPoints(-1000);
         // Answers beyond the first round would be taken by a second one.
         Script(world, {none, guards, none, guards});
-        before = TestSupport::StateDigest(*world.Game->Scenario);
+        paid.clear();
+        const int cost = Data2::GameConstant(Data2::gcLeastActionPoints);
+        for (int i = 0; i < world.Attacker->UnitCount(); ++i)
+            paid.push_back(world.Attacker->UnitAt(i)->Effective.Value(ACTIONPOINTS) - cost);
     };
     ExpectAlike(Skirmish, prepare);
     const TOutcome shown = PlayFight(Skirmish, TParty::Shown, prepare);
-    EXPECT_EQ(shown.Digest, before);
+    EXPECT_EQ(shown.AttackerPoints, paid);
 }
 
 // A group nobody owns answers by the rules, its units guarding: neither fight waits for
