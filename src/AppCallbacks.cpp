@@ -54,7 +54,7 @@ void OnUpdate() {
 }
 
 void OnRender() {
-    // No video player exists yet, so no video ever holds the screen.
+    // A playing video is drawn here too: its window is the window system's top one.
     if (!D3DFramework || !D3DFramework->BackBuffer() || !D3DFramework->Device())
         return;
     Win32::IDirect3DDevice7& device = *D3DFramework->Device();
@@ -116,6 +116,8 @@ void OnRestoreSurfaces() {
             MainMenu->RestoreSurfaces();
         if (Game)
             Game->RestoreSurfaces();
+        if (VideoWindow)
+            VideoWindow->RestoreSurfaces();
     } catch (const std::exception&) {
         Application->ShowError(ClassLib::Exception("Fatal error - program will now exit."));
         Application->Terminate();
@@ -132,8 +134,16 @@ void OnInput(Win32::UINT message, Win32::WPARAM wParam, Win32::LPARAM lParam) {
         Game->HandleMessage(message);
 }
 
-// Only a playing video reacts to activation, and there is no video player yet.
-void OnActivate() {}
-void OnDeactivate() {}
+// Only a playing video reacts: it lets its graph go, keeping its place, while the program
+// is in the background, and goes on from there when the program comes back.
+void OnActivate() {
+    if (VideoWindow)
+        VideoWindow->Resume();
+}
+
+void OnDeactivate() {
+    if (VideoWindow)
+        VideoWindow->Pause();
+}
 
 } // namespace Main

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace Main {
 
@@ -47,12 +48,14 @@ struct TGlobalDataLoad {
 };
 
 // --seconds: the window closes by itself once that much game time has passed after
-// start-up.
+// the last level loaded, the briefing's time included; until a level loads, after the
+// main menu first showed.
 void CloseAfter(int32_t milliseconds) {
-    const int32_t end = Application->GameTime + milliseconds;
+    auto end = std::make_shared<int32_t>(Application->GameTime + milliseconds);
+    Game->OnLevelLoaded = [end, milliseconds] { *end = Application->GameTime + milliseconds; };
     Application->OnUpdate = [end] {
         OnUpdate();
-        if (Application->GameTime >= end && !Application->Quit)
+        if (Application->GameTime >= *end && !Application->Quit)
             Application->Terminate();
     };
 }

@@ -22,7 +22,9 @@ extern bool FullscreenEnabled;
 using TShutdownReport = std::function<void(const char* step)>;
 
 struct TStartOptions {
-    int32_t RunMilliseconds = 0; // above 0: close that much game time after the menu shows
+    // Above 0: close that much game time after the last level loaded (the briefing's
+    // time included), or, while no level has loaded, after the main menu first showed.
+    int32_t RunMilliseconds = 0;
     TShutdownReport OnShutdownStep;
     // Called once the game object exists, before the main menu shows.
     std::function<void(Main::TGame&)> OnGameCreated;

@@ -92,12 +92,15 @@ TVideoWindow::TVideoWindow(DXWin::TDXWindowSystem* windowSystem) : TDXWindow(win
             FGraph->Service();
     };
     OnDraw = [this](IDirectDrawSurface7* target, const RECT&) {
-        if (!target || !FExclModeVideo)
+        if (!target)
             return;
+        // Black while paused too, not the screens behind the video.
         DDBLTFX fx;
         fx.dwSize = sizeof fx;
         fx.dwFillColor = 0;
         target->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+        if (!FExclModeVideo)
+            return;
         const RECT& screen = D3DFrame::D3DFramework->WindowRect();
         FExclModeVideo->DrawOverlay(*target, screen.left, screen.top);
     };
@@ -311,6 +314,13 @@ void TVideoWindow::Resume() {
     // A video that cannot come back is over rather than a black screen waiting for a key.
     if (!BuildGraph())
         EndVideo();
+}
+
+double TVideoWindow::Position() const {
+    REFTIME seconds = FSavedPosition;
+    if (FMediaPosition)
+        FMediaPosition->get_CurrentPosition(&seconds);
+    return seconds;
 }
 
 void TVideoWindow::RestoreSurfaces() {

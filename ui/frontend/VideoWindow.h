@@ -25,12 +25,18 @@ public:
     bool Play(const ClassLib::AnsiString& fileName);
     bool Playing() const { return FPlaying; }
 
-    // The application lost or regained the screen: the graph goes, keeping its place,
-    // and comes back there.
+    // The application went to the background or came back (Main::OnDeactivate,
+    // OnActivate): the graph goes, keeping its place, and comes back there, unless the
+    // surfaces are lost meanwhile.
     void Pause();
     void Resume();
-    // The surfaces were restored: the graph is rebuilt if it went, and the screen readied.
+    // The surfaces were restored (Main::OnRestoreSurfaces): the graph is rebuilt if it
+    // went, and the screen readied.
     void RestoreSurfaces();
+    // Playing without a graph: paused in the background, the picture and the sound stand.
+    bool Paused() const { return FPlaying && !FGraph; }
+    // Seconds into the video: where the graph is, or where it stopped while paused.
+    double Position() const;
 
     // Where the sound track goes; null (the default) opens the audio device for each video.
     void SetSound(Win32::TVideoSound* sound) { FSound = sound; }

@@ -250,6 +250,9 @@ public:
     TGameMode Mode = gmSingle;
     // The scenario came from a saved game and was not started afresh.
     bool Loaded = false;
+    // Told each time a level has loaded and is about to run: started (a new level, the
+    // next one, a level's start save; before its briefing) or loaded from a save.
+    std::function<void()> OnLevelLoaded;
     TScreenOpeners Screens;
     // The fight screen the program installs; fights are refused without one.
     std::unique_ptr<GameSession::TFightScreen> FightDialog;

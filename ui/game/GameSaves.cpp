@@ -85,6 +85,8 @@ bool TGame::LoadGame(const AnsiString& name, AnsiString* error) {
         Scenario->CreateSurfaces();
         BindScreens(Scenario.get());
         ShowMessage("Game loaded.");
+        if (OnLevelLoaded)
+            OnLevelLoaded();
     }
     return true;
 }

@@ -87,6 +87,8 @@ void TGame::StartGame(const TGameParams& params) {
 
     Mode = params.Mode;
     Loaded = false;
+    if (OnLevelLoaded)
+        OnLevelLoaded();
     // The session reads no clock: a game of this machine alone is seeded from it here.
     Session().StartGame(params, Win32::GetTickCount());
 }
