@@ -15,6 +15,7 @@
 #include "ui/widgets/WidgetArt.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Main {
 
@@ -52,6 +53,13 @@ constexpr int BarTop = 38;
 constexpr int BarSpacing = 16;
 constexpr int LabelShift = 4;
 constexpr int LabelTop = 59;
+// The room the bars' numbers have across, from the panel's left, by layout (group panel,
+// fight left, fight right): right of the portrait and left of the value boxes, the
+// panel's edge or the portrait.
+struct TNumberBand {
+    int32_t Left, Right;
+};
+constexpr TNumberBand NumberBands[] = {{100, 208}, {-4, 96}, {99, 192}};
 // The group panel's value column starts below the mini-map frame, which covers the top
 // 13 pixels of the first panel; each value stays inside its tooltip's rectangle.
 constexpr int ValueColumnTop = 21;
@@ -116,26 +124,27 @@ void TUnitInfoControl::DrawPanel(Win32::IDirectDrawSurface7* target,
 void TUnitInfoControl::DrawBars(Win32::IDirectDrawSurface7* target, int32_t x, int32_t y) const {
     const TUnitStats& stats = FUnit->Effective;
     const int32_t level = stats.Level();
-    const struct {
-        int Sprite;
-        const char* Label;
-        int32_t Minimum, Value, Maximum;
-    } bars[] = {
-        {gsHitPointsBar, "HP", -1, stats.Value(HITPOINTS), stats.AtLevel(HITPOINTS)},
-        {gsActionPointsBar, "AP", -1, stats.Value(ACTIONPOINTS), stats.AtLevel(ACTIONPOINTS)},
-        {gsManaBar, "M", -1, stats.Value(MANA), stats.AtLevel(MANA)},
-        {gsExperienceBar, "E", int32_t(stats.ExperienceForLevel(level)), stats.Experiences(),
-         int32_t(stats.ExperienceForLevel(level + 1))},
+    const TValueBar bars[] = {
+        {CommonSprite(gsHitPointsBar), -1, stats.Value(HITPOINTS), stats.AtLevel(HITPOINTS)},
+        {CommonSprite(gsActionPointsBar), -1, stats.Value(ACTIONPOINTS),
+         stats.AtLevel(ACTIONPOINTS)},
+        {CommonSprite(gsManaBar), -1, stats.Value(MANA), stats.AtLevel(MANA)},
+        {CommonSprite(gsExperienceBar), int32_t(stats.ExperienceForLevel(level)),
+         stats.Experiences(), int32_t(stats.ExperienceForLevel(level + 1))},
     };
-    const Gfx::TFont* font = InterfaceFont(NumberFont);
-    int32_t barX = x + (FLayout == ulFightLeft ? 10 : 130);
+    const char* const labels[] = {"HP", "AP", "M", "E"};
+    const int32_t barsX = x + (FLayout == ulFightLeft ? 10 : 130);
     const int32_t barY = y + BarTop;
-    for (const auto& bar : bars) {
-        DrawValueBar(target, CommonSprite(bar.Sprite), barX, bar.Minimum, bar.Value, bar.Maximum,
-                     barY);
-        DrawCentred(font, target, barX + LabelShift, barY + LabelTop, bar.Label);
-        barX += BarSpacing;
-    }
+    // The free band above the bars, between the portrait and the panel's edge or values.
+    const TNumberBand& band = NumberBands[FLayout == ulFightLeft    ? 1
+                                          : FLayout == ulFightRight ? 2
+                                                                    : 0];
+    DrawValueBars(target, bars, std::size(bars), barsX, BarSpacing, barY, x + band.Left,
+                  x + band.Right);
+    const Gfx::TFont* font = InterfaceFont(NumberFont);
+    for (size_t i = 0; i < std::size(labels); ++i)
+        DrawCentred(font, target, barsX + int32_t(i) * BarSpacing + LabelShift, barY + LabelTop,
+                    labels[i]);
 }
 
 void TUnitInfoControl::DrawNumbers(Win32::IDirectDrawSurface7* target, int32_t x, int32_t y) const {

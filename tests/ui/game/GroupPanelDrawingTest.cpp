@@ -6,12 +6,14 @@
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 #include "tests/ui/widgets/GameWidgetFixture.h"
+#include "tools/FontBuilder.h"
 #include "tools/SpriteWriter.h"
 #include "ui/game/GroupInfoWindow.h"
 #include "ui/game/UnitDrawing.h"
 #include "ui/game/UnitInfoControl.h"
 #include "ui/widgets/WidgetArt.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -200,6 +202,134 @@ TEST_F(GroupPanelDrawing, ABarShowsItsValueOverItsMaximum) {
         // glyph's lean.
         EXPECT_NEAR(inkIn(X - 40, Y - 2 * height, X + 4, Y),
                     inkIn(X + 4, Y - 2 * height, X + 48, Y), (upper + lower) / 4);
+    }
+}
+
+// The numbers of the four bars side by side, as the game's panels show them: in the
+// game's small print (DejaVu Sans Condensed, 11 pixels), light on the dark panel, and
+// never touching: every row of numbers above the bars has four runs of text columns,
+// at least three empty columns apart, inside the band between portrait and values.
+TEST_F(GroupPanelDrawing, TheBarsNumbersReadLightOnThePanelAndNeverTouch) {
+    Gfx::TFont& font = *Fonts.emplace_back(std::make_unique<Gfx::TFont>());
+    Tools::TFontBuildOptions options;
+    options.PixelSize = 11;
+    Tools::BuildFont("/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf", options, font);
+    font.ConvertToDisplayFormat(16, Gfx::IsDisplayRGB565);
+    Data2::GlobalData->UIFonts[2] = &font;
+    const int height = font.CellHeight();
+
+    TUnitStats& wide = Data.AddUnitPrototype(3, "Colossus").Stats;
+    TestSupport::SetStat(wide, HITPOINTS, 999);
+    TestSupport::SetStat(wide, ACTIONPOINTS, 888);
+    TestSupport::SetStat(wide, MANA, 999);
+    TGroup* group = World->AddGroup(0, 3, 3);
+    const struct {
+        int16_t HitPoints, ActionPoints, Mana;
+    } rows[] = {
+        {9999, 8888, 9999}, // four digits over three, each
+        {6, 888, 999},      // "6" beside three digits
+        {999, 8, 2222},
+    };
+    std::vector<TUnit*> units;
+    for (int i = 0; i < 3; ++i) {
+        units.push_back(AddUnit(*group, 3));
+        units.back()->Own.Experiences() = 950;
+        units.back()->RecalculateStats(true);
+    }
+    ShowGroup(group);
+    // The values as the effects of the moment leave them, over the maxima of the level.
+    for (size_t i = 0; i < units.size(); ++i) {
+        units[i]->Effective.Value(HITPOINTS) = rows[i].HitPoints;
+        units[i]->Effective.Value(ACTIONPOINTS) = rows[i].ActionPoints;
+        units[i]->Effective.Value(MANA) = rows[i].Mana;
+    }
+    DrawFrame();
+    SaveFrame("group_panel_numbers");
+
+    const uint16_t text = Packed(ValueBarNumberColour);
+    for (int panel = 0; panel < 3; ++panel) {
+        for (int line = 0; line < 2; ++line) {
+            SCOPED_TRACE("panel " + std::to_string(panel) + (line ? ", maxima" : ", values"));
+            const int top = 104 * panel + 38 - (2 - line) * height;
+            std::vector<bool> inked(238, false);
+            for (int y = top; y < top + height; ++y)
+                for (int x = 0; x < 238; ++x)
+                    if (At(Left + x, Top + y) == text)
+                        inked[size_t(x)] = true;
+            // Runs of text columns; a gap of fewer than three empty columns joins two.
+            std::vector<std::pair<int, int>> runs;
+            for (int x = 0; x < 238; ++x) {
+                if (!inked[size_t(x)])
+                    continue;
+                if (!runs.empty() && x - runs.back().second <= 3)
+                    runs.back().second = x;
+                else
+                    runs.emplace_back(x, x);
+            }
+            ASSERT_EQ(runs.size(), 4u) << "four numbers, none touching another";
+            EXPECT_GE(runs.front().first, 100) << "right of the portrait";
+            EXPECT_LT(runs.back().second, 208) << "left of the values";
+            // Each about its own bar: pushed aside by at most a bar's spacing and a half.
+            for (int bar = 0; bar < 4; ++bar) {
+                const int centre = 134 + 16 * bar;
+                EXPECT_NEAR((runs[size_t(bar)].first + runs[size_t(bar)].second) / 2, centre, 24)
+                    << bar;
+            }
+        }
+    }
+    // Nothing of the numbers in the font's own dark ink.
+    EXPECT_EQ(Count(0, 100, 0, 208, 38), 0);
+}
+
+// The numbers' colour stands out from the panel's plate and the bars' well by a contrast
+// ratio of at least 4.5 (as for body text on screens).
+TEST(ValueBarNumbers, TheirColourReadsOnThePanel) {
+    const auto luminance = [](uint32_t rgb) {
+        double sum = 0;
+        const double weights[] = {0.2126, 0.7152, 0.0722};
+        for (int c = 0; c < 3; ++c) {
+            const double v = double(rgb >> (16 - 8 * c) & 0xFF) / 255;
+            sum += weights[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    for (const uint32_t panel : {0x3A2A1Au, 0x2A1E12u, 0x20160Cu})
+        EXPECT_GE((luminance(ValueBarNumberColour) + 0.05) / (luminance(panel) + 0.05), 4.5)
+            << std::hex << panel;
+}
+
+// Columns as wide as four digits of the small print (24 pixels) beside bars 16 apart, in
+// each layout's room: apart by the gap, in order, inside the room, and centred on their
+// bars when narrow.
+TEST(ValueBarNumbers, ColumnsKeepTheirGapInEveryLayout) {
+    const struct {
+        int32_t FirstCentre, Left, Right;
+    } layouts[] = {{134, 100, 208}, {14, -4, 96}, {134, 99, 192}};
+    for (const auto& layout : layouts) {
+        std::vector<int32_t> centres;
+        for (int bar = 0; bar < 4; ++bar)
+            centres.push_back(layout.FirstCentre + 16 * bar);
+        for (const std::vector<int32_t>& widths :
+             {std::vector<int32_t>{24, 24, 24, 24}, std::vector<int32_t>{6, 18, 24, 6},
+              std::vector<int32_t>{18, 18, 18, 18}, std::vector<int32_t>{6, 6, 6, 6}}) {
+            SCOPED_TRACE(std::to_string(layout.FirstCentre) + " " + std::to_string(widths[2]));
+            const std::vector<int32_t> lefts =
+                ValueBarColumns(centres, widths, ValueBarNumberGap, layout.Left, layout.Right);
+            ASSERT_EQ(lefts.size(), 4u);
+            for (size_t i = 1; i < 4; ++i)
+                EXPECT_GE(lefts[i] - (lefts[i - 1] + widths[i - 1]), ValueBarNumberGap) << i;
+            const int32_t total =
+                3 * ValueBarNumberGap + widths[0] + widths[1] + widths[2] + widths[3];
+            if (total <= layout.Right - layout.Left) {
+                EXPECT_GE(lefts[0], layout.Left);
+                EXPECT_LE(lefts[3] + widths[3], layout.Right);
+            }
+        }
+        // Narrow numbers stay centred on their bars.
+        const std::vector<int32_t> lefts =
+            ValueBarColumns(centres, {6, 6, 6, 6}, ValueBarNumberGap, layout.Left, layout.Right);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(lefts[i], centres[i] - 3) << i;
     }
 }
 
