@@ -81,7 +81,15 @@ TMainMenu::TMainMenu(DXWin::TDXWindowSystem* windowSystem) : TDXWindow(windowSys
     BuildOptionsPage();
     BuildNetworkPages();
     OnKeyDown = [this](Win32::WPARAM& key, DXWin::TShiftState) {
-        if (key != Win32::VK_ESCAPE || FPage != Main::mpMain)
+        if (key != Win32::VK_ESCAPE)
+            return;
+        // On the save and load pages Escape is their CANCEL.
+        if (FPage == Main::mpSave || FPage == Main::mpLoad) {
+            LeaveSubPage();
+            key = 0;
+            return;
+        }
+        if (FPage != Main::mpMain)
             return;
         if (FMainButtons[mbResume]->Enabled() && FMainButtons[mbResume]->Visible())
             ResumeGame();

@@ -162,13 +162,17 @@ std::array<AnsiString, 3> TMainMenu::SlotRowText(int record) const {
     const TSaveGame& save = FSaves[record];
     const Main::TSaveHeader& header = save.Header;
     AnsiString second;
-    if (!save.Loadable)
+    if (!save.Loadable) {
         second = ClassLib::Format("Unreadable: the campaign has no level %d", int(header.Level));
-    else
-        second = ClassLib::Format("%s  %s",
-                                  save.Autosave ? AnsiString("[autosave]")
-                                                : ClassLib::Format("Turn: %d", int(header.Turn)),
-                                  ClassLib::Format("Gold: %d", int(header.Gold)));
+    } else {
+        // A level's start save shows no turn; the autosave of each turn is marked as one.
+        AnsiString turn = ClassLib::Format("Turn: %d", int(header.Turn));
+        if (save.Autosave)
+            turn = "[autosave]";
+        else if (save.TurnAutosave)
+            turn = "[autosave] " + turn;
+        second = ClassLib::Format("%s  %s", turn, ClassLib::Format("Gold: %d", int(header.Gold)));
+    }
     return {ClassLib::Format("Level: %d. %s", int(header.Level), header.LevelName), second,
             DateAndTime(save.FileTime)};
 }
@@ -178,7 +182,8 @@ void TMainMenu::DrawSlotItem(Win32::IDirectDrawSurface7* target, const Win32::RE
     const int record = RecordOfRow(row);
     if (const Gfx::TFont* font = Main::InterfaceFont(1)) {
         std::array<AnsiString, 3> lines = SlotRowText(record);
-        const bool dim = record >= 0 && (FSaves[record].Autosave || !FSaves[record].Loadable);
+        const bool dim = record >= 0 && (FSaves[record].Autosave || FSaves[record].TurnAutosave ||
+                                         !FSaves[record].Loadable);
         const uint32_t colour = Gfx::PackColor16(dim ? AutosaveText : MainText);
         font->FitTextToWidth(lines[0], RowWidth - 12, -1);
         const int x = rect.left + 6;

@@ -31,6 +31,7 @@ void AddSlotFile(const AnsiString& path, const Base::TFindData& data, void* cont
         return;
     save->FileName = name;
     save->Autosave = save->Header.LevelStart != 0;
+    save->TurnAutosave = IsTurnAutosaveName(name);
     save->Slot = slot;
     save->FileTime = data.ModifiedTime;
     save->Loadable = save->Header.Level >= 1 && save->Header.Level <= scan.LevelCount;
@@ -58,6 +59,10 @@ int SlotOfFileName(const AnsiString& fileName) {
     if (lower == "autosave")
         return 0;
     return -1;
+}
+
+bool IsTurnAutosaveName(const AnsiString& fileName) {
+    return ClassLib::LowerCase(fileName) == "autosave.sav";
 }
 
 AnsiString SlotFileName(int slot) {

@@ -17,8 +17,9 @@ constexpr int SlotCount = 100;
 
 struct TSaveGame {
     Main::TSaveHeader Header{};
-    AnsiString FileName;   // without folder
-    bool Autosave = false; // written at the start of a level
+    AnsiString FileName;       // without folder
+    bool Autosave = false;     // written at the start of a level
+    bool TurnAutosave = false; // "autosave.sav", written at the start of each turn
     int32_t Slot = 0;
     int64_t FileTime = 0; // last write, seconds
     // Its level is one the campaign has: only then can it be loaded.
@@ -28,6 +29,8 @@ struct TSaveGame {
 // "07.sav" is slot 7, "auto03.sav" slot 3, "autosave.sav" slot 0; -1 for a name that is
 // no slot (the file is not listed).
 int SlotOfFileName(const AnsiString& fileName);
+// The name is the autosave of each turn's start ("autosave.sav", in any case).
+bool IsTurnAutosaveName(const AnsiString& fileName);
 // -1, 0 or 1 as the first last-write time is earlier, the same or later.
 int CompareFileTime(int64_t first, int64_t second);
 // "%.2d.sav" of the slot.

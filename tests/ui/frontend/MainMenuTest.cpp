@@ -161,6 +161,40 @@ TEST_F(MainMenuTest, EscapeAndResumeGoBackToTheRunningGame) {
     EXPECT_TRUE(Game->Active);
 }
 
+TEST_F(MainMenuTest, EscapeOnTheSaveAndLoadPagesActsAsTheirCancel) {
+    WriteSave("02.sav", 2, "Ford of Ash", 0, 600);
+    OpenOverGame();
+    Menu->ResumeGame();
+    Windows.ProcessRequests();
+    for (const Main::TMenuPage page : {Main::mpSave, Main::mpLoad}) {
+        SCOPED_TRACE(page == Main::mpSave ? "save page" : "load page");
+        // Opened from the map (F6, F7): Escape goes back to the game.
+        Game->OpenMainMenu(page);
+        Windows.ProcessRequests();
+        ASSERT_EQ(Menu->Page(), page);
+        Tick();
+        Key(Win32::VK_ESCAPE);
+        EXPECT_FALSE(Menu->Visible());
+        EXPECT_TRUE(Game->Active);
+        // Opened from the main page: Escape goes back to it, and a second Escape to the game.
+        Game->OpenMainMenu(Main::mpMain);
+        Windows.ProcessRequests();
+        Tick();
+        Click(Menu->MainButton(page == Main::mpSave ? mbSave : mbLoad));
+        ASSERT_EQ(Menu->Page(), page);
+        Tick();
+        Key(Win32::VK_ESCAPE);
+        EXPECT_TRUE(Menu->Visible());
+        EXPECT_EQ(Menu->Page(), Main::mpMain);
+        Tick();
+        Key(Win32::VK_ESCAPE);
+        EXPECT_FALSE(Menu->Visible());
+        EXPECT_TRUE(Game->Active);
+    }
+    EXPECT_TRUE(Saved.empty());
+    EXPECT_TRUE(Loaded.empty());
+}
+
 TEST_F(MainMenuTest, SlotsAreListedNewestFirstWithTheEmptySlotAndTheAutosaves) {
     WriteSave("autosave.sav", 1, "The Quiet Vale", 0, 500);
     WriteSave("auto02.sav", 2, "Ford of Ash", 1, 900);
@@ -183,6 +217,9 @@ TEST_F(MainMenuTest, SlotsAreListedNewestFirstWithTheEmptySlotAndTheAutosaves) {
     EXPECT_EQ(Menu->RecordOfRow(0), -1);
     EXPECT_EQ(Menu->SlotRowText(-1)[0], "Empty slot");
     EXPECT_EQ(Menu->SlotRowText(0)[1], "[autosave]  Gold: 250");
+    // The autosave of each turn's start is labelled so, with its turn.
+    EXPECT_EQ(Menu->SlotRowText(2)[0], "Level: 1. The Quiet Vale");
+    EXPECT_EQ(Menu->SlotRowText(2)[1], "[autosave] Turn: 4  Gold: 250");
     EXPECT_EQ(Menu->SlotRowText(1)[0], "Level: 1. The Quiet Vale");
     EXPECT_EQ(Menu->SlotRowText(1)[1], "Turn: 12  Gold: 1234");
     EXPECT_EQ(Menu->SlotRowText(3)[1], "Unreadable: the campaign has no level 7");

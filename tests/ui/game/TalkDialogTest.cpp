@@ -252,6 +252,11 @@ TEST_F(TalkDialogTest, AClickOrEscapeOrSpaceContinuesAPageWithoutAnswers) {
     TTalkDialog* dialog = Open("<1>The bridge is out.");
     ClickOn(*dialog->Child(0));
     ExpectAction(Take(Player(Red)), Answer(1));
+    // A click beside the page is no click on it.
+    const Win32::RECT page = dialog->GetScreenRect();
+    ASSERT_GT(page.left, 2);
+    ClickAt(2, 2);
+    EXPECT_FALSE(Player(Red).HasPendingAction());
     for (const Win32::UINT key : {27u, 32u}) {
         SCOPED_TRACE(key);
         Key(key);
