@@ -65,6 +65,11 @@ struct TActionMessage {
     TPlayerAction Action;
 };
 
+// The message that carries the action numbered sequence to the peers.
+inline TActionMessage MakeActionMessage(uint32_t sequence, const TPlayerAction& action) {
+    return {sizeof(TActionMessage), ActionMessageType, sequence, action};
+}
+
 struct TSighting {
     uint16_t Kind = 0;
     uint16_t Reserved = 0;

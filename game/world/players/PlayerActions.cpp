@@ -71,11 +71,8 @@ void TPlayer::PostAction(bool send, const TPlayerAction& action, uint32_t sender
             std::unique_lock<std::mutex> guard(FLock);
             if (FPendingAction.Code == acNone) {
                 if (send && Scenario->IsNetworked()) {
-                    TActionMessage message;
-                    message.Size = sizeof(TActionMessage);
-                    message.Type = ActionMessageType;
-                    message.Sequence = Scenario->ActionCounter.load();
-                    message.Action = action;
+                    const TActionMessage message =
+                        MakeActionMessage(Scenario->ActionCounter.load(), action);
                     // Sent under the lock, so messages leave in counter order.
                     Scenario->SendToPeers(&message, sizeof(message));
                 }

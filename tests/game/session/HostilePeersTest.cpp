@@ -264,11 +264,7 @@ protected:
     }
     // A message the machine's program never posted itself: only its peers see it.
     static void Send(TMachine& from, uint32_t sequence, const TPlayerAction& action) {
-        TActionMessage message;
-        message.Size = sizeof(message);
-        message.Type = ActionMessageType;
-        message.Sequence = sequence;
-        message.Action = action;
+        const TActionMessage message = MakeActionMessage(sequence, action);
         from.Network->Send(from.LocalID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED, &message,
                            sizeof(message));
     }

@@ -134,11 +134,7 @@ uint32_t SelectedID(const TPlayer& player) {
 }
 
 void SendAction(TMachine& from, uint32_t sequence, const TPlayerAction& action) {
-    TActionMessage message;
-    message.Size = sizeof(message);
-    message.Type = ActionMessageType;
-    message.Sequence = sequence;
-    message.Action = action;
+    const TActionMessage message = MakeActionMessage(sequence, action);
     from.Network->Send(from.LocalID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED, &message,
                        sizeof(message));
 }
@@ -195,13 +191,7 @@ TEST_F(NetworkReplay, AMessageNumberedBehindTheCounterMeansTheGamesAreOutOfStep)
     TScenario& blue = FBlue->Scenario();
     blue.BeginTurnOf(0); // red is remote here: its worker replays
     blue.ActionCounter = 5;
-    TActionMessage message;
-    message.Size = sizeof(message);
-    message.Type = ActionMessageType;
-    message.Sequence = 2;
-    message.Action = MakeAction(acSelectObject, 0);
-    FRed->Network->Send(FRed->LocalID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED, &message,
-                        sizeof(message));
+    SendAction(*FRed, 2, MakeAction(acSelectObject, 0));
     ASSERT_TRUE(RunBoth([&] { return blue.OutOfStep.load() != 0; }));
     ASSERT_TRUE(RunBoth([&] { return !FBlue->World.Player(0).IsThreadRunning(); }));
     EXPECT_FALSE(blue.ConnectionLost);

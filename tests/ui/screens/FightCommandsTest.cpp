@@ -753,15 +753,12 @@ protected:
         return framework;
     }
     TActionMessage Message() const {
-        TActionMessage message;
-        message.Size = sizeof(message);
-        message.Type = ActionMessageType;
-        message.Sequence = Scenario().ActionCounter.load();
-        message.Action.Code = acFightCommands;
-        message.Action.P[0] = Main::frAccept;
+        TPlayerAction action;
+        action.Code = acFightCommands;
+        action.P[0] = Main::frAccept;
         const TWords words = ValidDefenderWords();
-        std::memcpy(message.Action.P + 1, words.data(), sizeof(words));
-        return message;
+        std::memcpy(action.P + 1, words.data(), sizeof(words));
+        return MakeActionMessage(Scenario().ActionCounter.load(), action);
     }
     void Send(const void* data, size_t size) {
         Peer->Send(PeerID, HostID, Win32::DPSEND_GUARANTEED, data, uint32_t(size));
