@@ -47,7 +47,7 @@ constexpr uint32_t SecondLevelTime = 500'000'000;
 constexpr int CampaignPlayer = 1;
 
 constexpr int WonInTurn = 11;
-constexpr uint64_t StoredDigest = 0xd7afc4e05b6b4205ull;
+constexpr uint64_t StoredDigest = 0x90315fe6d0dee9f5ull;
 
 class CampaignWin : public ProgramTest {
 protected:

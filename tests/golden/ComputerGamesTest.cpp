@@ -29,7 +29,7 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 16, 0xbe91108544e6570bull}, // Varnholt Keep falls to the raiders
+    {1, 16, 0x9642b6e6a123f222ull}, // Varnholt Keep falls to the raiders
     {2, 21, 0x3387811debd380aaull}, // Varnholt takes Tarnford
     {3, 17, 0x7504f9e6071b70e4ull}, // Varnholt takes Crownhold
 };

@@ -7,6 +7,8 @@
 #include "game/world/groups/Group.h"
 #include "game/world/objects/Doodle.h"
 #include "game/world/objects/MapGeometry.h"
+#include "game/world/units/HeroIDs.h"
+#include "game/world/units/Unit.h"
 #include "platform/classlib/Bitmap.h"
 #include "tests/support/DisplayFixtures.h"
 #include "tests/support/StateDigest.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 namespace LevelTests {
 namespace {
@@ -104,6 +107,23 @@ TEST_P(LevelTest, LoadsAsDescribedAndSavesBackByteForByte) {
         EXPECT_LT(scenario->Costs[size_t(scenario->CellIndex(described.X, described.Y))],
                   Impassable);
     }
+    // The named heroes carry the hero keys' identifiers in the described order, and no
+    // two units share one.
+    for (size_t i = 0; i < level.Heroes.size(); ++i) {
+        const Tools::TLevelHero& described = level.Heroes[i];
+        const TUnit* hero = scenario->Units.FindByID(HeroUnitIDs[i]);
+        ASSERT_NE(hero, nullptr) << described.Name;
+        EXPECT_EQ(hero->Name, described.Name);
+        EXPECT_TRUE(hero->IsHero);
+        const TGroup* group = hero->GetGroup();
+        ASSERT_NE(group, nullptr) << described.Name;
+        EXPECT_EQ(group->X, CellToPixelCentre(described.X, described.Y).X);
+        EXPECT_EQ(group->Y, CellToPixelCentre(described.X, described.Y).Y);
+        EXPECT_EQ(group->UnitAt(described.Slot), hero);
+    }
+    std::set<uint32_t> unitIDs;
+    for (const TUnit* unit : scenario->Units)
+        EXPECT_TRUE(unitIDs.insert(unit->ID).second) << "unit " << unit->ID;
     // The level has music of its own for the map and for its battles.
     EXPECT_EQ(scenario->MapMusicID, Content::MapMusicID);
     EXPECT_EQ(scenario->ControllerMusicID, Content::BattleMusicID);
@@ -149,6 +169,14 @@ TEST_P(LevelTest, LoadsAsDescribedAndSavesBackByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelTest, testing::Range(1, TLevelSet::LevelCount + 1));
 INSTANTIATE_TEST_SUITE_P(Network, LevelTest, testing::Values(TLevelSet::SkirmishLevel));
+
+TEST(CampaignHeroes, AldoOfTheFirstLevelAnswersTheFirstHeroKey) {
+    const auto scenario = LoadedScenario(TLevelSet::Get().ScenarioFile(1));
+    const TUnit* aldo = scenario->Units.FindByID(500);
+    ASSERT_NE(aldo, nullptr);
+    EXPECT_EQ(aldo->Name, "Aldo");
+    EXPECT_EQ(aldo->GetPlayer(), scenario->PlayerAt(1));
+}
 
 TEST(NetworkLevel, OnlyTheSkirmishIsOfferedForNetworkPlay) {
     TLevelSet& set = TLevelSet::Get();

@@ -8,6 +8,7 @@
 #include "game/world/groups/Group.h"
 #include "game/world/objects/Doodle.h"
 #include "game/world/objects/MapGeometry.h"
+#include "game/world/units/HeroIDs.h"
 #include "platform/classlib/Streams.h"
 #include "tools/ConversationSource.h"
 #include "tools/QuestSource.h"
@@ -17,6 +18,7 @@
 #include "tools/levels/Terrain.h"
 #include "tools/levels/TownArt.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -142,7 +144,12 @@ void AddPlayers(TScenario& scenario, const TLevelDescription& level) {
     }
 }
 
-// Every unit of a player enters that player's planner, as it would joining in play.
+// Below the identifiers the scenario hands out, so no other unit or object takes one.
+static_assert(std::ranges::all_of(HeroUnitIDs, [](uint32_t id) { return id < FirstObjectID; }));
+
+// Every unit of a player enters that player's planner, as it would joining in play. The
+// named heroes take the hero keys' identifiers in the described order, before the planner
+// records them.
 void AddGroups(TScenario& scenario, const TLevelDescription& level) {
     for (const TLevelGroup& source : level.Groups) {
         auto group = std::make_unique<TGroup>(&scenario);
@@ -151,12 +158,19 @@ void AddGroups(TScenario& scenario, const TLevelDescription& level) {
         auto* added = static_cast<TGroup*>(scenario.AddObject(std::move(group)));
         for (size_t slot = 0; slot < source.Units.size(); ++slot) {
             std::unique_ptr<TUnit> unit = MakeUnit(source.Units[slot]);
-            for (const TLevelHero& hero : level.Heroes)
-                if (hero.X == source.X && hero.Y == source.Y && hero.Slot == int(slot)) {
-                    unit->IsHero = 1;
-                    unit->Name = hero.Name;
-                }
-            added->AddUnit(std::move(unit), true, true);
+            bool named = false;
+            for (size_t h = 0; h < level.Heroes.size(); ++h) {
+                const TLevelHero& hero = level.Heroes[h];
+                if (hero.X != source.X || hero.Y != source.Y || hero.Slot != int(slot))
+                    continue;
+                if (h >= HeroUnitIDs.size())
+                    throw ClassLib::Exception("Level: more named heroes than hero keys.");
+                unit->IsHero = 1;
+                unit->Name = hero.Name;
+                unit->ID = HeroUnitIDs[h];
+                named = true;
+            }
+            added->AddUnit(std::move(unit), !named, true);
         }
     }
 }

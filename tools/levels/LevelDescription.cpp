@@ -2,6 +2,7 @@
 
 #include "engine/core/TextReader.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/units/HeroIDs.h"
 #include "platform/classlib/Exception.h"
 #include "platform/classlib/Streams.h"
 
@@ -219,7 +220,8 @@ void ReadScriptSections(Data::TTextReader& text, TLevelDescription& level) {
             ReadSection(text, level.Areas, 100, "area count",
                         [&] { return ReadArea(text, level); });
         else if (word == "heroes")
-            ReadSection(text, level.Heroes, 20, "hero count",
+            // Each named hero takes one of the hero keys' identifiers.
+            ReadSection(text, level.Heroes, int(GameData::HeroUnitIDs.size()), "hero count",
                         [&] { return ReadHero(text, level); });
         else if (word == "globals")
             ReadSection(text, level.Bindings, 100, "bound global count",

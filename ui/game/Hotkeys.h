@@ -2,6 +2,7 @@
 // names, addressed by position, matched against key presses and shown in tooltips.
 #pragma once
 
+#include "game/world/units/HeroIDs.h"
 #include "platform/classlib/AnsiString.h"
 
 #include <array>
@@ -51,7 +52,9 @@ enum THotkeyEntry : int {
     hkPediaLastPage = 69,
     hkPediaClose = 70,
 };
-constexpr int HeroKeyCount = 16;
+// One hero key for each hero identifier.
+constexpr int HeroKeyCount = int(GameData::HeroUnitIDs.size());
+static_assert(hkHeroFirst + HeroKeyCount == hkDiaryFirst);
 
 // Clears the entry; stores key 1 and name 1 (at most 19 bytes), and key 2 with name 2
 // only when key 2 is not 0.

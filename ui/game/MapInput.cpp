@@ -6,6 +6,7 @@
 #include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/units/HeroIDs.h"
 #include "game/world/units/Unit.h"
 #include "platform/win32/VirtualKeys.h"
 #include "ui/game/ButtonWindow.h"
@@ -51,10 +52,6 @@ int CursorSlotOf(int32_t code) {
         return Data2::msPointerCursor;
     }
 }
-
-// The units the hero keys select, by key.
-constexpr std::array<uint32_t, HeroKeyCount> HeroUnitIDs{500, 501, 519, 503, 504, 505, 506, 507,
-                                                         508, 509, 512, 515, 516, 522, 517, 521};
 
 constexpr int32_t ArrowStep = 40;
 
