@@ -37,9 +37,11 @@ void TAIHandler::BuildDangerGrid() {
     std::vector<std::array<int32_t, 3>> hostile;
     for (const TUnit* unit : Scenario.Units) {
         const TGroup* group = unit->GetGroup();
+        // Reached with the points it will have on its own turn: a group that has
+        // walked this turn gets them all back before it can strike.
         if (group && Player.GetRelation(group->GetOwner()) == 1)
             hostile.push_back({group->TMapObject::CellX(), group->TMapObject::CellY(),
-                               group->LowestActionPoints()});
+                               group->LowestMaxActionPoints()});
     }
     // Asked for again and again within a pass, while the enemies stand still.
     if (hostile == FDangerBuiltFrom.Units && IsTerrainNow(FDangerBuiltFrom))

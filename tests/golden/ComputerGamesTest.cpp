@@ -29,8 +29,8 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 16, 0x9642b6e6a123f222ull}, // Varnholt Keep falls to the raiders
-    {2, 21, 0x3387811debd380aaull}, // Varnholt takes Tarnford
+    {1, 15, 0x5e58a8624d71acc8ull}, // Varnholt Keep falls to the raiders
+    {2, 24, 0x3caa996f54a47877ull}, // Varnholt takes Tarnford
     {3, 17, 0x7504f9e6071b70e4ull}, // Varnholt takes Crownhold
 };
 

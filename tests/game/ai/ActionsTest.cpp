@@ -64,13 +64,21 @@ TEST_F(ActionsTest, DangerFallsOffWithTheWayAHostileGroupHasToGo) {
         int Units;
         int X;
         int32_t Expected;
+        bool Spent = false;
     };
-    // (points - distance + 4) / 10 for every hostile unit.
-    for (const TCase c : {TCase{Slow, 1, 5, 1}, TCase{Slow, 1, 6, 0}, TCase{Fast, 1, 5, 10},
-                          TCase{Fast, 1, 95, 1}, TCase{Fast, 1, 99, 0}, TCase{Fast, 3, 5, 30}}) {
-        SCOPED_TRACE(testing::Message() << c.Prototype << " " << c.Units << " " << c.X);
+    // (points - distance + 4) / 10 for every hostile unit, with the points it will have
+    // when its turn comes: one that has walked this turn threatens as far as a fresh one.
+    for (const TCase c :
+         {TCase{Slow, 1, 5, 1}, TCase{Slow, 1, 6, 0}, TCase{Fast, 1, 5, 10}, TCase{Fast, 1, 95, 1},
+          TCase{Fast, 1, 99, 0}, TCase{Fast, 3, 5, 30}, TCase{Fast, 1, 95, 1, true},
+          TCase{Fast, 3, 5, 30, true}}) {
+        SCOPED_TRACE(testing::Message() << c.Prototype << " " << c.Units << " " << c.X << " "
+                                        << c.Spent);
         TAIWorld world(Wide());
-        AddGroup(world, Red, 5, 5, c.Units, c.Prototype);
+        TGroup* red = AddGroup(world, Red, 5, 5, c.Units, c.Prototype);
+        if (c.Spent)
+            for (int i = 0; i < red->UnitCount(); ++i)
+                red->UnitAt(i)->Effective.Value(ACTIONPOINTS) = 0;
         AddGroup(world, Blue, 5, 9, 1); // its own group adds nothing
         TAIHandler& blue = world.Handler(Blue);
         blue.BuildDangerGrid();
