@@ -27,10 +27,20 @@ constexpr int32_t VariableDeltaCap = 50;
 // A still picture is drawn again this often, on ticks that are multiples of it, so that
 // animations stepping every 50 ms or a multiple of it show each step when it happens.
 constexpr uint32_t StillFrameMs = 50;
-// Changes closer together than StillFrameMs mean a moving picture (a walk, a video): every
-// tick draws until none has come for this long, which is less than the 100 ms between the
-// steps of the slow animations (the cursor, the value bars, hovered buttons).
-constexpr uint32_t MovingHoldMs = 60;
+// A change between those ticks means a moving picture (a walk, a scroll, a video): every
+// tick draws until none has come between them for this long, which is more than the 80 ms
+// between the frames of a 25 fps video that fall between them.
+constexpr uint32_t MovingHoldMs = 100;
+// After a still picture changed on an animation step a tick before the next step is drawn
+// as well, to see whether it moves in between; a look that finds nothing doubles the wait for the
+// next, so that a picture whose animations only step costs little more than its steps.
+constexpr uint32_t FirstLookGapMs = 100;
+constexpr uint32_t LongestLookGapMs = 800;
+// Animations that step every 100 ms or a multiple of it change the picture on every other
+// of those ticks only: once that many of them show no change on one side, only the other
+// side is drawn, and every CheckEverySteps-th of the skipped ones to see that it still holds.
+constexpr uint32_t StepsToHalve = 8;
+constexpr uint32_t CheckEverySteps = 8;
 } // namespace
 
 TDXApplication* Application = nullptr;
@@ -241,9 +251,66 @@ void TDXApplication::FixedStep() {
         Render();
 }
 
+uint32_t TDXApplication::TicksPerAnimationStep() const {
+    return std::max<uint32_t>(1, StillFrameMs / std::max<uint32_t>(1, StepMs));
+}
+
+uint32_t TDXApplication::AnimationStep() const {
+    const uint32_t stillTicks = TicksPerAnimationStep();
+    return TickCount % stillTicks == 0 ? TickCount / stillTicks : NoStep;
+}
+
 bool TDXApplication::FrameDue() const {
-    const uint32_t stillTicks = std::max<uint32_t>(1, StillFrameMs / std::max<uint32_t>(1, StepMs));
-    return FPictureMoving || FMessageSinceRender || TickCount % stillTicks == 0;
+    if (FPictureMoving || FMessageSinceRender || (FLookAt && TickCount >= FLookAt))
+        return true;
+    const uint32_t step = AnimationStep();
+    if (step == NoStep)
+        return false;
+    return !FHalfRate || step % 2 == FHalfPhase || step % (2 * CheckEverySteps) == 1 - FHalfPhase;
+}
+
+void TDXApplication::LearnMotion(uint32_t step, bool looking, bool shown, bool changed) {
+    const bool onStep = step != NoStep;
+    if (!shown || (changed && !onStep)) {
+        // Nothing shown tells whether the picture moves, or it moved between the steps.
+        FPictureMoving = true;
+        FLastMotion = Now;
+        FLookGapMs = FirstLookGapMs;
+        FHalfRate = false;
+        FStepsSeen = FStepSidesChanged = 0;
+    } else if (FPictureMoving) {
+        if (!onStep && Now - FLastMotion > MovingHoldMs)
+            FPictureMoving = false;
+    } else if (changed && Now - FLastLook >= FLookGapMs && TicksPerAnimationStep() > 1) {
+        // Each look falls on another tick between the steps, so that a picture that moves
+        // on some of them only (a video) is seen to move.
+        FLookOffset = FLookOffset % (TicksPerAnimationStep() - 1) + 1;
+        FLookAt = TickCount + FLookOffset;
+        FLastLook = Now;
+    } else if (looking && !changed && !onStep) {
+        // The look found nothing: the next may wait longer.
+        FLookGapMs = std::min(LongestLookGapMs, std::max(FirstLookGapMs, FLookGapMs * 2));
+    }
+    if (!onStep || FPictureMoving)
+        return;
+    const uint32_t side = step % 2;
+    if (FHalfRate) {
+        // A skipped side that changed: every step is drawn again.
+        if (side != FHalfPhase && changed) {
+            FHalfRate = false;
+            FStepsSeen = FStepSidesChanged = 0;
+        }
+        return;
+    }
+    if (changed)
+        FStepSidesChanged |= 1u << side;
+    if (++FStepsSeen < StepsToHalve)
+        return;
+    if (FStepSidesChanged != 3) {
+        FHalfRate = true;
+        FHalfPhase = FStepSidesChanged == 2 ? 1 : 0;
+    }
+    FStepsSeen = FStepSidesChanged = 0;
 }
 
 void TDXApplication::VariableStep() {
@@ -276,19 +343,14 @@ void TDXApplication::Render() {
     LastRender = Now;
     CountFrame();
     FMessageSinceRender = false;
+    const bool looking = FLookAt && TickCount >= FLookAt;
+    FLookAt = 0;
+    const uint32_t step = AnimationStep();
     const uint64_t presented = FDisplayWindow ? FDisplayWindow->PresentedFrames() : 0;
     const uint64_t changed = FDisplayWindow ? FDisplayWindow->ChangedFrames() : 0;
     Call(OnRender);
-    if (!FDisplayWindow || FDisplayWindow->PresentedFrames() == presented) {
-        // Nothing shown tells whether the picture moves: keep drawing every tick.
-        FPictureMoving = true;
-        FLastPictureChange = Now;
-    } else if (FDisplayWindow->ChangedFrames() != changed) {
-        FPictureMoving = FPictureMoving || Now - FLastPictureChange <= StillFrameMs;
-        FLastPictureChange = Now;
-    } else if (Now - FLastPictureChange > MovingHoldMs) {
-        FPictureMoving = false;
-    }
+    const bool shown = FDisplayWindow && FDisplayWindow->PresentedFrames() != presented;
+    LearnMotion(step, looking, shown, shown && FDisplayWindow->ChangedFrames() != changed);
     if (ScreenshotRequest)
         TakeScreenshot();
     Sleep(1);

@@ -172,8 +172,16 @@ private:
     bool CheckDisplay();
     void FixedStep();
     // A caught-up fixed step draws only when the picture may differ from the one shown:
-    // after a message, while it keeps changing, and now and then while it stands still.
+    // after a message, while it moves, on the ticks animations step on (every other one
+    // while only those change), and once in a while on a tick between the steps, to learn
+    // whether the picture moves in between.
     bool FrameDue() const;
+    // The number of the animation step this tick is, or NoStep between steps.
+    static constexpr uint32_t NoStep = UINT32_MAX;
+    uint32_t AnimationStep() const;
+    uint32_t TicksPerAnimationStep() const;
+    // After a frame: whether the picture moves, from what the display saw of it.
+    void LearnMotion(uint32_t step, bool looking, bool shown, bool changed);
     void VariableStep();
     void Render();
     void CountFrame();
@@ -204,7 +212,15 @@ private:
     uint32_t FIdleMs = 0;
     bool FMessageSinceRender = false;
     bool FPictureMoving = true;       // every tick draws, set until frames show it stands still
-    uint32_t FLastPictureChange = 0;  // Now at the last render that changed the picture
+    uint32_t FLastMotion = 0;         // Now at the last frame that changed between animation steps
+    uint32_t FLookAt = 0;             // the tick that draws to see whether the picture moves
+    uint32_t FLookOffset = 0;         // that tick's distance from the step before it
+    uint32_t FLastLook = 0;           // Now when the last such frame was asked for
+    uint32_t FLookGapMs = 0;          // the least time until the next one
+    bool FHalfRate = false;           // only the steps of one side are drawn
+    uint32_t FHalfPhase = 0;          // that side: 0 even steps, 1 odd steps
+    uint32_t FStepsSeen = 0;          // steps drawn at the full rate since the last verdict
+    uint32_t FStepSidesChanged = 0;   // bit 0: an even step changed the picture, bit 1: odd
     bool FScreenshotsCounted = false; // the counter has been moved past the files there
 };
 

@@ -1,12 +1,15 @@
 #include "platform/display/SdlDisplayWindow.h"
 
 #include "platform/classlib/Exception.h"
+#include "platform/display/ChangedAreas.h"
+#include "platform/display/FrameScaler.h"
 #include "platform/win32/WinWindow.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 namespace Win32 {
@@ -29,6 +32,36 @@ RECT Fit(int32_t frameWidth, int32_t frameHeight, int32_t areaWidth, int32_t are
     return {left, top, left + width, top + height};
 }
 
+// Whether the renderer draws on the processor: SDL's own software renderer, or OpenGL
+// through a software rasteriser (a desktop without a graphics driver, a virtual display).
+// Such a renderer draws the whole window for every frame at a cost by the pixel.
+bool RendersInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0)
+        return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE)
+        return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    // The renderer's context is current on this thread once it has been created.
+    constexpr unsigned GlRenderer = 0x1F01;
+    using TGetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
+    if (!name)
+        return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(name, software))
+            return true;
+    return false;
+}
+
+// A window surface the scaler can draw into: 32 bits, 0xXXRRGGBB.
+bool DrawableSurface(const SDL_Surface* surface) {
+    return surface && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+           surface->format->Gmask == 0xFF00 && surface->format->Bmask == 0xFF;
+}
+
 int32_t FloorDiv(int64_t a, int64_t b) {
     return static_cast<int32_t>(a >= 0 ? a / b : -((-a + b - 1) / b));
 }
@@ -41,7 +74,15 @@ struct SdlDisplayWindow::TImpl {
     int32_t TextureWidth = 0;
     int32_t TextureHeight = 0;
     TCapturedImage Frame;
-    std::vector<uint32_t> Converted; // the newest picture, before it replaces Frame's
+    // The last frame as it came, to compare the next with before converting it.
+    std::vector<uint8_t> Source;
+    TPixelLayout SourceLayout = TPixelLayout::Unsupported;
+    TChangedAreas Changes;
+    // Set when the last upload replaced the whole frame (a new size, the first frame).
+    bool WholeFrame = true;
+    // Without a renderer the frame is scaled into the window's own surface, and only the
+    // parts that changed are drawn and sent (a renderer draws the whole window each time).
+    TFrameScaler Scaler;
     // The window shows something else than the frame: it must be drawn again even
     // when the frame has not changed.
     std::atomic<bool> Stale{true};
@@ -95,6 +136,38 @@ struct SdlDisplayWindow::TImpl {
         const SDL_Rect target{r.left, r.top, r.right - r.left, r.bottom - r.top};
         SDL_RenderCopy(Renderer, Texture, nullptr, &target);
     }
+
+    // Without a renderer: draws the whole window, or only where the frame changed, into
+    // the window's surface and shows what was drawn.
+    void DrawIntoSurface(bool whole) {
+        SDL_Surface* surface = SDL_GetWindowSurface(Window);
+        if (!DrawableSurface(surface) || Frame.Pixels.empty())
+            return;
+        Scaler.SetGeometry(Frame.Width, Frame.Height, FrameRectIn(surface->w, surface->h));
+        if (whole)
+            SDL_FillRect(surface, nullptr, 0);
+        if (SDL_LockSurface(surface) != 0)
+            return;
+        std::vector<SDL_Rect> shown;
+        const auto draw = [&](const RECT& area) {
+            if (area.right <= area.left || area.bottom <= area.top)
+                return;
+            Scaler.Draw(Frame.Pixels.data(), static_cast<uint8_t*>(surface->pixels), surface->pitch,
+                        area);
+            shown.push_back({area.left, area.top, area.right - area.left, area.bottom - area.top});
+        };
+        if (whole) {
+            draw(Scaler.Target());
+        } else {
+            for (const RECT& area : Changes.Areas())
+                draw(Scaler.TargetOf(area));
+        }
+        SDL_UnlockSurface(surface);
+        if (whole)
+            SDL_UpdateWindowSurface(Window);
+        else if (!shown.empty())
+            SDL_UpdateWindowSurfaceRects(Window, shown.data(), int(shown.size()));
+    }
 };
 
 SdlDisplayWindow::SdlDisplayWindow(HWND window, const AnsiString& title)
@@ -114,7 +187,16 @@ SdlDisplayWindow::SdlDisplayWindow(HWND window, const AnsiString& title)
         if (!FImpl->Renderer)
             FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!FImpl->Renderer) {
+    if (FImpl->Renderer && RendersInSoftware(FImpl->Renderer)) {
+        // Drawn on the processor either way: then only what changed is drawn.
+        SDL_DestroyRenderer(FImpl->Renderer);
+        FImpl->Renderer = nullptr;
+        // SDL would otherwise back the window's surface with a texture of a renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!DrawableSurface(SDL_GetWindowSurface(FImpl->Window)))
+            FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!FImpl->Renderer && !DrawableSurface(SDL_GetWindowSurface(FImpl->Window))) {
         const AnsiString reason = SDL_GetError();
         FImpl->Destroy();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -177,17 +259,24 @@ bool SdlDisplayWindow::IsFullScreen() const {
 }
 
 void SdlDisplayWindow::Present(const TPresentImage& image) {
-    // The same picture again is not sent: where the renderer is a software OpenGL
-    // driver, sending it costs more than the game's own drawing.
+    // The same picture again is not sent, and without a renderer only what changed is
+    // drawn: where drawing the window falls to the processor, a whole frame costs more
+    // than the game's own drawing.
     ++FPresentedFrames;
     const bool changed = Upload(image);
     if (changed)
         ++FChangedFrames;
     else if (!FImpl->Stale)
         return;
-    FImpl->Stale = false;
-    FImpl->Draw();
-    SDL_RenderPresent(FImpl->Renderer);
+    TImpl& impl = *FImpl;
+    const bool whole = impl.Stale || impl.WholeFrame;
+    impl.Stale = false;
+    if (!impl.Renderer) {
+        impl.DrawIntoSurface(whole);
+        return;
+    }
+    impl.Draw();
+    SDL_RenderPresent(impl.Renderer);
 }
 
 bool SdlDisplayWindow::Upload(const TPresentImage& image) {
@@ -195,29 +284,77 @@ bool SdlDisplayWindow::Upload(const TPresentImage& image) {
         return false;
     TImpl& impl = *FImpl;
     TCapturedImage& frame = impl.Frame;
-    std::vector<uint32_t>& converted = impl.Converted;
-    converted.resize(size_t(image.Width) * size_t(image.Height));
-    for (int32_t y = 0; y < image.Height; ++y)
-        ConvertRowToXrgb8888(image.Layout, image.Bits + ptrdiff_t(y) * image.Pitch,
-                             converted.data() + size_t(y) * size_t(image.Width), image.Width);
+    const auto width = size_t(image.Width);
+    const auto rowOf = [&](std::vector<uint32_t>& pixels, int32_t y) {
+        return pixels.data() + size_t(y) * width;
+    };
     const bool sameSize = frame.Width == image.Width && frame.Height == image.Height;
-    if (sameSize && impl.Texture && converted == frame.Pixels)
-        return false;
-    frame.Width = image.Width;
-    frame.Height = image.Height;
-    frame.Pixels.swap(converted);
-    if (!impl.Texture || impl.TextureWidth != image.Width || impl.TextureHeight != image.Height) {
+    impl.Changes.Clear();
+    impl.WholeFrame =
+        !sameSize || image.Layout != impl.SourceLayout || (impl.Renderer && !impl.Texture);
+    if (impl.WholeFrame) {
+        frame.Width = image.Width;
+        frame.Height = image.Height;
+        frame.Pixels.resize(width * size_t(image.Height));
+        const auto rowBytes = width * size_t(BytesPerPixel(image.Layout));
+        impl.Source.resize(rowBytes * size_t(image.Height));
+        impl.SourceLayout = image.Layout;
+        for (int32_t y = 0; y < image.Height; ++y) {
+            const uint8_t* row = image.Bits + ptrdiff_t(y) * image.Pitch;
+            std::memcpy(impl.Source.data() + size_t(y) * rowBytes, row, rowBytes);
+            ConvertRowToXrgb8888(image.Layout, row, rowOf(frame.Pixels, y), image.Width);
+        }
+        if (!impl.Renderer)
+            return true;
         if (impl.Texture)
             SDL_DestroyTexture(impl.Texture);
         impl.Texture = SDL_CreateTexture(impl.Renderer, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STREAMING, image.Width, image.Height);
         impl.TextureWidth = impl.Texture ? image.Width : 0;
         impl.TextureHeight = impl.Texture ? image.Height : 0;
-        if (!impl.Texture)
-            return true;
+        if (impl.Texture)
+            SDL_UpdateTexture(impl.Texture, nullptr, frame.Pixels.data(), image.Width * 4);
+        return true;
     }
-    SDL_UpdateTexture(impl.Texture, nullptr, frame.Pixels.data(), image.Width * 4);
-    return true;
+    // Only what differs from the frame shown goes on: most frames change a few small
+    // places (an animation, the cursor), and each pixel sent on costs. Rows are compared
+    // as they came, and only the spans that differ are converted.
+    const int bytes = BytesPerPixel(image.Layout);
+    const auto rowBytes = width * size_t(bytes);
+    for (int32_t y = 0; y < image.Height; ++y) {
+        const uint8_t* row = image.Bits + ptrdiff_t(y) * image.Pitch;
+        uint8_t* kept = impl.Source.data() + size_t(y) * rowBytes;
+        if (std::memcmp(row, kept, rowBytes) == 0)
+            continue;
+        const auto differs = [&](int32_t x) {
+            return std::memcmp(row + x * bytes, kept + x * bytes, size_t(bytes)) != 0;
+        };
+        const uint8_t* rowEnd = row + rowBytes;
+        for (int32_t x = 0; x < image.Width;) {
+            const auto next = std::mismatch(row + x * bytes, rowEnd, kept + x * bytes).first;
+            if (next == rowEnd)
+                break;
+            x = int32_t((next - row) / bytes);
+            // A span ends where ColumnGap pixels in a row are alike.
+            const int32_t left = x;
+            int32_t right = ++x;
+            for (; x < image.Width && x - right < TChangedAreas::ColumnGap; ++x)
+                if (differs(x))
+                    right = x + 1;
+            ConvertRowToXrgb8888(image.Layout, row + left * bytes, rowOf(frame.Pixels, y) + left,
+                                 right - left);
+            std::memcpy(kept + left * bytes, row + left * bytes, size_t(right - left) * bytes);
+            impl.Changes.AddSpan(y, left, right);
+        }
+    }
+    for (const RECT& area : impl.Changes.Areas()) {
+        if (!impl.Texture)
+            break;
+        const SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+        SDL_UpdateTexture(impl.Texture, &rect, rowOf(frame.Pixels, area.top) + area.left,
+                          image.Width * 4);
+    }
+    return !impl.Changes.Empty();
 }
 
 const TCapturedImage& SdlDisplayWindow::Frame() const {
@@ -226,6 +363,24 @@ const TCapturedImage& SdlDisplayWindow::Frame() const {
 
 TCapturedImage SdlDisplayWindow::CaptureWindow() const {
     TCapturedImage image;
+    if (!FImpl->Renderer) {
+        FImpl->DrawIntoSurface(true);
+        SDL_Surface* surface = SDL_GetWindowSurface(FImpl->Window);
+        if (!DrawableSurface(surface) || SDL_LockSurface(surface) != 0)
+            return {};
+        image.Width = surface->w;
+        image.Height = surface->h;
+        image.Pixels.resize(size_t(image.Width) * size_t(image.Height));
+        for (int32_t y = 0; y < image.Height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(surface->pixels) + ptrdiff_t(y) * surface->pitch);
+            std::transform(row, row + image.Width,
+                           image.Pixels.begin() + ptrdiff_t(y) * image.Width,
+                           [](uint32_t pixel) { return pixel | 0xFF000000; });
+        }
+        SDL_UnlockSurface(surface);
+        return image;
+    }
     if (SDL_GetRendererOutputSize(FImpl->Renderer, &image.Width, &image.Height) != 0)
         return {};
     FImpl->Draw();

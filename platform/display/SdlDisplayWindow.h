@@ -1,6 +1,8 @@
 // The SDL side of a window: the SDL window, renderer and streaming texture that
-// show the frames DirectDraw presents. It is made for a window (WinWindow.h) and
-// attached to it, so the window's messages and input come from it; frames are
+// show the frames DirectDraw presents. Where the renderer would draw on the processor
+// anyway (SDL's software renderer, a software OpenGL driver), there is no renderer: the
+// frame is scaled into the window's own surface, only where it changed. It is made for a window
+// (WinWindow.h) and attached to it, so the window's messages and input come from it; frames are
 // scaled to fit with their aspect kept, and the window's client coordinates are
 // mapped onto the frame's pixels. Full screen covers the desktop at its own
 // resolution: the screen's mode never changes. Under SDL's dummy video driver it
@@ -57,11 +59,12 @@ public:
     void SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;
 
-    // Converts the frame, uploads it into the streaming texture and shows it; a frame
-    // equal to the last one is shown again only when the window needs its picture.
+    // Converts the frame, uploads what changed of it into the streaming texture and shows
+    // it; a frame equal to the last one is shown again only when the window needs its
+    // picture.
     void Present(const TPresentImage& image);
-    // The first half of Present: converts and uploads without showing; false when the
-    // frame equals the last one uploaded (nothing to upload) or cannot be converted.
+    // The first half of Present: converts and uploads the parts that differ from the last
+    // frame without showing; false when nothing differs or it cannot be converted.
     bool Upload(const TPresentImage& image);
     // The last frame uploaded, converted.
     const TCapturedImage& Frame() const;

@@ -257,26 +257,34 @@ bool Rendered(const std::vector<uint32_t>& ticks, uint32_t tick) {
 
 } // namespace
 
-TEST_F(ApplicationTest, AStillPictureIsDrawnEveryFiftyMillisecondsYetEachAnimationStepShows) {
+TEST_F(ApplicationTest, AStillPictureIsDrawnOnAnimationStepsYetEachStepShows) {
     Create(0xA0, 100);
     const auto still = RenderedTicks(
-        App, [](uint32_t) { return 0x123456u; }, 200);
-    // Once a frame has shown the picture stands still, every fifth tick: 20 frames a second
-    // instead of 100.
-    const std::vector<uint32_t> settled(std::find(still.begin(), still.end(), 5u), still.end());
-    EXPECT_EQ(settled.size(), 200u / 5);
+        App, [](uint32_t) { return 0x123456u; }, 300);
+    // Once frames have shown the picture stands still it is drawn on every other fifth
+    // tick, and now and then on one of the others to see that they still show nothing new.
+    const std::vector<uint32_t> settled(std::find(still.begin(), still.end(), 100u), still.end());
     for (const uint32_t tick : settled)
         EXPECT_EQ(tick % 5, 0u) << tick;
+    EXPECT_LE(settled.size(), 200u / 10 + 200u / 80 + 1);
 
-    // Animations stepping every 10 ticks (the cursor) or 15 ticks show each step on its
-    // tick without every tick drawing.
-    for (const uint32_t period : {10u, 15u}) {
+    // Animations stepping every 10 ticks (the cursor), 15 ticks or 20 ticks show each step
+    // on its tick without every tick drawing (once a second has shown where they step),
+    // and those that change only every other fifth tick draw only those.
+    for (const uint32_t period : {10u, 15u, 20u}) {
         const auto animated = RenderedTicks(
             App, [period](uint32_t tick) { return tick / period; }, 300);
-        for (uint32_t tick = period; tick <= 300; tick += period)
+        for (uint32_t tick = 100 / period * period + period; tick <= 300; tick += period)
             EXPECT_TRUE(Rendered(animated, tick)) << period << " " << tick;
-        EXPECT_LT(animated.size(), 300u / 4) << period;
+        EXPECT_LT(animated.size(), period == 15 ? 300u / 4 : 300u / 6) << period;
     }
+
+    // A step that changes on a side not drawn is seen within a second, and from then on
+    // every fifth tick draws.
+    const auto joined = RenderedTicks(
+        App, [](uint32_t tick) { return tick < 150 ? tick / 10 : tick / 5; }, 300);
+    for (uint32_t tick = 250; tick <= 300; tick += 5)
+        EXPECT_TRUE(Rendered(joined, tick)) << tick;
 }
 
 TEST_F(ApplicationTest, AMovingPictureIsDrawnEveryTickAndAMessageAtTheNext) {
@@ -291,10 +299,11 @@ TEST_F(ApplicationTest, AMovingPictureIsDrawnEveryTickAndAMessageAtTheNext) {
     EXPECT_FALSE(Rendered(moving, 212));
     EXPECT_FALSE(Rendered(moving, 299));
 
-    // A video at 25 frames a second shows each frame on its tick once it plays.
+    // A video at 25 frames a second shows each frame on its tick once a second has shown
+    // that it moves.
     const auto video = RenderedTicks(
-        App, [](uint32_t tick) { return tick / 4; }, 200);
-    for (uint32_t tick = 20; tick <= 200; tick += 4)
+        App, [](uint32_t tick) { return tick / 4; }, 300);
+    for (uint32_t tick = 100; tick <= 300; tick += 4)
         EXPECT_TRUE(Rendered(video, tick)) << tick;
 
     // Input (any message) is answered with a frame at the next tick.

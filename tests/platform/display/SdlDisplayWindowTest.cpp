@@ -2,6 +2,8 @@
 #include "platform/win32/WinWindow.h"
 #include "tests/support/DisplayFixtures.h"
 
+#include <SDL2/SDL.h>
+
 #include <gtest/gtest.h>
 
 using namespace Win32;
@@ -76,4 +78,34 @@ TEST(SdlDisplayWindow, ScalesTheFrameIntoTheWindowAndMapsClientCoordinates) {
     test.Display.reset();
     EXPECT_EQ(SdlDisplayWindow::Of(test.Window), nullptr);
     EXPECT_EQ(GetSdlWindow(test.Window), nullptr);
+}
+
+TEST(SdlDisplayWindow, AFrameThatChangedInPlacesShowsAsTheWholeFrameWould) {
+    // Under the dummy driver the frame is scaled into the window's surface, and a later
+    // frame redraws only where it differs; the picture must be that of the whole frame.
+    const auto present = [](TestWindow& test, const std::vector<uint16_t>& frame) {
+        test.Display->Present(
+            {reinterpret_cast<const uint8_t*>(frame.data()), 2 * 40, 40, 30, TPixelLayout::RGB565});
+    };
+    const auto shown = [](TestWindow& test) {
+        SDL_Surface* surface = SDL_GetWindowSurface(test.Display->Handle());
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+            pixels.insert(pixels.end(), row, row + surface->w);
+        }
+        return pixels;
+    };
+    std::vector<uint16_t> frame(40 * 30);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint16_t(i * 2654435761u >> 16);
+    TestWindow changed(64, 64);
+    present(changed, frame);
+    for (const int32_t at : {0, 5 * 40 + 7, 5 * 40 + 30, 29 * 40 + 39})
+        frame[size_t(at)] = uint16_t(~frame[size_t(at)]);
+    present(changed, frame);
+    TestWindow whole(64, 64);
+    present(whole, frame);
+    EXPECT_EQ(shown(changed), shown(whole));
 }
