@@ -5,6 +5,12 @@
 // and with the whole map in sight (every enemy unit a live target, the busiest pass).
 // Reference: one distance fill over the same map, the step planning repeats most; the
 // ratio says how many fills a pass costs.
+//
+// The planner and the scenario keep the fills and the danger grid they made while the
+// ground stays the same: a pass asked for again over unchanged ground answers from
+// them and makes nothing. Before each measured pass the height of a cell that nothing
+// can enter or leave is changed to and fro, which changes no answer but makes every
+// fill anew, as the first pass after the map changed does.
 #include "bench/RatioReporter.h"
 #include "engine/core/Archive.h"
 #include "game/ai/AIHandler.h"
@@ -100,12 +106,48 @@ TGeneratedData& Data() {
     return *Generated();
 }
 
+// A blocked cell whose neighbours on the map are all blocked and on which nothing
+// stands, else any blocked cell nothing stands on: no step and no fill reads its
+// height. -1 when the map has none.
+int SealedCell(const GameData::TScenario& scenario) {
+    const auto blocked = [&](int x, int y) {
+        const size_t cell = size_t(scenario.CellIndex(x, y));
+        return scenario.Costs[cell] >= 255 && !scenario.Occupancy[cell];
+    };
+    int fallback = -1;
+    for (int y = 0; y < scenario.Height; ++y)
+        for (int x = 0; x < scenario.Width; ++x) {
+            if (!blocked(x, y))
+                continue;
+            bool sealed = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (scenario.IsCellOnMap(x + dx, y + dy) && !blocked(x + dx, y + dy))
+                        sealed = false;
+            if (sealed)
+                return scenario.CellIndex(x, y);
+            if (fallback < 0)
+                fallback = scenario.CellIndex(x, y);
+        }
+    return fallback;
+}
+
 void MeasurePass(benchmark::State& state, bool allInSight) {
     GameData::TScenario& scenario = Data().Level(int(state.range(0)), allInSight);
     AIHandler::TAIHandler& planner = TGeneratedData::Planner(scenario);
+    const int sealed = SealedCell(scenario);
+    if (sealed < 0) {
+        state.SkipWithError("the map has no blocked cell to change the ground by");
+        return;
+    }
+    int16_t& height = scenario.Heights[size_t(sealed)];
+    const int16_t heightBefore = height;
     bool planned = false;
-    for (auto _ : state)
+    for (auto _ : state) {
+        height = int16_t(height ^ 1);
         planned = TGeneratedData::Pass(planner);
+    }
+    height = heightBefore;
     int assigned = 0;
     for (const AIHandler::TAIUnit* unit : planner.AIUnits)
         assigned += unit->Assigned;
@@ -150,11 +192,15 @@ int main(int argc, char** argv) {
                 const std::string pass = kind + std::to_string(level);
                 r.Slowdown(pass.c_str(), fill.c_str(), 0);
                 const Bench::TSpread time = r.Time(pass);
-                std::printf("    a pass best %.3f ms, median %.3f ms; %.0f own units (%.0f in "
-                            "tasks) of %.0f on the map, %.0f tasks, %.0f multitasks\n",
-                            time.Min, time.Median, r.Counter(pass, "own_units").Max,
-                            r.Counter(pass, "assigned").Max, r.Counter(pass, "map_units").Max,
-                            r.Counter(pass, "tasks").Max, r.Counter(pass, "multitasks").Max);
+                // A pass that makes no fill costs a small share of one: a share, not
+                // "0.0 times".
+                const Bench::TSpread fillTime = r.Time(fill);
+                std::printf("    a pass best %.3f ms, median %.3f ms (%.3f fills); %.0f own units "
+                            "(%.0f in tasks) of %.0f on the map, %.0f tasks, %.0f multitasks\n",
+                            time.Min, time.Median, time.Median / fillTime.Median,
+                            r.Counter(pass, "own_units").Max, r.Counter(pass, "assigned").Max,
+                            r.Counter(pass, "map_units").Max, r.Counter(pass, "tasks").Max,
+                            r.Counter(pass, "multitasks").Max);
             }
         }
     });

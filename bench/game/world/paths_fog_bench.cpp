@@ -1,6 +1,9 @@
 // Path finding and fog on the largest map (128 x 128) with varied heights and
 // obstacles: the movement-cost fill against a plain Dijkstra with a priority queue
-// over the same step costs, and the fog of five players with 40 groups each.
+// over the same step costs, and the fog of five players with 40 groups each. The
+// scenario keeps the fills it made to answer the same question again: every fill
+// measured here drops them first, so that each is made in full, as a fill from a new
+// cell or over changed ground is.
 #include "bench/RatioReporter.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/fog/Fog.h"
@@ -95,10 +98,16 @@ void DijkstraMoveCosts(const TScenario& s, const TPlayer* player, std::vector<ui
     }
 }
 
+// A fill made in full: the one kept from the same cell over the same ground is dropped.
+void FreshFill(TScenario& s, int x, int y) {
+    s.FillBuckets.Kept().Forget();
+    s.FloodFillCosts(x, y, s.Players[0]);
+}
+
 void BM_CostFill(benchmark::State& state) {
     TScenario& s = World(int(state.range(0))).Scenario;
     for (auto _ : state) {
-        s.FloodFillCosts(Centre, Centre, s.Players[0]);
+        FreshFill(s, Centre, Centre);
         benchmark::DoNotOptimize(s.MoveCosts.data());
     }
     state.SetItemsProcessed(state.iterations());
@@ -130,7 +139,7 @@ void BM_CostFillSide(benchmark::State& state) {
     static TBenchWorld small(4, 32), middle(4, 64);
     TScenario& s = side == 32 ? small.Scenario : side == 64 ? middle.Scenario : World(4).Scenario;
     for (auto _ : state) {
-        s.FloodFillCosts(side / 2, side / 2, s.Players[0]);
+        FreshFill(s, side / 2, side / 2);
         benchmark::DoNotOptimize(s.MoveCosts.data());
     }
     int reached = 0;
@@ -152,7 +161,7 @@ void BM_CostFillWholeMap(benchmark::State& state) {
     std::fill(s.Costs.begin(), s.Costs.end(), uint8_t(1));
     std::fill(s.Heights.begin(), s.Heights.end(), int16_t(0));
     for (auto _ : state) {
-        s.FloodFillCosts(0, 0, s.Players[0]);
+        FreshFill(s, 0, 0);
         benchmark::DoNotOptimize(s.MoveCosts.data());
     }
     state.SetItemsProcessed(state.iterations());

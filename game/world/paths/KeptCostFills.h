@@ -25,6 +25,8 @@ public:
     // left holding a buffer to be written afresh.
     void Keep(const std::vector<int32_t>& starts, std::vector<uint8_t>& enterCosts,
               const std::vector<uint8_t>& result);
+    // Drops every fill kept: the next one asked for is made anew.
+    void Forget() { FFills.clear(); }
 
 private:
     struct TFill {
