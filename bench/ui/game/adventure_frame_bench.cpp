@@ -3,7 +3,8 @@
 // command bar and message line into the 800 x 600 back buffer, against a memcpy of the
 // back buffer: with nothing moving, and with groups walking back and forth under the
 // view while rain or snow falls at its fullest. And the mini-map's redraw after the
-// viewing player's fog has changed.
+// viewing player's fog has changed. Every run of a benchmark starts from a game of its
+// own, as start-up leaves it: no figure depends on what ran before it.
 #include "bench/RatioReporter.h"
 #include "bench/ui/LevelGame.h"
 #include "engine/app/D3DFramework.h"
@@ -29,12 +30,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,12 +47,19 @@ constexpr int WalkerCount = 4;
 constexpr int WalkCells = 4;         // each walk goes this far, then back
 constexpr int32_t WalkPoints = 1000; // enough for any walk there and back
 
+// The computer players before the local one have had this long to end their turns.
+constexpr auto TurnWait = std::chrono::seconds(60);
+
 // The game as start-up leaves it, on level 3 with the local player on turn.
 struct TAdventureScreen : Bench::TLevelGame {
     TAdventureScreen() : TLevelGame(VRN_PROGRAM_DIR, Level) {
-        // The computer players before the local one end their turns at once.
-        for (int tick = 0; tick < 1000 && !LocalTurn(); ++tick)
+        // The computer players before the local one end their turns on their own
+        // threads: with one core they run only while this one sleeps.
+        const auto until = std::chrono::steady_clock::now() + TurnWait;
+        while (!LocalTurn() && std::chrono::steady_clock::now() < until) {
             Frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         if (!LocalTurn())
             throw std::runtime_error("the local player's turn never came");
     }
@@ -74,9 +84,10 @@ struct TAdventureScreen : Bench::TLevelGame {
     }
 };
 
-TAdventureScreen& Screen() {
-    static TAdventureScreen screen;
-    return screen;
+// A game of its own for each run of a benchmark: the walks and the weather of one
+// leave the map otherwise than start-up does.
+std::unique_ptr<TAdventureScreen> FreshScreen() {
+    return std::make_unique<TAdventureScreen>();
 }
 
 // The local player's groups, and other players' groups nearest to them up to four, each
@@ -154,7 +165,8 @@ private:
 };
 
 void MeasureWalkingFrame(benchmark::State& state, int32_t weather) {
-    TWalkingInWeather scene(Screen(), weather);
+    const auto screen = FreshScreen();
+    TWalkingInWeather scene(*screen, weather);
     int walking = 0;
     for (auto _ : state) {
         scene.Frame();
@@ -176,9 +188,9 @@ void BM_AdventureFrameWalkingInSnow(benchmark::State& state) {
 BENCHMARK(BM_AdventureFrameWalkingInSnow)->Unit(benchmark::kMillisecond);
 
 void BM_AdventureFrame(benchmark::State& state) {
-    TAdventureScreen& screen = Screen();
+    const auto screen = FreshScreen();
     for (auto _ : state)
-        screen.Frame();
+        screen->Frame();
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_AdventureFrame)->Unit(benchmark::kMillisecond);
@@ -186,7 +198,7 @@ BENCHMARK(BM_AdventureFrame)->Unit(benchmark::kMillisecond);
 // One cell of the viewing player's fog image changes between redraws, as when a group
 // moves; the picture under the frame is made again every time.
 void BM_MiniMapRedrawAfterFogChange(benchmark::State& state) {
-    TAdventureScreen& screen = Screen();
+    const auto screen = FreshScreen();
     Main::TSmallMapWindow& map = *Main::Game->SmallMap();
     GameData::TFog& fog = *Main::Game->Scenario->ViewingPlayer()->Fog;
     Win32::IDirectDrawSurface7* back = D3DFrame::D3DFramework->BackBuffer();
@@ -198,13 +210,12 @@ void BM_MiniMapRedrawAfterFogChange(benchmark::State& state) {
     }
     if (map.PictureCompositions() - before != int(state.iterations()))
         state.SkipWithError("the picture was not made again after a fog change");
-    (void)screen;
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_MiniMapRedrawAfterFogChange)->Unit(benchmark::kMicrosecond);
 
 void BM_MiniMapRedraw(benchmark::State& state) {
-    Screen();
+    const auto screen = FreshScreen();
     Main::TSmallMapWindow& map = *Main::Game->SmallMap();
     Win32::IDirectDrawSurface7* back = D3DFrame::D3DFramework->BackBuffer();
     for (auto _ : state)
