@@ -4,6 +4,12 @@
 // from the medians. Other programs on the machine only ever slow a repetition down, so the
 // best one is the steadiest figure; the median shows how typical it is, and budgets are
 // judged on it. A figure the run did not produce reads "not measured", never 0.
+//
+// Every figure assumes cores of its own: one for each thread of the benchmark, unless it
+// says otherwise with a counter named "cores" (a benchmark that works on every core, or
+// one with a second process that keeps a core busy, sets it). The report prints the cores
+// each benchmark assumes beside the machine's cores and load, and says when the machine
+// was too busy to give them: budgets missed then may be the machine's, not the code's.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Bench {
@@ -65,6 +72,9 @@ public:
                 continue;
             TSamples& samples = (median ? FMedians : FRepetitions)[run.run_name.str()];
             const auto& counters = run.counters;
+            const auto cores = counters.find(CoresCounter);
+            FCores[run.run_name.str()] =
+                cores != counters.end() ? int(double(cores->second)) : int(run.threads);
             const auto items = counters.find("items_per_second");
             const auto bytes = counters.find("bytes_per_second");
             samples.Rates.push_back(items != counters.end()   ? double(items->second)
@@ -79,6 +89,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         PrintLoadAverage("at the end");
+        PrintCoresAssumed();
         std::printf("\nRatios (throughput of ours / throughput of the reference; best repetitions "
                     "and medians):\n");
         FSummary(*this);
@@ -143,6 +154,69 @@ public:
         return MedianOnlyWhenNeeded(spread(FRepetitions), spread(FMedians));
     }
 
+    // The counter by which a benchmark states the cores it assumes, when not one a thread.
+    static constexpr const char* CoresCounter = "cores";
+
+    // The cores a benchmark's figures assume, 0 when it did not run.
+    int CoresAssumed(const std::string& name) const {
+        const auto found = FCores.find(name);
+        return found == FCores.end() ? 0 : found->second;
+    }
+
+    // "Cores assumed: 1 each (every benchmark below but those named), 8 for BM_X; this
+    // machine has 8, load average 3.1: enough.", or a warning that it was too busy.
+    void PrintCoresAssumed() const {
+        std::map<int, std::vector<std::string>> byCores;
+        int most = 0;
+        for (const auto& [name, cores] : FCores) {
+            byCores[cores].push_back(name);
+            most = std::max(most, cores);
+        }
+        if (byCores.empty())
+            return;
+        const auto common = std::max_element(byCores.begin(), byCores.end(), [](auto& a, auto& b) {
+            return a.second.size() < b.second.size();
+        });
+        std::printf("\nCores assumed free for each benchmark: %d", common->first);
+        if (byCores.size() > 1)
+            std::printf(" (all but those named)");
+        for (const auto& [cores, names] : byCores) {
+            if (cores == common->first)
+                continue;
+            std::printf("; %d for", cores);
+            for (const std::string& name : names)
+                std::printf(" %s", name.c_str());
+        }
+        const unsigned machine = std::thread::hardware_concurrency();
+        double load[1] = {};
+        const bool known = getloadavg(load, 1) == 1;
+        std::printf(".\nThis machine has %u cores", machine);
+        if (known) {
+            std::printf(", load average %.2f: ", load[0]);
+            if (machine > 0 && load[0] + most > double(machine))
+                std::printf("busier than the figures assume, so they read slower than the code "
+                            "is; judge a budget NOT met again on a quieter machine.\n");
+            else
+                std::printf("enough for them.\n");
+        } else {
+            std::printf(".\n");
+        }
+    }
+
+    // A rate against its budget, judged on the median: "best 120, median 110 million
+    // pixels/s (target at least 100: met)", or "not measured".
+    static std::string RateBudget(const TSpread& rate, double target, const char* unit,
+                                  double scale = 1, const char* format = "%.0f") {
+        if (!rate.HasMedian())
+            return "not measured";
+        std::string text = "best " + Figure(rate.Max / scale, format) + ", median " +
+                           Figure(rate.Median / scale, format) + " " + unit;
+        if (target > 0)
+            text += " (target at least " + Figure(target, "%g") + ": " +
+                    (rate.Median / scale >= target ? "met" : "NOT met") + ")";
+        return text;
+    }
+
     // A busy machine slows every figure; the load average says how busy it was.
     static void PrintLoadAverage(const char* when) {
         double load[3] = {};
@@ -174,6 +248,7 @@ private:
     std::function<void(TRatioReporter&)> FSummary;
     std::map<std::string, TSamples> FRepetitions;
     std::map<std::string, TSamples> FMedians;
+    std::map<std::string, int> FCores;
 };
 
 // Runs the benchmarks named on the command line (all by default) with the ratio report.

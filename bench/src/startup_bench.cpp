@@ -202,9 +202,7 @@ int main(int argc, char** argv) {
         r.Slowdown("BM_StartUpToMainMenu/iterations:1/manual_time", "BM_ReadArchives", 0);
         r.Slowdown("BM_NewGameToFirstTurn/iterations:1/manual_time", "BM_ReadArchives", 0);
         const auto print = [&r](const char* what, const char* name, double target) {
-            const Bench::TSpread time = r.Time(name);
-            std::printf("  %s: best %.0f ms, median %.0f ms (target at most %.0f ms)\n", what,
-                        time.Min, time.Median, target);
+            std::printf("  %s: %s\n", what, r.Budget(r.Time(name), target, "ms", "%.0f").c_str());
         };
         print("launch to the main menu", "BM_ProgramToMainMenu/iterations:1/manual_time", 1000);
         print("start-up to the main menu, in process",

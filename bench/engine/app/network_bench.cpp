@@ -144,6 +144,8 @@ void BM_GuaranteedRoundTrip68(benchmark::State& state) {
     state.counters["p99_us"] = Percentile(samples, 0.99);
     state.counters["pipe_median_us"] = pipeMedian;
     state.counters["x_pipe"] = pipeMedian > 0 ? median / pipeMedian : 0;
+    // The echoing process waits on its own core while this one waits for it.
+    state.counters[Bench::TRatioReporter::CoresCounter] = 2;
 }
 BENCHMARK(BM_GuaranteedRoundTrip68)->Iterations(5000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

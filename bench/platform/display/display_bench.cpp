@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -253,22 +254,44 @@ struct TBenchWindow {
     }
 };
 
+// The picture and its negative, every pixel different: presenting them in turn changes
+// the whole frame each time (a scroll), the worst case for a display that sends only
+// what changed.
+std::array<std::vector<uint16_t>, 2> AlternateFrames() {
+    const TPixelView pixels = Device().Picture->Pixels();
+    std::array<std::vector<uint16_t>, 2> frames;
+    for (int32_t y = 0; y < 600; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(pixels.Bits + y * pixels.Pitch);
+        frames[0].insert(frames[0].end(), row, row + 800);
+    }
+    for (const uint16_t pixel : frames[0])
+        frames[1].push_back(uint16_t(~pixel));
+    return frames;
+}
+
+Win32::TPresentImage Image(const std::vector<uint16_t>& frame) {
+    return {reinterpret_cast<const uint8_t*>(frame.data()), 800 * 2, 800, 600,
+            TPixelLayout::RGB565};
+}
+
 // Conversion of the RGB565 back buffer and upload into the window's streaming texture.
 void BM_PresentFrame800x600_ConvertAndUpload(benchmark::State& state) {
     TBenchWindow window;
-    const TPixelView pixels = Device().Picture->Pixels();
+    const auto frames = AlternateFrames();
+    size_t next = 0;
     for (auto _ : state)
-        window.Display->Upload({pixels.Bits, pixels.Pitch, 800, 600, TPixelLayout::RGB565});
+        window.Display->Upload(Image(frames[next++ % 2]));
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_PresentFrame800x600_ConvertAndUpload)->Unit(benchmark::kMillisecond);
 
-// The whole presentation including SDL's drawing of the texture into the window.
+// The whole presentation including the drawing of the frame into the window.
 void BM_PresentFrame800x600_Whole(benchmark::State& state) {
     TBenchWindow window;
-    const TPixelView pixels = Device().Picture->Pixels();
+    const auto frames = AlternateFrames();
+    size_t next = 0;
     for (auto _ : state)
-        window.Display->Present({pixels.Bits, pixels.Pitch, 800, 600, TPixelLayout::RGB565});
+        window.Display->Present(Image(frames[next++ % 2]));
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_PresentFrame800x600_Whole)->Unit(benchmark::kMillisecond);
@@ -282,17 +305,16 @@ int main(int argc, char** argv) {
         r.Ratio("BM_KeyedSpriteBlit_Device", "BM_KeyedSpriteBlit_SdlBlitSurface", 1.0);
         r.Ratio("BM_OpaqueScreenBlit_Device", "BM_OpaqueScreenBlit_SdlBlitSurface", 1.0);
         r.Ratio("BM_OpaqueScreenBlit_Device", "BM_OpaqueScreenBlit_Memcpy", 0.7);
-        const auto point = r.Rate("BM_TexturedBlendedQuad_Point");
-        std::printf("Textured blended 64x64 quad, point: best %.0f, median %.0f million pixels/s "
-                    "(target 100)\n",
-                    point.Max / 1e6, point.Median / 1e6);
+        std::printf(
+            "Textured blended 64x64 quad, point: %s\n",
+            r.RateBudget(r.Rate("BM_TexturedBlendedQuad_Point"), 100, "million pixels/s", 1e6)
+                .c_str());
         const auto bilinear = r.Rate("BM_TexturedBlendedQuad_Bilinear");
         std::printf("Textured blended 64x64 quad, bilinear: best %.0f, median %.0f million "
                     "pixels/s\n",
                     bilinear.Max / 1e6, bilinear.Median / 1e6);
-        const auto present = r.Time("BM_PresentFrame800x600_ConvertAndUpload");
-        std::printf("Presenting 800x600 (conversion and upload): best %.3f ms, median %.3f ms "
-                    "(target under 2 ms)\n",
-                    present.Min, present.Median);
+        std::printf(
+            "Presenting 800x600 (conversion and upload): %s\n",
+            r.Budget(r.Time("BM_PresentFrame800x600_ConvertAndUpload"), 2, "ms", "%.3f").c_str());
     });
 }

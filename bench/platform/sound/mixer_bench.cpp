@@ -96,9 +96,7 @@ BENCHMARK(BM_ReferenceCopy16SecondsOfOutput)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return Bench::RunWithRatios(argc, argv, [](Bench::TRatioReporter& r) {
         r.Slowdown("BM_Mix16TracksOneSecond", "BM_ReferenceCopy16SecondsOfOutput", 0);
-        const auto mix = r.Time("BM_Mix16TracksOneSecond");
-        std::printf("One second of 16 tracks mixed: best %.2f ms, median %.2f ms (target under "
-                    "10 ms)\n",
-                    mix.Min, mix.Median);
+        std::printf("One second of 16 tracks mixed: %s\n",
+                    r.Budget(r.Time("BM_Mix16TracksOneSecond"), 10, "ms", "%.2f").c_str());
     });
 }

@@ -81,10 +81,8 @@ int main(int argc, char** argv) {
     IntroFile();
     const int result = Bench::RunWithRatios(argc, argv, [](Bench::TRatioReporter& r) {
         r.Slowdown("BM_DecodeAndConvertFrame", "BM_ReferenceCopyFrame", 0);
-        const auto frame = r.Time("BM_DecodeAndConvertFrame");
-        std::printf("One 800 x 600 frame decoded and converted into the 16-bit back buffer: "
-                    "best %.2f ms, median %.2f ms (target at most 4 ms)\n",
-                    frame.Min, frame.Median);
+        std::printf("One 800 x 600 frame decoded and converted into the 16-bit back buffer: %s\n",
+                    r.Budget(r.Time("BM_DecodeAndConvertFrame"), 4, "ms", "%.2f").c_str());
     });
     std::filesystem::remove(IntroFile());
     return result;
