@@ -132,6 +132,8 @@ public:
     bool RollSpellSuccess(int slot, const Data2::TSpellPrototype* prototype, bool predict,
                           int level, int phase);
     void ApplyBattleSpell(int slot, const Data2::TSpellPrototype* prototype);
+    // Whether the spell's effect may draw from Random; the others never do.
+    static bool SpellMayDraw(const Data2::TSpellPrototype& prototype);
 
     // Around a simulated round.
     void SnapshotStats();

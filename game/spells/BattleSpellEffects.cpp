@@ -498,6 +498,27 @@ void TCast::Apply() {
 
 } // namespace
 
+bool TBattle::SpellMayDraw(const Data2::TSpellPrototype& prototype) {
+    // The spells of TCast::Apply that roll, pick at random or spread a copy's statistics.
+    switch (prototype.ID) {
+    case 74:
+    case 77:
+    case 78:
+    case 81:
+    case 83:
+    case 104:
+    case 105:
+    case 106:
+    case 121:
+    case 122:
+    case 124:
+    case 125:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TBattle::ApplyBattleSpell(int slot, const Data2::TSpellPrototype* prototype) {
     if (!prototype && slot >= 0 && slot < BattleSlotCount)
         prototype = FindSpell(Slots[slot].SpellID);

@@ -150,6 +150,39 @@ void ScoreDefendersRound(const TBattle& battle, const THitPoints& before, int32_
     }
 }
 
+bool RestMayDraw(const TBattle::TCastWalk& walk) {
+    for (int slot = 0; slot < BattleSlotCount; ++slot)
+        if (walk.Spells[slot] && !walk.Cast[slot] && TBattle::SpellMayDraw(*walk.Spells[slot]))
+            return true;
+    return false;
+}
+
+// The round's casts as TBattle::CastSpells makes them; whether every spell of the side
+// succeeded, and the mana it paid. Once one of the side's spells failed, the plan's score
+// is settled (it keeps the unsimulated cost), and the casts still to come matter only for
+// what they would draw, which later plans start from. So when no spell still to come may
+// draw, they are left out: the units and commands are put back after the round either
+// way, the state runs on alike, and every plan scores as with every cast.
+bool CastSideSpells(TBattle& battle, bool attackers, int32_t& mana) {
+    TBattle::TCastWalk walk = battle.BeginCasts();
+    bool succeeded = true;
+    for (int slot = battle.NextCaster(walk); slot >= 0; slot = battle.NextCaster(walk)) {
+        const Data2::TSpellPrototype* spell = walk.Spells[slot];
+        const bool own = IsAttackerSlot(slot) == attackers;
+        const int32_t paid = battle.PaySpellCost(slot, spell);
+        if (own)
+            mana += paid;
+        if (battle.RollSpellSuccess(slot, spell, true, 0, 0)) {
+            battle.ApplyBattleSpell(slot, spell);
+        } else if (own) {
+            succeeded = false;
+            if (!RestMayDraw(walk))
+                break;
+        }
+    }
+    return succeeded;
+}
+
 // The plan's commands written into the side's slots, one round simulated and scored, and
 // the units and commands put back as they were: only the battle's random state, which the
 // spells draw from, runs on.
@@ -176,16 +209,16 @@ TBattlePlan EvaluatePlan(TBattle& battle, bool attackers, const TOption* options
     const THitPoints before = ReadHitPoints(battle);
     if (!attackers)
         battle.ResolveGuardCommands();
-    const TSpellRound round = battle.CastSpells(true);
+    int32_t mana = 0;
     plan.Cost = UnsimulatedCost;
     plan.Value = 0;
-    if (attackers ? round.AttackersAllSucceeded : round.DefendersAllSucceeded) {
+    if (CastSideSpells(battle, attackers, mana)) {
         battle.SimulateAttacks();
         battle.SimulateCounterattacks();
         if (attackers)
-            ScoreAttackersRound(battle, before, round.AttackerMana, plan);
+            ScoreAttackersRound(battle, before, mana, plan);
         else
-            ScoreDefendersRound(battle, before, round.DefenderMana, plan);
+            ScoreDefendersRound(battle, before, mana, plan);
     }
     battle.RestoreStats();
     battle.RestoreCommands();

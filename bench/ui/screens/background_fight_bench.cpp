@@ -4,13 +4,18 @@
 // computer's decisions (wizards, whose rounds cost the most to simulate, and the knights
 // the decision bench finds slowest against them). The reference is one decision of the
 // attackers at the fight's start, so the ratio says how many decisions a fight costs.
+// The decisions score their plans on every core the program may run on, so the fights are
+// timed by the wall clock, and their budget depends on the cores: run it pinned, e.g.
+// `taskset -c 0,1` or `taskset -c 0-3`.
 #include "bench/RatioReporter.h"
 #include "game/spells/BattleDecisions.h"
+#include "platform/win32/Threads.h"
 #include "tests/ui/screens/FightWorld.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -20,7 +25,23 @@ using namespace GameData;
 constexpr int Wizard = 10;
 constexpr int Knight = 3;
 constexpr int Level = 8;
-constexpr double TargetMs = 50;
+// A background fight's budget by the cores it may use: 75 ms on two, 50 ms on four.
+// One core has none; three are judged as two, more than four as four.
+double FightBudgetMs(int cores) {
+    if (cores >= 4)
+        return 50;
+    if (cores >= 2)
+        return 75;
+    return 0;
+}
+
+// The processor time of all the program's threads, which a busy machine disturbs less
+// than the wall clock; shown beside it.
+double ProcessorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 using TestSupport::TFightWorld;
 using TestSupport::TLineUp;
@@ -32,6 +53,7 @@ void MeasureFight(benchmark::State& state, const TLineUp& attackers, const TLine
     // the first fight starts the threads and faults in the scores.
     std::unique_ptr<TDecisionWorkers> workers;
     TPlanScores scores;
+    double processorMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<TFightWorld>(attackers, defenders, Level);
@@ -40,7 +62,9 @@ void MeasureFight(benchmark::State& state, const TLineUp& attackers, const TLine
         battle.PlanScores = std::move(scores);
         Base::RandomSeed = {1, 0};
         state.ResumeTiming();
+        const double start = ProcessorMs();
         world->Dialog->RunBackgroundGroupFight(world->Attacker, world->Defender);
+        processorMs += ProcessorMs() - start;
         state.PauseTiming();
         if (world->Dialog->Fighting() || world->Game->Scenario->InBattle)
             state.SkipWithError("the fight did not end");
@@ -50,6 +74,7 @@ void MeasureFight(benchmark::State& state, const TLineUp& attackers, const TLine
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["cpu_ms"] = processorMs / double(state.iterations());
 }
 
 void MeasureDecision(benchmark::State& state, const TLineUp& attackers, const TLineUp& defenders) {
@@ -73,30 +98,39 @@ const TLineUp Knights{Knight, Knight, Knight};
 void BM_BackgroundFightWizardsAgainstWizards(benchmark::State& state) {
     MeasureFight(state, Wizards, Wizards);
 }
-BENCHMARK(BM_BackgroundFightWizardsAgainstWizards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundFightWizardsAgainstWizards)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_BackgroundFightWizardsAgainstKnights(benchmark::State& state) {
     MeasureFight(state, Wizards, Knights);
 }
-BENCHMARK(BM_BackgroundFightWizardsAgainstKnights)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundFightWizardsAgainstKnights)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_OneDecisionWizardsAgainstWizards(benchmark::State& state) {
     MeasureDecision(state, Wizards, Wizards);
 }
-BENCHMARK(BM_OneDecisionWizardsAgainstWizards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDecisionWizardsAgainstWizards)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return Bench::RunWithRatios(argc, argv, [](Bench::TRatioReporter& r) {
-        r.Slowdown("BM_BackgroundFightWizardsAgainstWizards", "BM_OneDecisionWizardsAgainstWizards",
-                   0.0);
-        r.Slowdown("BM_BackgroundFightWizardsAgainstKnights", "BM_OneDecisionWizardsAgainstWizards",
-                   0.0);
-        for (const char* name : {"BM_BackgroundFightWizardsAgainstWizards",
-                                 "BM_BackgroundFightWizardsAgainstKnights"}) {
-            std::printf("  %s %s\n", name,
-                        Bench::TRatioReporter::Budget(r.Time(name), TargetMs).c_str());
+    // Timed by the wall clock, the benchmarks' names end in "/real_time".
+    constexpr const char* WizardsFight = "BM_BackgroundFightWizardsAgainstWizards/real_time";
+    constexpr const char* KnightsFight = "BM_BackgroundFightWizardsAgainstKnights/real_time";
+    constexpr const char* OneDecision = "BM_OneDecisionWizardsAgainstWizards/real_time";
+    return Bench::RunWithRatios(argc, argv, [&](Bench::TRatioReporter& r) {
+        r.Slowdown(WizardsFight, OneDecision, 0.0);
+        r.Slowdown(KnightsFight, OneDecision, 0.0);
+        const int cores = Win32::UsableProcessorCount();
+        const double budget = FightBudgetMs(cores);
+        std::printf("Cores assumed: %d usable by this run; the fight's budget is 75 ms on 2 "
+                    "cores, 50 ms on 4%s\n",
+                    cores, budget > 0 ? "" : " (none on 1)");
+        for (const char* name : {WizardsFight, KnightsFight}) {
+            const Bench::TSpread cpu = r.Counter(name, "cpu_ms");
+            std::printf("  %s on %d cores: %s; processor time of all threads: median %s\n", name,
+                        cores, Bench::TRatioReporter::Budget(r.Time(name), budget).c_str(),
+                        cpu.HasMedian() ? (Bench::Figure(cpu.Median) + " ms").c_str()
+                                        : "not measured");
         }
     });
 }

@@ -706,6 +706,27 @@ TEST_F(BattleSpell, ContestsWithoutAValueNeverFailUnlessTheTargetIsImmune) {
     EXPECT_FALSE(Battle.RollSpellSuccess(0, nullptr, true, 0, 0));
 }
 
+// The plan search leaves out the casts after a failed one of its side when none still to
+// come may draw, so a spell said to draw nothing must leave the random state alone, at a
+// friend or a foe, living or undead (some spells draw against the undead only).
+TEST_F(BattleSpell, SpellsThatMayNotDrawLeaveTheRandomStateAlone) {
+    for (const int type : {1, 4})
+        for (int id = FirstBattleSpell; id <= LastBattleSpell; ++id) {
+            const Data2::TSpellPrototype* spell = Battle.FindSpell(id);
+            if (!spell || TBattle::SpellMayDraw(*spell))
+                continue;
+            for (const int target : {0, 3}) {
+                Unit(target).CreatureType = type;
+                Unit(target).ClearEffects();
+                Unit(target).AddHitPoints(100);
+                const Base::TRandomSeed before = *Battle.Random;
+                Cast(id, target);
+                EXPECT_TRUE(Battle.Random->Low == before.Low && Battle.Random->High == before.High)
+                    << "spell " << id << " at slot " << target << ", creature type " << type;
+            }
+        }
+}
+
 // Casting order: phases 1, 3, 2; in a phase attackers before defenders.
 class SpellRounds : public TBattleTest {
 protected:
