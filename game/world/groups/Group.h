@@ -329,6 +329,17 @@ private:
     void AfterCompositionChange();
     int32_t ExpectedDamage(const TGroup& other, bool counter, bool activeOnly) const;
 
+    // What the caption was last written from: the viewer's relation to the owner and
+    // each unit's name and level. Every tick compares them, and the caption is put
+    // together again only when one of them changed.
+    struct TCaptionSource {
+        int Relation = 0;
+        int Count = -1;
+        std::array<int16_t, MaxGroupUnits> Levels{};
+        std::array<AnsiString, MaxGroupUnits> Names;
+    };
+    TCaptionSource FCaptionSource;
+
     std::unique_ptr<TSpellEffect> FSpell;
     TSpellCast FCast;
     // Last, so that it is stopped before the spell it fills goes.

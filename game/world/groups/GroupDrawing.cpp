@@ -235,56 +235,55 @@ void TGroup::DrawOverlays(Win32::IDirectDrawSurface7* target, int viewX, const R
 
 namespace {
 
-template <class TAdd>
-void CaptionPieces(const TGroup& group, TAdd&& add) {
+int CaptionRelation(const TGroup& group) {
     const TScenario* scenario = group.Scenario;
     const TPlayer* viewer = scenario ? scenario->ViewingPlayer() : nullptr;
     const TPlayer* owner = group.GetOwner();
-    const int relation = viewer && owner ? viewer->GetRelation(owner) : RelationNone;
-    std::string_view caption = "Group:\n";
-    if (relation == RelationSelf)
-        caption = "Your group:\n";
-    else if (relation == reEnemy)
-        caption = "Enemy group:\n";
-    else if (relation == reNeutral)
-        caption = "Neutral group:\n";
-    else if (relation == reFriendly)
-        caption = "Friendly group:\n";
-    add(caption);
-    for (int i = 0; i < group.UnitCount(); ++i) {
-        if (i > 0)
-            add(std::string_view(", "));
-        group.UnitAt(i)->DisplayNamePieces(add);
-    }
+    return viewer && owner ? viewer->GetRelation(owner) : RelationNone;
 }
 
-// The pieces are a few letters each: a loop kept inline costs less than a library call
-// per piece, and every group compares its caption every tick.
-bool StartsWith(std::string_view text, std::string_view piece) {
-    if (piece.size() > text.size())
-        return false;
-    for (size_t i = 0; i < piece.size(); ++i)
-        if (text[i] != piece[i])
-            return false;
-    return true;
+std::string_view CaptionHeading(int relation) {
+    switch (relation) {
+    case RelationSelf:
+        return "Your group:\n";
+    case reEnemy:
+        return "Enemy group:\n";
+    case reNeutral:
+        return "Neutral group:\n";
+    case reFriendly:
+        return "Friendly group:\n";
+    default:
+        return "Group:\n";
+    }
 }
 
 } // namespace
 
 void TGroup::UpdateCaption() {
-    // Groups caption every tick and the caption seldom changes: the one shown is
-    // compared piece by piece and written only when it differs.
-    std::string_view shown = Name;
-    bool same = true;
-    CaptionPieces(*this, [&shown, &same](std::string_view piece) {
-        same = same && StartsWith(shown, piece);
-        if (same)
-            shown.remove_prefix(piece.size());
-    });
-    if (same && shown.empty())
+    // Groups caption every tick and the caption seldom changes: what it shows is
+    // compared with what it was written from, and it is written only when that differs.
+    const int relation = CaptionRelation(*this);
+    const int count = UnitCount();
+    TCaptionSource& source = FCaptionSource;
+    bool same = relation == source.Relation && count == source.Count;
+    for (int i = 0; same && i < count; ++i) {
+        const TUnit& unit = *UnitAt(i);
+        same = unit.Effective.Level() == source.Levels[size_t(i)] &&
+               unit.Name == source.Names[size_t(i)];
+    }
+    if (same)
         return;
-    Name.clear();
-    CaptionPieces(*this, [this](std::string_view piece) { Name.append(piece); });
+    source.Relation = relation;
+    source.Count = count;
+    Name.assign(CaptionHeading(relation));
+    for (int i = 0; i < count; ++i) {
+        const TUnit& unit = *UnitAt(i);
+        source.Levels[size_t(i)] = unit.Effective.Level();
+        source.Names[size_t(i)] = unit.Name;
+        if (i > 0)
+            Name.append(", ");
+        unit.DisplayNamePieces([this](std::string_view piece) { Name.append(piece); });
+    }
 }
 
 } // namespace GameData
