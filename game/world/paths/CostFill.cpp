@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -99,9 +100,20 @@ void FillMoveCosts(TScenario& scenario, const uint8_t* const terrain, const TSte
             if (costs[size_t(cell)] != cost)
                 continue;
             if (x > 0 && y > 0 && x + 1 < width && y + 1 < height) {
+                // A step costs at least one: a neighbour at cost + 1 or less, or one
+                // nobody enters, cannot improve. Most of the front's neighbours are
+                // such, and telling them apart costs less than relaxing them.
+                unsigned open = 0;
 #pragma GCC unroll 8
-                for (size_t n = 0; n < 8; ++n)
+                for (size_t n = 0; n < 8; ++n) {
+                    const size_t next = size_t(cell + cellSteps[n]);
+                    open |= unsigned(int(costs[next]) > cost + 1 && terrain[next] < BlockedStep)
+                            << n;
+                }
+                for (; open != 0; open &= open - 1) {
+                    const size_t n = size_t(std::countr_zero(open));
                     relax(cost, cell, cell + cellSteps[n], packed + packedSteps[n], (n & 1) != 0);
+                }
                 continue;
             }
             for (int n = 0; n < 8; ++n) {
@@ -208,6 +220,10 @@ void FillDistancesUntil(TScenario& scenario, int x, int y, int32_t maximum, int 
     for (int n = 0; n < 8; ++n)
         cellSteps[size_t(n)] = NeighbourDY[n] * width + NeighbourDX[n];
     const auto relax = [&](int64_t distance, int cell, int next, bool diagonal) {
+        // A step costs at least one: a neighbour at distance + 1 or less, or one nobody
+        // enters, cannot improve, and is passed without working out the step.
+        if (distances[size_t(next)] <= distance + 1 || costs[size_t(next)] >= BlockedStep)
+            return;
         const int32_t step = TerrainStepCost(costs, heightGrid, cell, next, diagonal, heights);
         // Summed in 64 bits: a maximum near the top of 32 bits must not wrap.
         const int64_t total = distance + step;
