@@ -85,34 +85,52 @@ void TFog::CollectSources() {
 }
 
 void TFog::Recompute() {
-    DemoteVisible();
     if (!SightSources.empty())
         CheckSpreadTerms();
+    if (FCover.size() != Cells.size()) {
+        FCover.assign(Cells.size(), 0);
+        for (const auto& [key, runs] : FSpreads)
+            CountRuns(runs, 1);
+    }
     // Only the spreads of the sources there are now are kept.
     std::map<std::array<int32_t, 3>, std::vector<int32_t>> kept;
     for (int i = 0; i < int(SightSources.size()); ++i) {
         const TSightSource& source = SightSources[size_t(i)];
         const std::array<int32_t, 3> key{source.X, source.Y, source.Sight};
-        auto seen = kept.find(key);
-        if (seen == kept.end()) {
-            if (auto node = FSpreads.extract(key))
-                seen = kept.insert(std::move(node)).position;
-        }
-        if (seen != kept.end()) {
-            const std::vector<int32_t>& runs = seen->second;
-            for (size_t run = 0; run + 1 < runs.size(); run += 2)
-                std::fill_n(Cells.begin() + runs[run], runs[run + 1], fsVisible);
+        if (kept.count(key) != 0)
+            continue;
+        if (auto node = FSpreads.extract(key)) {
+            kept.insert(std::move(node));
             continue;
         }
         FSeenScratch.clear();
         FSeen = &FSeenScratch;
         SpreadSight(i);
         FSeen = nullptr;
-        KeepRuns(FSeenScratch, kept[key]);
+        std::vector<int32_t>& runs = kept[key];
+        KeepRuns(FSeenScratch, runs);
+        CountRuns(runs, 1);
     }
+    for (const auto& [key, runs] : FSpreads)
+        CountRuns(runs, -1);
     FSpreads = std::move(kept);
+    // What no spread sees now was seen before at most.
+    const uint16_t* const cover = FCover.data();
+    uint8_t* const cells = Cells.data();
+    for (size_t cell = 0; cell < Cells.size(); ++cell) {
+        const uint8_t demoted = cells[cell] == fsVisible ? uint8_t(fsExplored) : cells[cell];
+        cells[cell] = cover[cell] != 0 ? uint8_t(fsVisible) : demoted;
+    }
     for (int i = 0; i < SightAreas.Count(); ++i)
         RaiseArea(SightAreas[i], fsVisible);
+}
+
+void TFog::CountRuns(const std::vector<int32_t>& runs, int change) {
+    for (size_t run = 0; run + 1 < runs.size(); run += 2) {
+        uint16_t* const first = FCover.data() + runs[run];
+        for (int32_t i = 0; i < runs[run + 1]; ++i)
+            first[i] = uint16_t(first[i] + change);
+    }
 }
 
 // Wide sight sees thousands of cells from each group, mostly whole stretches of

@@ -102,6 +102,11 @@ private:
     std::vector<int16_t> FSpreadHeights;
     std::array<int32_t, 5> FSpreadTerms{};
     TSightAngles FAngles;
+    // How many of the kept spreads see each cell: a recompute counts in the spreads
+    // made and out those dropped, and the cells follow the counts, so the spreads of
+    // the sources that stayed are not written again.
+    std::vector<uint16_t> FCover;
+    void CountRuns(const std::vector<int32_t>& runs, int change);
     // Where the spread under way lists the cells it makes visible; null for none.
     std::vector<int32_t>* FSeen = nullptr;
     void SeeCell(int cell) {

@@ -77,6 +77,7 @@ void TFog::CheckSpreadTerms() {
     if (terms == FSpreadTerms && Scenario && FSpreadHeights == Scenario->Heights)
         return;
     FSpreads.clear();
+    std::fill(FCover.begin(), FCover.end(), uint16_t(0));
     FSpreadTerms = terms;
     FSpreadHeights = Scenario ? Scenario->Heights : std::vector<int16_t>{};
 }
