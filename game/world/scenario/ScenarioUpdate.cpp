@@ -11,6 +11,8 @@
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace GameData {
 
@@ -73,11 +75,25 @@ void TScenario::Update() {
     // walk a copy and skip what left the map meanwhile.
     FTickList.clear();
     bool animating = false;
-    for (int i = 0; i < Objects.Count(); ++i)
-        if (FTicked[size_t(i)]) {
-            FTickList.emplace_back(Objects[i], Objects[i]->ID);
-            animating = animating || Objects[i]->Kind == okAnimation;
+    // Most of the map is still scenery: eight objects that need no tick are passed
+    // over at once.
+    const uint8_t* const ticked = FTicked.data();
+    const size_t count = size_t(Objects.Count());
+    for (size_t i = 0; i < count;) {
+        if (uint64_t eight = 0; i + sizeof eight <= count) {
+            std::memcpy(&eight, ticked + i, sizeof eight);
+            if (eight == 0) {
+                i += sizeof eight;
+                continue;
+            }
         }
+        if (ticked[i]) {
+            TMapObject* const object = Objects[int(i)];
+            FTickList.emplace_back(object, object->ID);
+            animating = animating || object->Kind == okAnimation;
+        }
+        ++i;
+    }
     const uint64_t changes = FObjectChanges;
     for (const auto& [object, id] : FTickList)
         if (FObjectChanges == changes || FindObjectByID(id) == object)
