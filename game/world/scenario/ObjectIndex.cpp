@@ -34,6 +34,8 @@ void TObjectIndex::SetMapSize(int width, int height) {
         span = SpanOf(reach);
         File(object, reach, span);
     }
+    if (FRedrawBoundsTaken)
+        FileRoamingForRedraw();
 }
 
 TObjectIndex::TSpan TObjectIndex::SpanOf(const RECT& bounds) const {
@@ -132,7 +134,33 @@ void TObjectIndex::BeginRedraw() {
     for (size_t i = 0; i < FRoaming.size(); ++i)
         if (FRoaming[i]->Kind == okGroup)
             FRedrawBounds[i] = FRoaming[i]->DrawBounds();
+    FileRoamingForRedraw();
     FRedrawBoundsTaken = true;
+}
+
+void TObjectIndex::FileRoamingForRedraw() {
+    FRoamingBlocks.resize(FBlocks.size());
+    for (auto& block : FRoamingBlocks)
+        block.clear();
+    FRoamingEverywhere.clear();
+    FRoamingSeen.assign(FRoaming.size(), 0);
+    FQueries = 0;
+    const auto file = [this](uint32_t index, const RECT& bounds) {
+        const TSpan span = SpanOf(bounds);
+        for (int y = span.Top; y <= span.Bottom; ++y)
+            for (int x = span.Left; x <= span.Right; ++x)
+                FRoamingBlocks[size_t(y * FColumns + x)].push_back(index);
+    };
+    for (uint32_t i = 0; i < uint32_t(FRoaming.size()); ++i) {
+        if (FRoaming[i]->Kind != okGroup) {
+            FRoamingEverywhere.push_back(i);
+            continue;
+        }
+        // A group far from where it was last drawn is filed at both places, not at
+        // every block between them.
+        file(i, FRedrawBounds[i]);
+        file(i, FRoaming[i]->DrawnBounds);
+    }
 }
 
 void TObjectIndex::EndRedraw() {
@@ -141,10 +169,31 @@ void TObjectIndex::EndRedraw() {
 }
 
 void TObjectIndex::Collect(const RECT& rect, std::vector<TMapObject*>& out) const {
-    for (size_t i = 0; i < FRoaming.size(); ++i)
-        if (MayReachInto(*FRoaming[i], FRedrawBoundsTaken ? &FRedrawBounds[i] : nullptr, rect))
-            out.push_back(FRoaming[i]);
     const TSpan span = SpanOf(rect);
+    if (!FRedrawBoundsTaken) {
+        for (size_t i = 0; i < FRoaming.size(); ++i)
+            if (MayReachInto(*FRoaming[i], nullptr, rect))
+                out.push_back(FRoaming[i]);
+    } else {
+        // The groups filed in the blocks the rectangle covers, and the rest of the
+        // roaming objects, handed out in the order of the scan they stand for.
+        if (++FQueries == 0) {
+            std::fill(FRoamingSeen.begin(), FRoamingSeen.end(), 0);
+            FQueries = 1;
+        }
+        FCandidates.assign(FRoamingEverywhere.begin(), FRoamingEverywhere.end());
+        for (int y = span.Top; y <= span.Bottom; ++y)
+            for (int x = span.Left; x <= span.Right; ++x)
+                for (const uint32_t i : FRoamingBlocks[size_t(y * FColumns + x)])
+                    if (FRoamingSeen[i] != FQueries) {
+                        FRoamingSeen[i] = FQueries;
+                        if (MayReachInto(*FRoaming[i], &FRedrawBounds[i], rect))
+                            FCandidates.push_back(i);
+                    }
+        std::sort(FCandidates.begin(), FCandidates.end());
+        for (const uint32_t i : FCandidates)
+            out.push_back(FRoaming[i]);
+    }
     for (int y = span.Top; y <= span.Bottom; ++y)
         for (int x = span.Left; x <= span.Right; ++x)
             for (const TEntry& entry : FBlocks[size_t(y * FColumns + x)])

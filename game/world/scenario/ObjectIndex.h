@@ -6,7 +6,10 @@
 // largest picture covers. Groups, cities and buildings change their picture in place
 // (a camp, a new leader, a walk, a city's decorations beyond its cells), so they are
 // not filed: a query looks at each group's picture now and where it was last drawn,
-// and hands out every city and building, which are few.
+// and hands out every city and building, which are few. While a frame is drawn the
+// pictures hold still: the groups are filed for the frame by the pictures taken as it
+// began and where they were last drawn, so that its many queries pass over the groups
+// far from what they ask about.
 #pragma once
 
 #include "game/world/objects/MapObject.h"
@@ -91,6 +94,17 @@ private:
     std::vector<RECT> FRedrawBounds; // each roaming object's picture, while a redraw runs
     int FRedrawDepth = 0;
     bool FRedrawBoundsTaken = false;
+    // While the pictures are taken: the groups by block (indices into FRoaming, filed
+    // by their picture and by where they were last drawn), and the other roaming
+    // objects, which every query hands out.
+    void FileRoamingForRedraw();
+    std::vector<std::vector<uint32_t>> FRoamingBlocks;
+    std::vector<uint32_t> FRoamingEverywhere;
+    // A query's mark on each roaming object it has looked at, so that one filed in
+    // several blocks is looked at once; and the candidates found, in FRoaming's order.
+    mutable std::vector<uint32_t> FRoamingSeen;
+    mutable uint32_t FQueries = 0;
+    mutable std::vector<uint32_t> FCandidates;
 };
 
 } // namespace GameData

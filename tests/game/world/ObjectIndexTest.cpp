@@ -64,8 +64,10 @@ void ExpectIndexAgreesWithAScan(const TScenario& s) {
             }
         }
         for (const TMapObject* object : s.Objects) {
+            // A group's last picture has to be cleared where it was drawn.
             const bool wanted = object->Kind == okCity || Meets(object->DrawBounds(), rect) ||
-                                Meets(TObjectIndex::ReachBounds(*object), rect);
+                                Meets(TObjectIndex::ReachBounds(*object), rect) ||
+                                (object->Kind == okGroup && Meets(object->DrawnBounds, rect));
             if (wanted) {
                 EXPECT_NE(std::find(near.begin(), near.end(), object), near.end())
                     << "object " << object->ID << " missing";
@@ -171,6 +173,11 @@ TEST(ObjectIndex, AgreesWithAScanOfEveryObjectThroughTheirWholeLife) {
              MoveTo(w, group, 900, 60);
          }},
         {"moves within a block", [&](TTinyWorld& w) { MoveTo(w, tree, 710, 390); }},
+        {"group drawn, then gone far from there",
+         [&](TTinyWorld& w) {
+             ByID(w, group)->StoreDrawnState();
+             MoveTo(w, group, 100, 820);
+         }},
         {"new picture in place",
          [&](TTinyWorld& w) {
              auto* doodle = static_cast<TDoodle*>(ByID(w, corner));
