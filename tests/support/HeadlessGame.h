@@ -11,9 +11,12 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
+#include "platform/classlib/Streams.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace TestSupport {
 
@@ -28,6 +31,14 @@ public:
     void Load(const ClassLib::AnsiString& file) {
         Close();
         Scenario = GameSession::ReadScenarioFile(file, *FServices);
+    }
+    // Likewise a scenario's stored bytes, as a level built in memory gives them: a level
+    // changed for a measurement plays without being written into the data. The files it
+    // names beside itself (background, scenery) still come from the archive.
+    void Load(const std::vector<uint8_t>& scenario) {
+        Close();
+        ClassLib::TMemoryStream stream(scenario);
+        Scenario = GameData::LoadScenario(stream, FServices.get());
     }
     // The scenario held starts; its first turn begins.
     void Start(const GameSession::TGameParams& params, uint32_t clockSeed) {

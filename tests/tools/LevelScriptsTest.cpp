@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ TEST_P(LevelScripts, StandingOrdersAreTasksOfTheirPlayers) {
     const Tools::TLevelDescription& level = set.Description(GetParam());
     const auto scenario = LoadedScenario(set.ScenarioFile(GetParam()));
     std::vector<int> next(level.Players.size(), 0);
+    // A player's first order on its own town holds its defenders; a later one on the same
+    // town finds them held.
+    std::vector<const TCity*> held;
     for (const Tools::TLevelGuard& guard : level.Guards)
         ++next[size_t(scenario->GroupAtCell(guard.X, guard.Y, nullptr)->OwnerIndex)];
     for (const Tools::TLevelOrder& order : level.Orders) {
@@ -86,6 +90,10 @@ TEST_P(LevelScripts, StandingOrdersAreTasksOfTheirPlayers) {
         const AIHandler::TAITask& task = *handler.Tasks[next[size_t(order.Player)]++];
         EXPECT_EQ(task.Priority, order.Priority);
         EXPECT_TRUE(task.Active);
+        if (!order.Alias.empty()) {
+            EXPECT_EQ(scenario->Globals[size_t(order.Global)], int32_t(task.ID));
+            EXPECT_EQ(scenario->GlobalAliasIndex(order.Alias), order.Global);
+        }
         if (!order.Town) {
             EXPECT_EQ(task.Type(), AIHandler::ttGoToCell);
             EXPECT_EQ(task.Target().X, order.X);
@@ -98,14 +106,66 @@ TEST_P(LevelScripts, StandingOrdersAreTasksOfTheirPlayers) {
         const TCity* town = task.Target().GetCity();
         ASSERT_NE(town, nullptr);
         EXPECT_TRUE(town->Footprint.ContainsCell(order.X, order.Y));
+        const bool own = town->GetOwner() == &player;
+        const bool holds = own && std::find(held.begin(), held.end(), town) == held.end();
+        if (own)
+            held.push_back(town);
         int defenders = 0;
         for (const TUnit* unit : town->DefenderSlots)
-            if (unit && town->GetOwner() == &player) {
+            if (unit && holds) {
                 ++defenders;
                 EXPECT_TRUE(task.HasUnit(*unit));
             }
         EXPECT_EQ(task.Units.Count(), defenders);
     }
+}
+
+// The skirmish's sides, both computer-played: at the start of either side's turn, the
+// order to win a side's town back runs while another player holds the town and waits
+// while its side does, from the first turn on.
+TEST(SkirmishScripts, ASideWhoseTownIsTakenIsOrderedToWinItBack) {
+    TLevelSet& set = TLevelSet::Get();
+    const Tools::TLevelDescription& level = set.Description(TLevelSet::SkirmishLevel);
+    const auto scenario = LoadedScenario(set.ScenarioFile(TLevelSet::SkirmishLevel));
+    std::vector<const AIHandler::TAITask*> retake(level.Players.size(), nullptr);
+    for (const Tools::TLevelOrder& order : level.Orders)
+        if (!order.Alias.empty()) {
+            scenario->PlayerAt(order.Player)->Type = ptComputer;
+            const auto& handler =
+                dynamic_cast<AIHandler::TAIHandler&>(*scenario->PlayerAt(order.Player)->AI);
+            retake[size_t(order.Player)] =
+                handler.FindTaskByID(uint32_t(scenario->Globals[size_t(order.Global)]));
+        }
+    ASSERT_NE(retake[1], nullptr);
+    ASSERT_NE(retake[2], nullptr);
+    const auto startTurn = [&](int side) {
+        scenario->CurrentPlayerIndex = int16_t(side);
+        scenario->TriggerConversations(side, ceEveryTurn, 0);
+        while (TScenarioConversation* queued = scenario->PopQueuedConversation())
+            dynamic_cast<TConversation&>(*queued).GetText(0);
+        for (const int each : {1, 2})
+            dynamic_cast<AIHandler::TAIHandler&>(*scenario->PlayerAt(each)->AI)
+                .ExecuteScriptCommands();
+    };
+    TCity* westwatch = nullptr;
+    for (TMapObject* object : scenario->Objects)
+        if (object->Kind == okCity && static_cast<TCity*>(object)->Caption == "Westwatch")
+            westwatch = static_cast<TCity*>(object);
+    ASSERT_NE(westwatch, nullptr);
+
+    startTurn(1);
+    EXPECT_FALSE(retake[1]->Active) << "Westmark holds its town";
+    EXPECT_FALSE(retake[2]->Active) << "Eastmark holds its town";
+    westwatch->ChangeOwner(2, 0);
+    for (const int side : {2, 1}) {
+        startTurn(side);
+        EXPECT_TRUE(retake[1]->Active)
+            << "Westmark wins Westwatch back, on player " << side << "'s turn";
+        EXPECT_FALSE(retake[2]->Active);
+    }
+    westwatch->ChangeOwner(1, 0);
+    startTurn(2);
+    EXPECT_FALSE(retake[1]->Active) << "won back, the order waits";
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelScripts, testing::Range(1, TLevelSet::LevelCount + 1));

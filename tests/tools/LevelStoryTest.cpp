@@ -4,6 +4,7 @@
 #include "game/script/Conversation.h"
 #include "game/script/QuestObjective.h"
 #include "game/script/TalkSession.h"
+#include "game/session/Session.h"
 #include "game/world/cities/City.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/groups/Group.h"
@@ -93,6 +94,24 @@ TEST(LevelDescription, ReadsTheSectionsAfterTheCitiesAndTheOlderForm) {
     // A global holds one thing: a guard's task or a binding.
     EXPECT_THROW(ReadText("guards 1 \"WATCH\" 20 6 6 2 globals 1 20 town 0"), ClassLib::Exception);
     EXPECT_THROW(ReadText("heroes 2 1 1 0 \"Aldo\" 1 1 0 \"Bert\""), ClassLib::Exception);
+
+    // An order the scripts steer has an alias and a global; a global binds a town's
+    // holder as well.
+    const Tools::TLevelDescription steered =
+        ReadText("orders 2 1 town 4 4 0 0 BACK 21 1 town 4 4 0 20 globals 1 22 owner \"Keep\"");
+    ASSERT_EQ(steered.Orders.size(), 2u);
+    EXPECT_EQ(steered.Orders[0].Alias, "");
+    EXPECT_EQ(steered.Orders[1].Alias, "BACK");
+    EXPECT_EQ(steered.Orders[1].Global, 21);
+    EXPECT_EQ(steered.Orders[1].Player, 1);
+    EXPECT_EQ(steered.Orders[1].Priority, 20);
+    EXPECT_EQ(steered.Bindings.at(0).Kind, Tools::TLevelBindingKind::TownOwner);
+    for (const char* faulty : {"orders 1 back 21 1 town 4 4 0 20", // not in capitals
+                               "orders 1 BACK 1 1 town 4 4 0 20",  // a side's own global
+                               "orders 1 4 town 4 4 0 20",         // no player 4
+                               "guards 1 \"BACK\" 20 6 6 2 orders 1 BACK 21 1 town 4 4 0 20",
+                               "orders 1 BACK 21 1 town 4 4 0 20 globals 1 21 town 0"})
+        EXPECT_THROW(ReadText(faulty), ClassLib::Exception) << faulty;
 }
 
 class LevelStory : public testing::TestWithParam<int> {};
@@ -143,7 +162,9 @@ TEST_P(LevelStory, StoresItsTasksAreasAndBindingsAsDescribed) {
         const TCity& town = CityCalled(*scenario, level.Cities[size_t(binding.City)].Caption);
         const int32_t expected = binding.Kind == Tools::TLevelBindingKind::TownID ? int32_t(town.ID)
                                  : binding.Kind == Tools::TLevelBindingKind::TownX ? town.X
-                                                                                   : town.Y;
+                                 : binding.Kind == Tools::TLevelBindingKind::TownOwner
+                                     ? int32_t(town.Owner)
+                                     : town.Y;
         EXPECT_EQ(scenario->Globals[size_t(binding.Global)], expected)
             << "GLOBAL" << binding.Global;
     }
@@ -157,6 +178,72 @@ TEST_P(LevelStory, StoresItsTasksAreasAndBindingsAsDescribed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelStory, testing::Range(1, TLevelSet::LevelCount + 1));
+INSTANTIATE_TEST_SUITE_P(Network, LevelStory, testing::Values(TLevelSet::SkirmishLevel));
+
+// Every level ends for a side that holds no town and has no living unit: its objectives
+// give the level to another player on the turn they run. Its units are dead but still
+// stand where they fell, as they do until the map takes the dead away.
+struct TBeaten {
+    int Level;
+    int Beaten; // the side left with nothing
+    int Taker;  // who holds its towns now
+    int OnTurn; // whose objectives run
+    int Winner; // -1: anyone but the beaten side
+};
+
+class LevelEnding : public testing::TestWithParam<TBeaten> {};
+
+TEST_P(LevelEnding, ASideWithNoTownAndNoLivingUnitLoses) {
+    const TBeaten& c = GetParam();
+    const auto scenario = LoadedScenario(TLevelSet::Get().ScenarioFile(c.Level));
+    for (TUnit* unit : scenario->Units)
+        if (const auto* owner = dynamic_cast<const TPlayer*>(unit->GetPlayer());
+            owner && scenario->IndexOfPlayer(owner) == c.Beaten)
+            unit->Effective.Value(HITPOINTS) = 0;
+    for (TMapObject* object : scenario->Objects)
+        if (object->Kind == okCity && static_cast<TCity*>(object)->Owner == c.Beaten)
+            static_cast<TCity*>(object)->ChangeOwner(uint8_t(c.Taker), 0);
+    scenario->CurrentPlayerIndex = int16_t(c.OnTurn);
+    scenario->UpdateQuests();
+    const int32_t winner = GameSession::FindScenarioEnd(*scenario);
+    EXPECT_GE(winner, 0) << "the level goes on";
+    EXPECT_NE(winner, c.Beaten);
+    if (c.Winner >= 0)
+        EXPECT_EQ(winner, c.Winner);
+}
+
+// In the campaign the person's side (1) can only lose its keep to the level's enemy;
+// in the skirmish either side may be beaten, and either side's turn tells.
+INSTANTIATE_TEST_SUITE_P(Levels, LevelEnding,
+                         testing::Values(TBeaten{1, 1, 2, 1, -1}, TBeaten{2, 1, 2, 1, -1},
+                                         TBeaten{3, 1, 2, 1, -1},
+                                         TBeaten{TLevelSet::SkirmishLevel, 1, 2, 1, 2},
+                                         TBeaten{TLevelSet::SkirmishLevel, 1, 2, 2, 2},
+                                         TBeaten{TLevelSet::SkirmishLevel, 2, 1, 1, 1},
+                                         TBeaten{TLevelSet::SkirmishLevel, 2, 1, 2, 1},
+                                         TBeaten{TLevelSet::SkirmishLevel, 2, 0, 1, 1}));
+
+// A skirmish side that lost its town but still has a living unit plays on, and so does
+// its town's taker.
+TEST(SkirmishEnding, ASideWithoutItsTownButWithAUnitPlaysOn) {
+    const auto scenario = LoadedScenario(TLevelSet::Get().ScenarioFile(TLevelSet::SkirmishLevel));
+    CityCalled(*scenario, "Westwatch").ChangeOwner(2, 0);
+    bool spared = false;
+    for (TUnit* unit : scenario->Units)
+        if (const auto* owner = dynamic_cast<const TPlayer*>(unit->GetPlayer());
+            owner && scenario->IndexOfPlayer(owner) == 1) {
+            if (spared || !unit->GetGroup())
+                unit->Effective.Value(HITPOINTS) = 0;
+            spared = spared || unit->GetGroup();
+        }
+    ASSERT_TRUE(spared);
+    for (const int16_t onTurn : {1, 2}) {
+        scenario->CurrentPlayerIndex = onTurn;
+        scenario->UpdateQuests();
+        EXPECT_EQ(GameSession::FindScenarioEnd(*scenario), -1)
+            << "on player " << onTurn << "'s turn";
+    }
+}
 
 // Level 1's story on the built level, with the numbers its scripts use.
 constexpr uint32_t Greeting = 501, FordReport = 503, FordNews = 504;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -70,17 +71,27 @@ TEST_P(LevelTest, LoadsAsDescribedAndSavesBackByteForByte) {
         // A player's own global at 0 ends the level on the first report.
         EXPECT_NE(scenario->Globals[size_t(i)], 0) << "GLOBAL" << i;
     }
-    // The rest are the level scripts' own; a guard's holds its task's identifier, a bound
-    // one its town's identifier or position.
-    for (size_t i = level.Players.size(); i < scenario->Globals.size(); ++i)
+    // The rest are the level scripts' own; a guard's or a steered order's holds its task's
+    // identifier, a bound one its town's identifier or position, or the index of its
+    // holder (the wild side's is 0).
+    for (size_t i = level.Players.size(); i < scenario->Globals.size(); ++i) {
+        const auto bound = [&](const Tools::TLevelBinding& binding) {
+            return binding.Global == int(i);
+        };
+        const auto holder = std::find_if(level.Bindings.begin(), level.Bindings.end(), bound);
+        if (holder != level.Bindings.end() && holder->Kind == Tools::TLevelBindingKind::TownOwner)
+            continue;
         ASSERT_EQ(
             scenario->Globals[i] != 0,
             std::any_of(level.Guards.begin(), level.Guards.end(),
                         [&](const Tools::TLevelGuard& guard) { return guard.Global == int(i); }) ||
-                std::any_of(
-                    level.Bindings.begin(), level.Bindings.end(),
-                    [&](const Tools::TLevelBinding& binding) { return binding.Global == int(i); }))
+                std::any_of(level.Orders.begin(), level.Orders.end(),
+                            [&](const Tools::TLevelOrder& order) {
+                                return !order.Alias.empty() && order.Global == int(i);
+                            }) ||
+                holder != level.Bindings.end())
             << "GLOBAL" << i;
+    }
 
     std::vector<const TGroup*> groups;
     std::vector<const TCity*> cities;

@@ -86,11 +86,16 @@ std::vector<uint8_t> ReservedCells(const TLevelDescription& level, const TTerrai
         reserve(group.X, group.Y, 2);
     for (const TLevelCity& city : level.Cities)
         reserve(city.X, city.Y + 1, 3);
-    // The scripts send groups into their areas.
-    for (const TLevelArea& area : level.Areas)
+    // The scripts send groups into their areas; one over the whole map only counts what
+    // stands on it.
+    for (const TLevelArea& area : level.Areas) {
+        if (area.Left == 0 && area.Top == 0 && area.Right == level.Width - 1 &&
+            area.Bottom == level.Height - 1)
+            continue;
         for (int y = area.Top; y <= area.Bottom; ++y)
             for (int x = area.Left; x <= area.Right; ++x)
                 reserved[size_t(terrain.Index(x, y))] = 1;
+    }
     return reserved;
 }
 
@@ -320,6 +325,10 @@ void AddOrders(TScenario& scenario, const TLevelDescription& level) {
             task->SetGoToCell(order.X, order.Y, order.Radius);
         }
         task->SetPriority(order.Priority);
+        if (!order.Alias.empty()) {
+            scenario.Globals[size_t(order.Global)] = int32_t(task->ID);
+            scenario.SetGlobalAlias(order.Alias, order.Global);
+        }
         handler->Tasks.Add(task.release());
     }
 }
@@ -399,6 +408,9 @@ void BindGlobals(TScenario& scenario, const TLevelDescription& level,
             break;
         case TLevelBindingKind::TownY:
             global = city.Y;
+            break;
+        case TLevelBindingKind::TownOwner:
+            global = city.Owner;
             break;
         }
     }

@@ -40,11 +40,12 @@ struct TBuiltLevel {
 // opens the four merchants with fixed prices, and each keeps its described civilians.
 // Every player's units enter its computer player's records; a guard's task holds the
 // guarding group's units, and its identifier goes to the global bound to the guard's
-// alias. The described heroes are made heroes with their names (before joining their
-// groups). The script files' conversations are stored with the level, a town
-// conversation waiting for its town's ID; the quests and objectives with them, an objective
-// held from the start given to its player; the areas with their cells, kept free of
-// scenery; each bound global holds its town's ID or map position.
+// alias, as a steered order's does. The described heroes are made heroes with their names
+// (before joining their groups). The script files' conversations are stored with the
+// level, a town conversation waiting for its town's ID; the quests and objectives with
+// them, an objective held from the start given to its player; the areas with their cells,
+// kept free of scenery unless one covers the whole map; each bound global holds its town's
+// ID, map position or holder's index.
 TBuiltLevel BuildLevel(const TLevelDescription& level);
 
 // The scenery prototype list as the scenario reads it, with Unix line ends (BuildLevel

@@ -41,15 +41,29 @@ bool GlobalTaken(const TLevelDescription& level, int global) {
     return std::any_of(level.Guards.begin(), level.Guards.end(),
                        [&](const TLevelGuard& g) { return g.Global == global; }) ||
            std::any_of(level.Bindings.begin(), level.Bindings.end(),
-                       [&](const TLevelBinding& b) { return b.Global == global; });
+                       [&](const TLevelBinding& b) { return b.Global == global; }) ||
+           std::any_of(level.Orders.begin(), level.Orders.end(), [&](const TLevelOrder& o) {
+               return !o.Alias.empty() && o.Global == global;
+           });
+}
+
+bool AliasTaken(const TLevelDescription& level, const std::string& alias) {
+    return std::any_of(level.Guards.begin(), level.Guards.end(),
+                       [&](const TLevelGuard& g) { return g.Alias == alias; }) ||
+           std::any_of(level.Orders.begin(), level.Orders.end(),
+                       [&](const TLevelOrder& o) { return o.Alias == alias; });
+}
+
+// The interpreter reads a page's tags in capitals, and aliases match exactly.
+bool IsAlias(const std::string& word) {
+    return !word.empty() &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 TLevelGuard ReadGuard(Data::TTextReader& text, const TLevelDescription& level) {
     TLevelGuard guard;
     guard.Alias = Data::ReadTokenString(text);
-    // The interpreter reads a page's tags in capitals, and aliases match exactly.
-    if (guard.Alias.empty() || std::any_of(guard.Alias.begin(), guard.Alias.end(),
-                                           [](char c) { return c < 'A' || c > 'Z'; }))
+    if (!IsAlias(guard.Alias))
         throw ClassLib::Exception("Level description: a guard's alias is a word in capitals.");
     // The first globals tell whether each side still plays.
     guard.Global =
@@ -64,9 +78,8 @@ TLevelGuard ReadGuard(Data::TTextReader& text, const TLevelDescription& level) {
         level.Players[size_t(guarding->Owner)].Type != 1)
         throw ClassLib::Exception(
             "Level description: a guard's cell holds no group of a computer player.");
-    for (const TLevelGuard& other : level.Guards)
-        if (other.Alias == guard.Alias)
-            throw ClassLib::Exception("Level description: two guards share an alias.");
+    if (AliasTaken(level, guard.Alias))
+        throw ClassLib::Exception("Level description: two tasks share an alias.");
     if (GlobalTaken(level, guard.Global))
         throw ClassLib::Exception(
             ClassLib::Format("Level description: GLOBAL%d is bound twice.", guard.Global));
@@ -76,8 +89,28 @@ TLevelGuard ReadGuard(Data::TTextReader& text, const TLevelDescription& level) {
 TLevelOrder ReadOrder(Data::TTextReader& text, const TLevelDescription& level) {
     TLevelOrder order;
     // Any side may be computer-played (a game without a person, a network seat nobody
-    // takes), so the person's side has orders too.
-    order.Player = ReadInt(text, 0, int(level.Players.size()) - 1, "order's player");
+    // takes), so the person's side has orders too. An order the scripts name starts with
+    // its alias and global, any other with its player.
+    const std::string first = Data::ReadTokenString(text);
+    if (ClassLib::TryStrToInt(first, order.Player)) {
+        if (order.Player < 0 || order.Player >= int(level.Players.size()))
+            throw ClassLib::Exception(
+                ClassLib::Format("Level description: order's player %d is not within 0..%d.",
+                                 order.Player, int(level.Players.size()) - 1));
+    } else {
+        if (!IsAlias(first))
+            throw ClassLib::Exception(
+                "Level description: an order starts with its player or an alias in capitals.");
+        if (AliasTaken(level, first))
+            throw ClassLib::Exception("Level description: two tasks share an alias.");
+        order.Alias = first;
+        order.Global =
+            ReadInt(text, int(level.Players.size()), GameData::GlobalCount - 1, "order global");
+        if (GlobalTaken(level, order.Global))
+            throw ClassLib::Exception(
+                ClassLib::Format("Level description: GLOBAL%d is bound twice.", order.Global));
+        order.Player = ReadInt(text, 0, int(level.Players.size()) - 1, "order's player");
+    }
     const std::string kind = Data::ReadTokenString(text);
     if (kind != "town" && kind != "cell")
         throw ClassLib::Exception("Level description: an order is a \"town\" or a \"cell\".");
@@ -168,10 +201,13 @@ TLevelBinding ReadBinding(Data::TTextReader& text, const TLevelDescription& leve
         binding.Kind = TLevelBindingKind::TownX;
     else if (kind == "town-y")
         binding.Kind = TLevelBindingKind::TownY;
+    else if (kind == "owner")
+        binding.Kind = TLevelBindingKind::TownOwner;
     else
-        throw ClassLib::Exception(ClassLib::Format(
-            "Level description: a global binds \"town\", \"town-x\" or \"town-y\", not \"%s\".",
-            kind.c_str()));
+        throw ClassLib::Exception(
+            ClassLib::Format("Level description: a global binds \"town\", \"town-x\", "
+                             "\"town-y\" or \"owner\", not \"%s\".",
+                             kind.c_str()));
     binding.City = ReadTown(text, level);
     return binding;
 }

@@ -51,8 +51,11 @@ struct TLevelGuard {
 
 // A side's standing order, followed whenever the computer plays it: march on a town
 // (and, for its own town, hold it with the defenders it starts with) or walk to the area
-// of a cell. Its task recruits the player's free units by its priority.
+// of a cell. Its task recruits the player's free units by its priority. An order the
+// scripts steer (start, stop) has an alias: a global holds its task's identifier.
 struct TLevelOrder {
+    std::string Alias; // empty for an order no script names
+    int Global = 0;
     int Player = 0;
     bool Town = false; // a town's task, else a walk to the cell
     int X = 0;         // the town's top-left cell, or the cell walked to
@@ -78,9 +81,10 @@ struct TLevelHero {
     std::string Name;
 };
 
-// What a script global holds from the start: a town's identifier or the pixel it stands
-// on (its map position).
-enum class TLevelBindingKind { TownID, TownX, TownY };
+// What a script global holds from the start: a town's identifier, the pixel it stands
+// on (its map position), or the index of the player holding it (a side named by its
+// town rather than by its place in the order of play).
+enum class TLevelBindingKind { TownID, TownX, TownY, TownOwner };
 
 struct TLevelBinding {
     int Global = 0;

@@ -7,9 +7,11 @@
 // only the pictures of --shots are drawn by the game object with its screens.
 //
 //   bench_ai_play [games per level = 20] [rounds = 40]
-//   bench_ai_play --skirmish [games = 20] [rounds = 40]: only the skirmish, seed by seed:
-//                 the rounds of its first fight and first town taken, and against a
-//                 passive Westmark
+//   bench_ai_play --skirmish [games = 20] [rounds = 40]: only the skirmish, seed by seed in
+//                 both seat orders (as shipped, Westmark moving first, and with the
+//                 seats exchanged): the winner, by side and by seat, and the round of the
+//                 ending, the rounds of its first fight and first town taken, the wins
+//                 of each seat; and against a passive Westmark
 //   bench_ai_play --turns [games = 5] [rounds = 20]: only the turn times on level 3, with
 //                 the level's sight and with wide sight, game by game
 //   bench_ai_play --groups [games = 3] [rounds = 20] [groups]: the turn times on level 3
@@ -17,6 +19,7 @@
 //                 in both sights
 #include "engine/app/D3DFramework.h"
 #include "engine/core/Random.h"
+#include "game/ai/AIHandler.h"
 #include "game/world/cities/City.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/fog/Fog.h"
@@ -28,6 +31,8 @@
 #include "tests/support/GeneratedData.h"
 #include "tests/support/HeadlessGame.h"
 #include "tests/support/ScreenGames.h"
+#include "tools/levels/ExchangeSeats.h"
+#include "tools/levels/LevelBuilder.h"
 #include "ui/game/Game.h"
 #include "ui/game/MapWindow.h"
 
@@ -39,6 +44,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -53,7 +60,11 @@ constexpr int LevelCount = 3;
 // The network skirmish, played as the lobby starts it.
 constexpr int Skirmish = 0;
 const char* const SkirmishFile = "skirmish.scn";
+const char* const SkirmishSource = VRN_SOURCE_DIR "/data/levels/skirmish.txt";
 constexpr int SkirmishWest = 1;
+// The skirmish's sides in the order of play: the first moves first.
+constexpr int FirstSeat = 1;
+constexpr int SecondSeat = 2;
 constexpr int NoPassivePlayer = -1;
 constexpr int16_t WideSight = 70;
 // The kind of spell cast against a foe; the others heal, strengthen or help.
@@ -72,6 +83,10 @@ struct TGameReport {
     int FirstFightRound = 0;
     int FirstTownTakenRound = 0;
     int TurnErrors = 0;
+    // The player the game ended for and the round it ended in; -1 and 0 without an end.
+    int Winner = -1;
+    std::string WinnerName; // as the level names the player
+    int EndRound = 0;
     bool Exception = false;
     bool Hang = false;
     std::vector<int> UnitsLost;
@@ -139,6 +154,21 @@ bool HasTowns(const TScenario& scenario, int player) {
     return false;
 }
 
+// Only ends its turns. The level's scripts may still steer the tasks of the planner it
+// replaced: it owns them as a person's planner would, dropping their lines.
+class TPassivePlanner : public TEndTurnPlanner {
+public:
+    TPassivePlanner(TPlayer& player, const TComputerPlayer* replaced) : TEndTurnPlanner(player) {
+        if (const auto* handler = dynamic_cast<const AIHandler::TAIHandler*>(replaced))
+            for (const AIHandler::TAITask* task : handler->Tasks)
+                FTasks.insert(task->ID);
+    }
+    bool HasTask(uint32_t taskID) const override { return FTasks.count(taskID) > 0; }
+
+private:
+    std::set<uint32_t> FTasks;
+};
+
 class TPlayground : TestSupport::THeadlessGeneratedData {
 public:
     TPlayground() : THeadlessGeneratedData(VRN_PROGRAM_DIR, LevelCount) {}
@@ -161,9 +191,26 @@ public:
         } catch (const std::exception& error) {
             throw std::runtime_error(LevelFile(level) + ": " + error.what());
         }
+        const std::vector<std::string> sides = SideNames(*game.Scenario);
         Prepare(*game.Scenario, passive, wideSight, groups);
         game.Start(TestSupport::ComputerPlayersParams(), ClockSeed(seed));
-        return PlayRounds(game, level, seed, rounds, passive, {});
+        TGameReport report = PlayRounds(game, level, seed, rounds, passive, {});
+        if (report.Winner >= 0)
+            report.WinnerName = sides[size_t(report.Winner)];
+        return report;
+    }
+
+    // The skirmish as built in memory (a seat order of its own), every player a computer
+    // player.
+    TGameReport PlaySkirmish(const std::vector<uint8_t>& scenario, uint32_t seed, int rounds) {
+        TestSupport::THeadlessGame game;
+        game.Load(scenario);
+        const std::vector<std::string> sides = SideNames(*game.Scenario);
+        game.Start(TestSupport::ComputerPlayersParams(), ClockSeed(seed));
+        TGameReport report = PlayRounds(game, Skirmish, seed, rounds, NoPassivePlayer, {});
+        if (report.Winner >= 0)
+            report.WinnerName = sides[size_t(report.Winner)];
+        return report;
     }
 
     // Likewise by the game object with its screens, the map drawn around the groups of
@@ -187,6 +234,15 @@ public:
     }
 
 private:
+    // The players' names as the level gives them: a started game takes its players'
+    // names from the game's parameters.
+    static std::vector<std::string> SideNames(const TScenario& scenario) {
+        std::vector<std::string> names;
+        for (const TPlayer* player : scenario.Players)
+            names.push_back(player->Name);
+        return names;
+    }
+
     static std::string LevelFile(int level) {
         return level == Skirmish ? SkirmishFile : Data2::GlobalData->LevelFiles[level - 1];
     }
@@ -205,8 +261,8 @@ private:
                 unit->RecalculateStats(true);
             }
         if (passive >= 0 && passive < scenario.Players.Count())
-            scenario.Players[passive]->AI =
-                std::make_unique<TEndTurnPlanner>(*scenario.Players[passive]);
+            scenario.Players[passive]->AI = std::make_unique<TPassivePlanner>(
+                *scenario.Players[passive], scenario.Players[passive]->AI.get());
     }
 
     // The rounds of a started game (THeadlessGame or the game object), each computer
@@ -237,12 +293,30 @@ private:
             }
             // A decided level stays as it is for the report: no next level, no menu.
             if (game.PendingWinner() >= 0) {
+                report.Winner = game.PendingWinner();
+                report.EndRound = scenario.Turn;
                 game.RequestScenarioEnd(-1);
                 decided = true;
             }
         };
         const std::vector<int> unitsBefore = UnitsPerPlayer(scenario);
         std::map<uint32_t, uint8_t> owners = CityOwners(scenario);
+        // At every end of a turn, and where a decided game stopped in the middle of one.
+        const auto countTowns = [&] {
+            const auto now = CityOwners(scenario);
+            for (const auto& [id, owner] : now) {
+                const bool changed = owners.count(id) && owners[id] != owner;
+                report.OwnerChanges += changed;
+                if (changed && !report.FirstTownTakenRound)
+                    report.FirstTownTakenRound = scenario.Turn;
+                report.PassiveTownsLost += changed && owners[id] == passive;
+            }
+            owners = now;
+            if (passive >= 0 && !report.PassiveGroupsBeatenInRound && !HasGroups(scenario, passive))
+                report.PassiveGroupsBeatenInRound = scenario.Turn;
+            if (passive >= 0 && !report.PassiveTownsTakenInRound && !HasTowns(scenario, passive))
+                report.PassiveTownsTakenInRound = scenario.Turn;
+        };
         try {
             TPlayer* onTurnNow = scenario.CurrentPlayer;
             auto turnStart = WallClock::now();
@@ -260,21 +334,7 @@ private:
                             std::chrono::duration<double, std::milli>(WallClock::now() - turnStart)
                                 .count());
                         report.TurnErrors += !onTurnNow->TakeTurnError().empty();
-                        const auto now = CityOwners(scenario);
-                        for (const auto& [id, owner] : now) {
-                            const bool changed = owners.count(id) && owners[id] != owner;
-                            report.OwnerChanges += changed;
-                            if (changed && !report.FirstTownTakenRound)
-                                report.FirstTownTakenRound = scenario.Turn;
-                            report.PassiveTownsLost += changed && owners[id] == passive;
-                        }
-                        owners = now;
-                        if (passive >= 0 && !report.PassiveGroupsBeatenInRound &&
-                            !HasGroups(scenario, passive))
-                            report.PassiveGroupsBeatenInRound = scenario.Turn;
-                        if (passive >= 0 && !report.PassiveTownsTakenInRound &&
-                            !HasTowns(scenario, passive))
-                            report.PassiveTownsTakenInRound = scenario.Turn;
+                        countTowns();
                     }
                     onTurnNow = player;
                     // Pictured as its turn begins, in its own sight: what its last turn did.
@@ -298,6 +358,8 @@ private:
             std::fprintf(stderr, "level %d seed %u: %s\n", level, seed, error.what());
         }
         game.ActionExecuted = nullptr;
+        if (decided)
+            countTowns();
         const std::vector<int> unitsAfter = UnitsPerPlayer(scenario);
         for (size_t i = 0; i < unitsBefore.size(); ++i)
             report.UnitsLost.push_back(std::max(0, unitsBefore[i] - unitsAfter[i]));
@@ -372,39 +434,99 @@ private:
     }
 };
 
-double Median(std::vector<double> values) {
+// Nothing for no values: a figure of none would read as a measured 0.
+std::optional<double> Median(std::vector<double> values) {
     if (values.empty())
-        return 0;
+        return std::nullopt;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// The skirmish seed by seed, every side a computer player: when the first fight came
-// and the first town changed hands; then against a passive Westmark, when its groups
-// were beaten and its town taken.
+std::optional<double> Worst(const std::vector<double>& values) {
+    if (values.empty())
+        return std::nullopt;
+    return *std::max_element(values.begin(), values.end());
+}
+
+std::optional<double> Least(const std::vector<double>& values) {
+    if (values.empty())
+        return std::nullopt;
+    return *std::min_element(values.begin(), values.end());
+}
+
+std::string Shown(const std::optional<double>& figure, const char* format = "%.1f") {
+    if (!figure)
+        return "no figure";
+    char text[32];
+    std::snprintf(text, sizeof text, format, *figure);
+    return text;
+}
+
+// The skirmish in one seat order: as shipped, or with Westmark and Eastmark exchanged so
+// that Eastmark moves first.
+std::vector<uint8_t> BuildSkirmish(bool exchanged) {
+    Tools::TLevelDescription level = Tools::ReadLevelDescriptionFile(SkirmishSource);
+    if (exchanged)
+        Tools::ExchangeSeats(level, FirstSeat, SecondSeat);
+    Tools::TBuiltLevel built = Tools::BuildLevel(level);
+    return std::move(built.Files.at(level.Stem + ".scn"));
+}
+
+// The skirmish seed by seed, every side a computer player, in both seat orders: who won
+// (the side and its seat) and in which round, when the first fight came and the first
+// town changed hands; then against a passive Westmark, when its groups were beaten and
+// its town taken.
 void ReportSkirmish(TPlayground& playground, int games, int rounds) {
-    std::printf("The skirmish, every player a computer player, %d rounds: the round of the first "
-                "fight / the first town taken (0: none)\n",
-                rounds);
-    for (int seed = 1; seed <= games; ++seed) {
-        const TGameReport report =
-            playground.Play(Skirmish, uint32_t(seed), rounds, NoPassivePlayer, false);
-        std::string lost;
-        for (size_t i = 0; i < report.UnitsLost.size(); ++i)
-            lost.append(i ? " / " : "").append(std::to_string(report.UnitsLost[i]));
-        std::printf("seed %d: %d / %d (fights %d, towns changing owner %d, units lost %s)%s\n",
-                    seed, report.FirstFightRound, report.FirstTownTakenRound, report.Fights,
-                    report.OwnerChanges, lost.c_str(),
-                    report.Exception || report.Hang ? " (did not finish)" : "");
+    for (const bool exchanged : {false, true}) {
+        const std::vector<uint8_t> scenario = BuildSkirmish(exchanged);
+        std::printf("The skirmish, every player a computer player, %d rounds, %s: the winner "
+                    "and the round of the ending; the round of the first fight / the first "
+                    "town taken (0: none)\n",
+                    rounds,
+                    exchanged ? "seats exchanged (Eastmark moves first)"
+                              : "as shipped (Westmark moves first)");
+        int firstWins = 0, secondWins = 0, noEnding = 0;
+        for (int seed = 1; seed <= games; ++seed) {
+            const TGameReport report = playground.PlaySkirmish(scenario, uint32_t(seed), rounds);
+            std::string lost;
+            for (size_t i = 0; i < report.UnitsLost.size(); ++i)
+                lost.append(i ? " / " : "").append(std::to_string(report.UnitsLost[i]));
+            std::string ending = "no ending";
+            if (report.Winner >= 0) {
+                const bool first = report.Winner == FirstSeat;
+                firstWins += first;
+                secondWins += report.Winner == SecondSeat;
+                ending =
+                    report.WinnerName + " (" +
+                    (first                         ? "first seat"
+                     : report.Winner == SecondSeat ? "second seat"
+                                                   : "player " + std::to_string(report.Winner)) +
+                    ") wins in round " + std::to_string(report.EndRound);
+            } else {
+                ++noEnding;
+            }
+            std::printf("seed %d: %s; %d / %d (fights %d, towns changing owner %d, units lost "
+                        "%s)%s\n",
+                        seed, ending.c_str(), report.FirstFightRound, report.FirstTownTakenRound,
+                        report.Fights, report.OwnerChanges, lost.c_str(),
+                        report.Exception || report.Hang ? " (did not finish)" : "");
+        }
+        std::printf("%s: first seat wins %d, second seat wins %d, no ending %d of %d\n\n",
+                    exchanged ? "Seats exchanged" : "As shipped", firstWins, secondWins, noEnding,
+                    games);
+        std::fflush(stdout);
     }
     std::printf("\nThe skirmish against a passive Westmark: the round by which its groups were "
                 "beaten / its towns taken (0: held out)\n");
     for (int seed = 1; seed <= games; ++seed) {
         const TGameReport report =
             playground.Play(Skirmish, uint32_t(seed), rounds, SkirmishWest, false);
-        std::printf("seed %d: %d / %d (first fight in round %d, its towns lost %d)%s\n", seed,
+        const std::string ending = report.Winner >= 0 ? report.WinnerName + " wins in round " +
+                                                            std::to_string(report.EndRound)
+                                                      : "no ending";
+        std::printf("seed %d: %d / %d (first fight in round %d, its towns lost %d; %s)%s\n", seed,
                     report.PassiveGroupsBeatenInRound, report.PassiveTownsTakenInRound,
-                    report.FirstFightRound, report.PassiveTownsLost,
+                    report.FirstFightRound, report.PassiveTownsLost, ending.c_str(),
                     report.Exception || report.Hang ? " (did not finish)" : "");
     }
     std::printf("\n");
@@ -424,28 +546,25 @@ int ReportTurnTimes(TPlayground& playground, int games, int rounds) {
             const TGameReport report =
                 playground.Play(LevelCount, uint32_t(seed), rounds, NoPassivePlayer, wide);
             const std::vector<double>& turns = report.TurnMs;
-            medians.push_back(Median(turns));
+            const std::optional<double> median = Median(turns);
+            if (median)
+                medians.push_back(*median);
             all.insert(all.end(), turns.begin(), turns.end());
-            std::printf("level 3, %s, seed %d: %zu turns, median %.1f ms, worst %.1f ms, "
+            std::printf("level 3, %s, seed %d: %zu turns, median %s ms, worst %s ms, "
                         "trace %016llx%s\n",
                         wide ? "wide sight" : "the level's sight", seed, turns.size(),
-                        medians.back(),
-                        turns.empty() ? 0.0 : *std::max_element(turns.begin(), turns.end()),
+                        Shown(median).c_str(), Shown(Worst(turns)).c_str(),
                         static_cast<unsigned long long>(report.Trace),
                         report.Exception || report.Hang ? " (did not finish)" : "");
         }
-        std::printf("level 3, %s: median of all %zu turns %.1f ms, best game's median %.1f ms "
+        std::printf("level 3, %s: median of all %zu turns %s ms, best game's median %s ms "
                     "(target at most 100 ms)\n\n",
-                    wide ? "wide sight" : "the level's sight", all.size(), Median(all),
-                    *std::min_element(medians.begin(), medians.end()));
+                    wide ? "wide sight" : "the level's sight", all.size(),
+                    Shown(Median(all)).c_str(), Shown(Least(medians)).c_str());
     }
     if (getloadavg(load, 3) == 3)
         std::printf("Load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return 0;
-}
-
-double Worst(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 // A computer player's whole turn on level 3 as the groups on the map grow, with the
@@ -464,8 +583,8 @@ int ReportTurnsByGroups(TPlayground& playground, int games, int rounds,
                                                            NoPassivePlayer, wide, groups);
                 all.insert(all.end(), report.TurnMs.begin(), report.TurnMs.end());
             }
-            std::printf("%d | %s | %zu | %.1f | %.1f\n", groups, wide ? "wide" : "level's",
-                        all.size(), Median(all), Worst(all));
+            std::printf("%d | %s | %zu | %s | %s\n", groups, wide ? "wide" : "level's", all.size(),
+                        Shown(Median(all)).c_str(), Shown(Worst(all)).c_str());
             std::fflush(stdout);
         }
     if (getloadavg(load, 3) == 3)
@@ -529,7 +648,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
     try {
         TPlayground playground;
-        std::vector<double> medians;
+        std::vector<std::optional<double>> medians;
         for (const bool wide : {false, true}) {
             std::printf("Every player a computer player, %d games of %d rounds per level, %s\n",
                         games, rounds, wide ? "wide sight" : "the levels' sight");
@@ -600,8 +719,9 @@ int main(int argc, char** argv) {
                 taken.push_back(report.PassiveTownsTakenInRound ? report.PassiveTownsTakenInRound
                                                                 : rounds + 1);
             }
-            std::printf("median round: groups beaten %.0f, towns taken %.0f (%d: held out)\n\n",
-                        Median(beaten), Median(taken), rounds + 1);
+            std::printf("median round: groups beaten %s, towns taken %s (%d: held out)\n\n",
+                        Shown(Median(beaten), "%.0f").c_str(), Shown(Median(taken), "%.0f").c_str(),
+                        rounds + 1);
         }
 
         std::printf("\nLevel 3, seed 1, wide sight, three runs: action traces\n");
@@ -613,12 +733,12 @@ int main(int argc, char** argv) {
             if (run == 0)
                 level3 = report.TurnMs;
         }
-        std::printf("\nA computer player's whole turn (ms): level 3 median %.1f, worst %.1f "
+        std::printf("\nA computer player's whole turn (ms): level 3 median %s, worst %s "
                     "over %zu turns (wide sight); medians over all games with the levels' sight, "
-                    "levels 1 / 2 / 3: %.1f / %.1f / %.1f\n",
-                    Median(level3),
-                    level3.empty() ? 0.0 : *std::max_element(level3.begin(), level3.end()),
-                    level3.size(), medians[0], medians[1], medians[2]);
+                    "levels 1 / 2 / 3: %s / %s / %s\n",
+                    Shown(Median(level3)).c_str(), Shown(Worst(level3)).c_str(), level3.size(),
+                    Shown(medians[0]).c_str(), Shown(medians[1]).c_str(),
+                    Shown(medians[2]).c_str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_ai_play: %s\n", error.what());
         return 1;
