@@ -7,7 +7,8 @@
 // hero first to the ford while the ferryman's quest runs, a small group to join an own
 // group near it, any enemy group in sight near a group attacked, else the march on the
 // town the level's task names (global 11). Then it ends the turn with the command bar's
-// button. It reaches the game through a seat: the game object's screens
+// button. A line of play (TCampaignLine) may hold the march back. It reaches the game
+// through a seat: the game object's screens
 // (CampaignPersonScreens.h) or the session alone (TSessionPersonSeat).
 #pragma once
 
@@ -84,12 +85,22 @@ private:
     const std::unique_ptr<GameSession::TSession>& FSession;
 };
 
+// A line of play: the choices by which a plan differs from the person's default.
+struct TCampaignLine {
+    // Before this turn the groups that would march on the target town gather at the home
+    // town (global 12) instead, meeting there whatever comes at it; 0 marches at once.
+    int MarchFromTurn = 0;
+};
+
 class TCampaignPerson {
 public:
     // The ford of level 1 (inside its area 1) and the quest that sends the hero there.
     static constexpr int FordX = 15, FordY = 18;
     static constexpr uint32_t FordQuest = 40;
     static constexpr int TargetTownGlobal = 11;
+    static constexpr int HomeTownGlobal = 12;
+    // How near the home town, in cells, a group waiting for the march stands.
+    static constexpr int HomeReach = 2;
     // How near an enemy group must be, in cells, to be attacked rather than passed.
     static constexpr int AttackReach = 6;
     // How near an own group must be, in cells, for a small group to join it first.
@@ -97,7 +108,11 @@ public:
     // Orders per group and turn: a walk stopped by a sighting is ordered once more.
     static constexpr int OrdersPerGroup = 2;
 
-    explicit TCampaignPerson(TPersonSeat& seat) : FSeat(seat) {}
+    explicit TCampaignPerson(TPersonSeat& seat, const TCampaignLine& line = {})
+        : FSeat(seat), FLine(line) {}
+
+    // The plan for the level about to start.
+    void Follow(const TCampaignLine& line) { FLine = line; }
 
     void Step() {
         if (!FSeat.Scenario())
@@ -309,17 +324,18 @@ private:
             scenario.FindCityByID(uint32_t(scenario.Globals[TargetTownGlobal]));
         if (!town || town->GetOwner() == &player)
             return;
+        if (scenario.Turn < FLine.MarchFromTurn) {
+            const GameData::TCity* home =
+                scenario.FindCityByID(uint32_t(scenario.Globals[HomeTownGlobal]));
+            if (home && home->GetOwner() == &player &&
+                std::max(std::abs(home->TMapObject::CellX() - x),
+                         std::abs(home->TMapObject::CellY() - y)) > HomeReach)
+                WalkTowards(scenario, player, *home, x, y);
+            return;
+        }
         if (!scenario.CanReachLocation(*town, *group)) {
             // Beyond the costs the selection filled: a stage towards it first.
-            int stageX = -1, stageY = -1;
-            if (NearestReachedCell(scenario, town->TMapObject::CellX(), town->TMapObject::CellY(),
-                                   stageX, stageY) &&
-                (stageX != x || stageY != y)) {
-                GameData::TPlayerAction stage =
-                    GameData::MakeAction(GameData::acMoveGroup, uint32_t(stageX), uint32_t(stageY));
-                stage.P[6] = 1;
-                Post(player, stage);
-            }
+            WalkTowards(scenario, player, *town, x, y);
             return;
         }
         GameData::TPlayerAction march = GameData::MakeAction(GameData::acMoveGroup, 0, 0);
@@ -327,6 +343,21 @@ private:
         march.P[5] = town->ID;
         march.P[6] = 1;
         Post(player, march);
+    }
+
+    // The selected group standing at x, y walks to the cell its filled costs reach that
+    // lies nearest the town.
+    static void WalkTowards(const GameData::TScenario& scenario, GameData::TPlayer& player,
+                            const GameData::TCity& town, int x, int y) {
+        int stageX = -1, stageY = -1;
+        if (NearestReachedCell(scenario, town.TMapObject::CellX(), town.TMapObject::CellY(), stageX,
+                               stageY) &&
+            (stageX != x || stageY != y)) {
+            GameData::TPlayerAction stage =
+                GameData::MakeAction(GameData::acMoveGroup, uint32_t(stageX), uint32_t(stageY));
+            stage.P[6] = 1;
+            Post(player, stage);
+        }
     }
 
     // The cell the selected group's filled costs reach that lies nearest the given one.
@@ -415,6 +446,7 @@ private:
     }
 
     TPersonSeat& FSeat;
+    TCampaignLine FLine;
     int FPlannedTurn = 0;
     int FPlannedPlayer = -1;
     const GameData::TScenario* FPlannedScenario = nullptr;

@@ -18,7 +18,14 @@
 // "auto<LL>.sav" beside those folders. A save is scrambled with its file name, so each
 // keeps its name: put into the program's save folder, it is loaded from the main menu.
 //
+// A line of play other than the person's default is given per level: the turn from which
+// its groups march on the level's target town, gathering at the home town before (see
+// TCampaignLine), e.g. "8,0,0" holds level 1's march until turn 8.
+//
+// Ends with a table of the person's wins per level and difficulty.
+//
 //   bench_campaign_person [seeds = 3] [first seed = 1] [difficulty = all, 0 easy .. 2 hard]
+//                         [march-from turns per level = 0,0,0]
 #include "engine/core/Random.h"
 #include "game/session/GameParams.h"
 #include "game/session/GameServices.h"
@@ -41,12 +48,15 @@
 #include "tests/support/CampaignPerson.h"
 #include "tests/support/GeneratedData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +79,7 @@ struct TLevelResult {
     int UnitsLost = 0;
     int Gold = 0;
     int Transferred = 0;
+    bool Stalled = false; // still open at the turn or time limit
 };
 
 struct TCampaignRun {
@@ -123,6 +134,38 @@ std::vector<int> TownOwners(const TScenario& scenario) {
     return owners;
 }
 
+// How a level went over the runs of one difficulty.
+struct TLevelTally {
+    int Played = 0;  // the runs that reached it
+    int Won = 0;     // by the person
+    int Stalled = 0; // still open at the limit
+};
+
+// The closing table: per difficulty and level, the person's wins of the runs that reached
+// the level, and the runs left open at the limit.
+void PrintTally(const std::vector<std::vector<TLevelTally>>& tally) {
+    static constexpr const char* Names[] = {"easy", "normal", "hard"};
+    size_t levels = 0;
+    for (const std::vector<TLevelTally>& difficulty : tally)
+        levels = std::max(levels, difficulty.size());
+    std::printf("\nwins per level: won / played, and open: still open at the limit\n%-10s",
+                "difficulty");
+    for (size_t level = 0; level < levels; ++level)
+        std::printf("  level %-11zu", level + 1);
+    std::printf("\n");
+    for (size_t difficulty = 0; difficulty < tally.size(); ++difficulty) {
+        if (tally[difficulty].empty())
+            continue;
+        std::printf("%-10s", difficulty < std::size(Names) ? Names[difficulty] : "?");
+        for (size_t level = 0; level < levels; ++level) {
+            const TLevelTally counts =
+                level < tally[difficulty].size() ? tally[difficulty][level] : TLevelTally{};
+            std::printf("  %3d / %-3d %2d open", counts.Won, counts.Played, counts.Stalled);
+        }
+        std::printf("\n");
+    }
+}
+
 class TCampaignDriver {
 public:
     TCampaignDriver() : FServices(GameSession::MakeGameServices()) {
@@ -132,6 +175,9 @@ public:
     ~TCampaignDriver() { CloseLevel(); }
     TCampaignDriver(const TCampaignDriver&) = delete;
     TCampaignDriver& operator=(const TCampaignDriver&) = delete;
+
+    // The line of play per level (the first level first); the default beyond.
+    std::vector<TestSupport::TCampaignLine> Lines;
 
     TCampaignRun Play(int difficulty, uint32_t seed) {
         TCampaignRun run;
@@ -154,6 +200,8 @@ public:
                 if (SteadyClock::now() - start > TimeLimit || FScenario->Turn > TurnLimit) {
                     run.Problem = "level " + std::to_string(FLevel) + " still open in turn " +
                                   std::to_string(FScenario->Turn);
+                    if (!run.Levels.empty())
+                        run.Levels.back().Stalled = true;
                     break;
                 }
                 if (GameData::ThreadsAtWork(*FScenario)) {
@@ -222,6 +270,8 @@ private:
     void StartLevel(std::unique_ptr<TScenario> scenario, int32_t level) {
         FScenario = std::move(scenario);
         FLevel = level;
+        FPerson->Follow(size_t(level - 1) < Lines.size() ? Lines[size_t(level - 1)]
+                                                         : TestSupport::TCampaignLine{});
         KeepLevelStart();
         if (GameSession::LevelTakesTransfer(level))
             GameSession::TransferIntoLevel(
@@ -369,8 +419,20 @@ int main(int argc, char** argv) {
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 3;
     const uint32_t firstSeed = argc > 2 ? uint32_t(std::atoi(argv[2])) : 1;
     const int onlyDifficulty = argc > 3 ? std::atoi(argv[3]) : -1;
+    // Per difficulty, then per level.
+    std::vector<std::vector<TLevelTally>> tally(size_t(TGameSettings::MaxDifficulty + 1));
     try {
         TCampaignDriver driver;
+        if (argc > 4)
+            for (const char* turn = argv[4]; *turn;) {
+                char* end = nullptr;
+                TestSupport::TCampaignLine line;
+                line.MarchFromTurn = int(std::strtol(turn, &end, 10));
+                if (end == turn)
+                    throw std::invalid_argument("march-from turns: numbers separated by commas");
+                driver.Lines.push_back(line);
+                turn = *end == ',' ? end + 1 : end;
+            }
         std::printf("difficulty seed level winner turn fights towns-changed units-lost gold "
                     "carried\n");
         for (int difficulty = 0; difficulty <= TGameSettings::MaxDifficulty; ++difficulty) {
@@ -379,10 +441,18 @@ int main(int argc, char** argv) {
             for (int i = 0; i < seeds; ++i) {
                 const uint32_t seed = firstSeed + uint32_t(i);
                 const TCampaignRun run = driver.Play(difficulty, seed);
-                for (const TLevelResult& level : run.Levels)
+                for (const TLevelResult& level : run.Levels) {
+                    std::vector<TLevelTally>& levels = tally[size_t(difficulty)];
+                    if (levels.size() < size_t(level.Level))
+                        levels.resize(size_t(level.Level));
+                    TLevelTally& counts = levels[size_t(level.Level - 1)];
+                    ++counts.Played;
+                    counts.Won += level.Winner == CampaignPlayer ? 1 : 0;
+                    counts.Stalled += level.Stalled ? 1 : 0;
                     std::printf("%10d %4u %5d %6d %4d %6d %13d %10d %4d %7d\n", difficulty, seed,
                                 level.Level, level.Winner, level.Turn, level.Fights,
                                 level.TownsChanged, level.UnitsLost, level.Gold, level.Transferred);
+                }
                 std::printf("  %.1f s, videos %zu, credits %s%s%s\n", run.Seconds,
                             run.Videos.size(), run.Credits ? "shown" : "not shown",
                             run.Problem.empty() ? "" : ", ", run.Problem.c_str());
@@ -393,5 +463,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_campaign_person: %s\n", error.what());
         return 1;
     }
+    PrintTally(tally);
     return 0;
 }
