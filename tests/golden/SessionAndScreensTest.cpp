@@ -146,7 +146,7 @@ TEST_P(SessionAndScreens, PlayTheSameActionsToTheSameStates) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SessionAndScreens,
                          ::testing::Values(TLevel{"", 1, 6, true, true},
-                                           TLevel{"", 2, 8, true, true},
+                                           TLevel{"", 2, 12, true, true},
                                            TLevel{"", 3, 2, false, true},
                                            TLevel{"skirmish.scn", 1, 5, true, false}),
                          [](const ::testing::TestParamInfo<TLevel>& info) {
