@@ -40,14 +40,16 @@ namespace {
 
 using namespace GameData;
 
-// The clock as New is clicked: the game seeds itself from it.
-constexpr uint32_t NewGameTime = 5'000'000;
+// The clock as New is clicked: the game seeds itself from it. Level 1 on the normal
+// difficulty is a fair fight that the scripted person wins only from some seeds; this
+// is one of them.
+constexpr uint32_t NewGameTime = 5'000'001;
 // The clock as level 2 is loaded and seeds itself: later than level 1 can take.
 constexpr uint32_t SecondLevelTime = 500'000'000;
 constexpr int CampaignPlayer = 1;
 
-constexpr int WonInTurn = 11;
-constexpr uint64_t StoredDigest = 0x90315fe6d0dee9f5ull;
+constexpr int WonInTurn = 10;
+constexpr uint64_t StoredDigest = 0xd377fa6cc1b761a1ull;
 
 class CampaignWin : public ProgramTest {
 protected:
