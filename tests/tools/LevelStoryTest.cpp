@@ -208,8 +208,9 @@ TEST_P(LevelEnding, ASideWithNoTownAndNoLivingUnitLoses) {
     const int32_t winner = GameSession::FindScenarioEnd(*scenario);
     EXPECT_GE(winner, 0) << "the level goes on";
     EXPECT_NE(winner, c.Beaten);
-    if (c.Winner >= 0)
+    if (c.Winner >= 0) {
         EXPECT_EQ(winner, c.Winner);
+    }
 }
 
 // In the campaign the person's side (1) can only lose its keep to the level's enemy;
