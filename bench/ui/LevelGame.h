@@ -26,7 +26,7 @@ public:
         Main::Game->Screens.ScenarioBook = nullptr;
         Main::Game->LoadScenario(Data2::GlobalData->LevelFiles[level - 1], level);
         Main::Game->Scenario->Conversations.Clear();
-        Main::TGameParams params;
+        GameSession::TGameParams params;
         params.Reset();
         Main::Game->StartGame(params);
     }

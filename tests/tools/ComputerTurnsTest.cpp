@@ -142,7 +142,7 @@ protected:
                                                    TestSupport::MakeUnit(OutlawPrototype))
                                      ->ID;
         InstallTownWindow(*game);
-        Main::TGameParams params;
+        GameSession::TGameParams params;
         params.Reset();
         Clock.Set(1000); // the single-player game seeds from the clock
         game->StartGame(params);

@@ -164,11 +164,11 @@ TPeer::TPeer(std::unique_ptr<TScenario> scenario)
     const TSeedSwap swap(*this);
     FGame->Init();
     FGame->Scenario = std::move(scenario);
-    Main::TGameParams params;
+    GameSession::TGameParams params;
     params.Reset();
-    params.Mode = Main::gmNetwork;
-    for (Main::TPlayerParams& player : params.Players)
-        player.Control = Main::pcLocal;
+    params.Mode = GameSession::gmNetwork;
+    for (GameSession::TPlayerParams& player : params.Players)
+        player.Control = GameSession::pcLocal;
     FGame->StartGame(params);
     Settle();
 }
@@ -185,7 +185,7 @@ std::unique_ptr<TPeer> TPeer::LoadSaved(const ClassLib::AnsiString& name) const 
     const TSeedSwap swap(*peer);
     if (!peer->FGame->LoadGame(name))
         return nullptr;
-    peer->FGame->Mode = Main::gmNetwork;
+    peer->FGame->Mode = GameSession::gmNetwork;
     // As the menu resumes a loaded game.
     peer->FGame->Activate();
     return peer;

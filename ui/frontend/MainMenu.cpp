@@ -9,6 +9,7 @@
 #include "engine/sound/SoundStartup.h"
 #include "engine/widgets/DXListBox.h"
 #include "engine/widgets/DXWindowSystem.h"
+#include "game/session/GameParams.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/GameSettings.h"
@@ -18,7 +19,6 @@
 #include "platform/classlib/Exception.h"
 #include "platform/win32/VirtualKeys.h"
 #include "ui/frontend/MenuArt.h"
-#include "ui/game/GameParams.h"
 #include "ui/game/SavedGames.h"
 #include "ui/widgets/ScrollDialogs.h"
 #include "ui/widgets/WidgetArt.h"
@@ -318,7 +318,7 @@ void TMainMenu::StartNewGame() {
         throw ClassLib::Exception("Campaign level 1 was not loaded.");
     }
     game.SaveLevelAutosave();
-    Main::TGameParams params;
+    GameSession::TGameParams params;
     params.Reset();
     // The players keep the names the level gives them.
     const GameData::TScenario& scenario = *game.Scenario;

@@ -7,11 +7,11 @@
 #include "engine/graphics/GfxPixels.h"
 #include "engine/graphics/GfxRects.h"
 #include "engine/widgets/DXListBox.h"
+#include "game/session/GameParams.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
 #include "ui/frontend/MainMenu.h"
-#include "ui/game/GameParams.h"
 #include "ui/widgets/WidgetArt.h"
 
 #include <cstring>
@@ -218,12 +218,13 @@ void TMainMenu::StartNetworkGame() {
         desc.dwFlags |= Win32::DPSESSION_NEWPLAYERSDISABLED | Win32::DPSESSION_JOINDISABLED;
         network.SetSessionDesc(desc);
     }
-    Main::TGameParams params;
-    params.Mode = FLobby.LocalSide != 0 ? Main::gmNetwork : Main::gmSpectator;
+    GameSession::TGameParams params;
+    params.Mode = FLobby.LocalSide != 0 ? GameSession::gmNetwork : GameSession::gmSpectator;
     params.LocalPlayerNumber = int32_t(FLocalPlayerID);
     const auto holders = SideHolders(FLobbyPlayers, LobbySides());
     for (size_t i = 0; i < params.Players.size(); ++i) {
-        params.Players[i].Control = network.Host() ? Main::pcComputer : Main::pcRemote;
+        params.Players[i].Control =
+            network.Host() ? GameSession::pcComputer : GameSession::pcRemote;
         params.Players[i].Name = ClassLib::Format("Computer%d", int(i));
         params.Players[i].NetworkPlayer = holders[i];
     }
@@ -232,7 +233,7 @@ void TMainMenu::StartNetworkGame() {
         if (side <= 0 || !IsValidSide(side, LobbySides()))
             continue;
         params.Players[size_t(side)].Control =
-            player.ID == FLocalPlayerID ? Main::pcLocal : Main::pcRemote;
+            player.ID == FLocalPlayerID ? GameSession::pcLocal : GameSession::pcRemote;
         params.Players[size_t(side)].Name = player.Name;
     }
     FPage = Main::mpMain;

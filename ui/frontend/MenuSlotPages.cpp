@@ -7,12 +7,12 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteDrawing.h"
 #include "engine/widgets/DXListBox.h"
+#include "game/session/GameParams.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
 #include "platform/classlib/Files.h"
 #include "ui/frontend/MainMenu.h"
-#include "ui/game/GameParams.h"
 #include "ui/game/SavedGames.h"
 #include "ui/widgets/WidgetArt.h"
 
@@ -264,7 +264,7 @@ void TMainMenu::LoadSelected() {
         return;
     }
     ShowMainPage();
-    Main::TGameParams params;
+    GameSession::TGameParams params;
     params.Reset();
     if (FGame->Scenario) {
         const GameData::TScenario& scenario = *FGame->Scenario;

@@ -5,12 +5,12 @@
 
 #include "engine/graphics/BlendedTiles.h"
 #include "game/session/FightScreen.h"
+#include "game/session/GameParams.h"
 #include "game/session/NetworkEnd.h"
 #include "game/session/Session.h"
 #include "game/session/TownScreen.h"
 #include "game/world/scenario/Transfer.h"
 #include "platform/classlib/AnsiString.h"
-#include "ui/game/GameParams.h"
 #include "ui/game/Hotkeys.h"
 #include "ui/game/SavedGames.h"
 #include "ui/widgets/GameView.h"
@@ -120,7 +120,7 @@ public:
     void LoadNextLevel();
     // False when no next level was read.
     bool TakeNextLevel();
-    void StartGame(const TGameParams& params);
+    void StartGame(const GameSession::TGameParams& params);
     void CloseGame();
     void ShowBriefing();
     void StartTurn();
@@ -151,7 +151,9 @@ public:
     // network game); the others always. OpenMainMenu does nothing for a page refused.
     bool MayOpenMenuPage(TMenuPage page) const;
     // Played with other machines, as a side or as a spectator.
-    bool IsNetworkGame() const { return Mode == gmNetwork || Mode == gmSpectator; }
+    bool IsNetworkGame() const {
+        return Mode == GameSession::gmNetwork || Mode == GameSession::gmSpectator;
+    }
     void OpenMainMenu(TMenuPage page);
     // The main menu over a screen that stands in place of the map (a fight), which the
     // caller has put away: when the game goes on, returnTo brings it back instead of the
@@ -247,7 +249,7 @@ public:
     int32_t Level = 0;
     GameData::TTransfer Transfer;
     bool AutosavePending = false;
-    TGameMode Mode = gmSingle;
+    GameSession::TGameMode Mode = GameSession::gmSingle;
     // The scenario came from a saved game and was not started afresh.
     bool Loaded = false;
     // Told each time a level has loaded and is about to run: started (a new level, the

@@ -3,12 +3,12 @@
 // the whole file into a scenario of its own before the running game is let go. What a
 // save holds is the session's (game/session/SavedGame.h); the game adds the folder,
 // the thumbnail, the loading picture and the messages.
+#include "game/session/GameLog.h"
 #include "game/session/LevelEnd.h"
 #include "game/session/SavedGame.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
 #include "ui/game/Game.h"
-#include "ui/game/GameLog.h"
 #include "ui/game/SavedGames.h"
 
 #include <memory>
@@ -32,7 +32,7 @@ bool TGame::SaveGame(const AnsiString& name, bool levelStart, bool transfer) {
         // Saving runs inside the update loop: the player is told and plays on.
         const AnsiString message = ClassLib::Format("The game could not be saved: %s",
                                                     ClassLib::ExceptionMessage(error).c_str());
-        LogProblem(message);
+        GameSession::LogProblem(message);
         ShowMessage(message);
         return false;
     }
@@ -66,7 +66,7 @@ bool TGame::LoadGame(const AnsiString& name, AnsiString* error) {
         // The running game goes on; the caller tells the player what the reader said,
         // which names the file.
         const AnsiString message = ClassLib::ExceptionMessage(failure);
-        LogProblem(message);
+        GameSession::LogProblem(message);
         if (error)
             *error = message;
         return false;

@@ -1,11 +1,11 @@
 #include "ui/game/GameSettings.h"
 
 #include "engine/core/Base.h"
+#include "game/session/GameLog.h"
 #include "platform/classlib/Exception.h"
 #include "platform/classlib/Files.h"
 #include "platform/classlib/IniFile.h"
 #include "ui/game/Game.h"
-#include "ui/game/GameLog.h"
 
 #include <cstdio>
 #include <optional>
@@ -112,7 +112,7 @@ void WriteSettingsFile(const AnsiString& fileName, const TGameSettings& settings
 void TGame::ReadSettings() {
     TSettingsRead read = ReadSettingsFile(SettingsFileName());
     for (const AnsiString& problem : read.Problems)
-        LogProblem(problem);
+        GameSession::LogProblem(problem);
     GameData::GameSettings = read.Settings;
 }
 
@@ -120,7 +120,7 @@ void TGame::WriteSettings() {
     try {
         WriteSettingsFile(SettingsFileName(), GameData::GameSettings);
     } catch (const std::exception& error) {
-        LogProblem("settings not saved: " + ClassLib::ExceptionMessage(error));
+        GameSession::LogProblem("settings not saved: " + ClassLib::ExceptionMessage(error));
     }
 }
 

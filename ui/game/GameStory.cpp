@@ -4,13 +4,13 @@
 #include "engine/app/DXApplication.h"
 #include "engine/graphics/SpriteList.h"
 #include "game/script/Conversation.h"
+#include "game/session/GameLog.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 #include "platform/classlib/Exception.h"
 #include "ui/game/Game.h"
-#include "ui/game/GameLog.h"
 #include "ui/game/TalkDialog.h"
 
 namespace Main {
@@ -29,8 +29,9 @@ public:
             return;
         FSprite = Data2::GlobalData->CreatureLibrary.TryAcquireSprite(id);
         if (!FSprite)
-            LogProblem(ClassLib::Format("Conversation %d: no portrait %d in the faces library.",
-                                        int(conversationID), int(id)));
+            GameSession::LogProblem(
+                ClassLib::Format("Conversation %d: no portrait %d in the faces library.",
+                                 int(conversationID), int(id)));
     }
     ~TLentFace() {
         if (FSprite)
@@ -78,7 +79,7 @@ bool TGame::ShowTalkPage(const TConversation& conversation, const AnsiString& te
                         leader ? leader->Name : AnsiString(),
                         leader ? leader->Portrait() : nullptr);
     } catch (const ClassLib::Exception& error) {
-        LogProblem(
+        GameSession::LogProblem(
             ClassLib::Format("Conversation %d: %s", int(conversation.ID), error.Message.c_str()));
         return true; // shown as far as it goes: unanswered, the conversation ends
     }

@@ -67,11 +67,11 @@ void TGame::CloseGame() {
         Scenario->StopPlayerThreads();
     CloseSession(true);
     Scenario.reset();
-    Mode = gmSingle;
+    Mode = GameSession::gmSingle;
     Loaded = false;
 }
 
-void TGame::StartGame(const TGameParams& params) {
+void TGame::StartGame(const GameSession::TGameParams& params) {
     Deactivate();
     MusicResumePending = false;
     if (!Scenario)
@@ -134,7 +134,7 @@ void TGame::TurnBegun(GameData::TPlayer& player) {
     if (&player == viewer && local)
         ShowMessage(ClassLib::Format("Turn number %d started. Player %d is on turn.",
                                      int(scenario.Turn), int(scenario.CurrentPlayerIndex)));
-    if (Mode == gmSingle && local)
+    if (Mode == GameSession::gmSingle && local)
         AutosavePending = true;
 }
 

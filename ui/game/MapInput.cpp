@@ -261,7 +261,7 @@ bool TMapWindow::HandleKey(uint32_t key) {
             return true;
         }
     TPlayer& player = *FScenario->CurrentPlayer;
-    if (Game->Mode == gmSingle)
+    if (Game->Mode == GameSession::gmSingle)
         for (int i = 0; i < HeroKeyCount; ++i) {
             if (!MatchHotkey(keys[size_t(hkHeroFirst + i)], key))
                 continue;

@@ -1,6 +1,7 @@
 // The end of a scenario as the session decides it, shown: the videos, the credits, the
 // menu, or the next level read behind the loading screen.
 #include "engine/widgets/DXWindowSystem.h"
+#include "game/session/GameLog.h"
 #include "game/session/LevelEnd.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
@@ -8,7 +9,6 @@
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Exception.h"
 #include "ui/game/Game.h"
-#include "ui/game/GameLog.h"
 #include "ui/game/ScreenPlaceholders.h"
 
 namespace Main {
@@ -67,7 +67,7 @@ bool TGame::ReadNextLevelBehindLoadingScreen() {
         // The game before is closed already: the player is told and goes to the menu.
         const ClassLib::AnsiString message = ClassLib::Format(
             "The next level could not be loaded: %s", ClassLib::ExceptionMessage(error).c_str());
-        LogProblem(message);
+        GameSession::LogProblem(message);
         ShowMessage(message);
         return false;
     }

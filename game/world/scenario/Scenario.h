@@ -22,11 +22,11 @@
 #include "game/world/scenario/Area.h"
 #include "game/world/scenario/DigestChecker.h"
 #include "game/world/scenario/ObjectIndex.h"
-#include "game/world/scenario/Particles.h"
 #include "game/world/scenario/ScriptRecords.h"
 #include "game/world/sound/FrameworkSounds.h"
 #include "game/world/spells/SpellEffect.h"
 #include "game/world/units/Unit.h"
+#include "game/world/weather/Particles.h"
 #include "game/world/weather/PlainRandom.h"
 #include "game/world/weather/WeatherSurface.h"
 

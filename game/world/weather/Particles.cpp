@@ -1,7 +1,7 @@
 // Rain drops, snow flakes and sand seeds: their motion, their pixels in the weather
 // tile and their stored form. Everything random here is visual variety from the
 // plain generator; the game's own generator is never touched.
-#include "game/world/scenario/Particles.h"
+#include "game/world/weather/Particles.h"
 
 #include "engine/core/InvalidData.h"
 #include "engine/graphics/GfxPixels.h"

@@ -251,7 +251,7 @@ TEST_F(MenuNetworkTest, ThePeersStartTogetherOnceAllHaveConfirmedTheirOwnSides) 
     Tick();
     EXPECT_FALSE(Menu->Visible());
     ASSERT_NE(Game->Scenario, nullptr);
-    EXPECT_EQ(Game->Mode, Main::gmNetwork);
+    EXPECT_EQ(Game->Mode, GameSession::gmNetwork);
     const GameData::TScenario& scenario = *Game->Scenario;
     EXPECT_EQ(scenario.LocalPlayerID, Menu->LocalPlayerID());
     EXPECT_EQ(scenario.Players[0]->Type, GameData::ptComputer);
@@ -328,7 +328,7 @@ TEST_F(MenuNetworkTest, SpectatorsAloneStartAGameOfComputers) {
     Menu->LobbyOk()->Click();
     Tick();
     ASSERT_NE(Game->Scenario, nullptr);
-    EXPECT_EQ(Game->Mode, Main::gmSpectator);
+    EXPECT_EQ(Game->Mode, GameSession::gmSpectator);
     for (int i = 0; i < Game->Scenario->PlayerCount(); ++i)
         EXPECT_EQ(Game->Scenario->Players[i]->Type, GameData::ptComputer) << i;
 }

@@ -57,7 +57,7 @@ protected:
         scenario.NetworkPlayers[1] = PeerID;
         Player(1).Type = ptRemote;
         Player(1).Name = PeerName;
-        Game->Mode = Main::gmNetwork;
+        Game->Mode = GameSession::gmNetwork;
     }
     ~MenuOverFight() override {
         Peer.reset();

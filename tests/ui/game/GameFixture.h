@@ -75,16 +75,16 @@ protected:
     }
 
     // Player 1 at this machine, the others computer players, as a campaign starts.
-    static Main::TGameParams CampaignParams() {
-        Main::TGameParams params;
+    static GameSession::TGameParams CampaignParams() {
+        GameSession::TGameParams params;
         params.Reset();
         return params;
     }
-    static Main::TGameParams AllLocal() {
-        Main::TGameParams params;
+    static GameSession::TGameParams AllLocal() {
+        GameSession::TGameParams params;
         params.Reset();
-        for (Main::TPlayerParams& player : params.Players)
-            player.Control = Main::pcLocal;
+        for (GameSession::TPlayerParams& player : params.Players)
+            player.Control = GameSession::pcLocal;
         return params;
     }
 

@@ -10,7 +10,7 @@ using namespace GameData;
 TEST_F(GameTest, StartingAGameHandsThePlayersTheirControlAndStartsTurnOne) {
     AddGroup(1, 2, 2, 1);
     TScenario& scenario = TakeWorld();
-    Main::TGameParams params = CampaignParams();
+    GameSession::TGameParams params = CampaignParams();
     params.Players[1].Name = "Alda";
     params.LocalPlayerNumber = 7;
     Game->StartGame(params);
@@ -73,7 +73,7 @@ TEST_F(GameTest, AGameOfThisMachineAloneIsSeededFromTheClock) {
         Clock.Set(tick);
         Game->StartGame(CampaignParams());
         seeds.push_back(Base::RandomSeed.Low);
-        EXPECT_EQ(Game->Mode, Main::gmSingle);
+        EXPECT_EQ(Game->Mode, GameSession::gmSingle);
         Game->CloseGame();
     }
     EXPECT_EQ(seeds[0], seeds[1]);
@@ -82,12 +82,12 @@ TEST_F(GameTest, AGameOfThisMachineAloneIsSeededFromTheClock) {
 
 TEST_F(GameTest, ClosingTheGameLeavesNoScenarioAndSingleMode) {
     TakeWorld();
-    Main::TGameParams params = CampaignParams();
-    params.Mode = Main::gmNetwork;
+    GameSession::TGameParams params = CampaignParams();
+    params.Mode = GameSession::gmNetwork;
     Game->StartGame(params);
     Game->CloseGame();
     EXPECT_FALSE(Game->HoldsScenario());
-    EXPECT_EQ(Game->Mode, Main::gmSingle);
+    EXPECT_EQ(Game->Mode, GameSession::gmSingle);
     EXPECT_EQ(Game->CurrentPlayerColor(), 0u);
     Game->Update(); // nothing to update, nothing to execute
 }
@@ -105,11 +105,11 @@ TEST_F(GameTest, TheSaveAndLoadPagesOpenOnlyInAGameOfThisMachinesOwn) {
     EXPECT_FALSE(Game->MayOpenMenuPage(mpLoad));
     EXPECT_TRUE(Game->MayOpenMenuPage(mpMain));
     // A spectator too reaches the menu during every turn, while the peers play on.
-    for (const Main::TGameMode mode : {Main::gmNetwork, Main::gmSpectator}) {
+    for (const GameSession::TGameMode mode : {GameSession::gmNetwork, GameSession::gmSpectator}) {
         SCOPED_TRACE(int(mode));
         World = std::make_unique<TestSupport::TTinyWorld>();
         TakeWorld();
-        Main::TGameParams params = AllLocal();
+        GameSession::TGameParams params = AllLocal();
         params.Mode = mode;
         Game->StartGame(params);
         EXPECT_FALSE(Game->MayOpenMenuPage(mpSave));

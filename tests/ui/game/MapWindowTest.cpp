@@ -415,7 +415,7 @@ TEST_F(MapWindowTest, HeroKeysSelectTheHerosGroupInASingleGame) {
     Key(uint32_t('6'));
     Send(Win32::WM_KEYUP, Win32::VK_CONTROL, Win32::LParamFromBits(0xC0000001));
     EXPECT_EQ(Posted().Code, acNone);
-    Main::Game->Mode = Main::gmNetwork;
+    Main::Game->Mode = GameSession::gmNetwork;
     Key(uint32_t('6'));
     EXPECT_EQ(Posted().Code, acNone);
 }
@@ -537,7 +537,7 @@ TEST_F(MapWindowTest, KeysOfScreensNotBuiltYetAreRefusedOnTheMessageLine) {
     Key(Win32::VK_ESCAPE);
     Key(Win32::VK_F6);
     EXPECT_EQ(said("The main menu is not available yet."), 2);
-    Main::Game->Mode = Main::gmNetwork;
+    Main::Game->Mode = GameSession::gmNetwork;
     Key(Win32::VK_F7);
     EXPECT_EQ(said("The main menu is not available yet."), 2) << "no saved games in a network game";
     EXPECT_EQ(Posted().Code, acNone);
@@ -554,11 +554,11 @@ TEST_F(MapWindowTest, InANetworkGameTheMenuStaysInReachDuringAnotherPlayersTurn)
     Scenario().CurrentPlayerIndex = Blue;
     Scenario().CurrentPlayer = &Player(Blue);
     struct TCase {
-        Main::TGameMode Mode;
+        GameSession::TGameMode Mode;
         bool InReach;
     };
-    for (const TCase& c : {TCase{Main::gmSingle, false}, TCase{Main::gmNetwork, true},
-                           TCase{Main::gmSpectator, true}}) {
+    for (const TCase& c : {TCase{GameSession::gmSingle, false}, TCase{GameSession::gmNetwork, true},
+                           TCase{GameSession::gmSpectator, true}}) {
         SCOPED_TRACE(int(c.Mode));
         Main::Game->Mode = c.Mode;
         menus = 0;

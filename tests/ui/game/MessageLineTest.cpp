@@ -22,8 +22,8 @@ protected:
         BlueGroup = AddGroup(1, 9, 9, 1);
         TakeWorld();
         // A networked game: no autosave speaks up at the start of the turn.
-        Main::TGameParams params = AllLocal();
-        params.Mode = Main::gmNetwork;
+        GameSession::TGameParams params = AllLocal();
+        params.Mode = GameSession::gmNetwork;
         Game->StartGame(params);
         Game->Update(); // the turn's opening report
     }

@@ -446,7 +446,7 @@ TEST_F(FightCommands, EscapeFleesWhereItMayAndOtherwiseOpensTheMenuOfANetworkGam
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Game->Mode = c.Network ? Main::gmNetwork : Main::gmSingle;
+        Game->Mode = c.Network ? GameSession::gmNetwork : GameSession::gmSingle;
         c.Arrange();
         Dialog->UpdateButtons();
         Dialog->Show();
