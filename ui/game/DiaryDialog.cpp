@@ -2,6 +2,7 @@
 
 #include "engine/graphics/GfxFont.h"
 #include "game/world/scenario/Scenario.h"
+#include "ui/game/BookLeafing.h"
 #include "ui/game/Game.h"
 #include "ui/game/SpellBookTab.h"
 #include "ui/widgets/WidgetArt.h"
@@ -36,6 +37,9 @@ constexpr int hkDiaryNextPage = hkDiaryFirst + 5;
 constexpr int hkDiaryFirstPage = hkDiaryFirst + 6;
 constexpr int hkDiaryLastPage = hkDiaryFirst + 7;
 constexpr int hkDiaryClose = hkDiaryFirst + 8;
+
+constexpr TLeafingKeys LeafingKeys{hkDiaryClose, hkDiaryPreviousPage, hkDiaryNextPage,
+                                   hkDiaryFirstPage, hkDiaryLastPage};
 
 THotkeyTable KeyTable() {
     return Game ? Game->Hotkeys() : MakeKeyTable();
@@ -136,17 +140,7 @@ void TDiaryDialog::HandleMouseDown(int button, int x) {
 }
 
 void TDiaryDialog::HandleMouseMove(int x) {
-    const THotkeyTable keys = KeyTable();
-    if (x < PageTurnMargin && FPage >= 1) {
-        SetHint(MakeHotkeyCaption(keys[size_t(hkDiaryPreviousPage)], "Previous page"));
-        SetCursor(MainDataSprite(msPageTurnCursor));
-    } else if (x > Width() - PageTurnMargin && HasLaterPage()) {
-        SetHint(MakeHotkeyCaption(keys[size_t(hkDiaryNextPage)], "Next page"));
-        SetCursor(MainDataSprite(msPageTurnCursor));
-    } else {
-        SetHint("");
-        SetCursor(MainDataSprite(msNormalCursor));
-    }
+    ShowPageTurn(*this, KeyTable(), LeafingKeys, x, PageTurnMargin, FPage >= 1, HasLaterPage());
 }
 
 void TDiaryDialog::HandleKeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) {
@@ -154,22 +148,11 @@ void TDiaryDialog::HandleKeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) {
         return;
     const THotkeyTable keys = KeyTable();
     uint32_t code = uint32_t(key);
-    const auto matches = [&keys, &code](int entry) {
-        return MatchHotkey(keys[size_t(entry)], code);
-    };
-    if (matches(hkDiaryClose)) {
-        CloseDiary();
-    } else if (matches(hkDiaryPreviousPage)) {
-        PreviousPage();
-    } else if (matches(hkDiaryNextPage)) {
-        NextPage();
-    } else if (matches(hkDiaryFirstPage)) {
-        FirstPage();
-    } else if (matches(hkDiaryLastPage)) {
-        LastPage();
-    } else {
+    const TLeafing leafing{[this] { CloseDiary(); }, [this] { PreviousPage(); },
+                           [this] { NextPage(); }, [this] { FirstPage(); }, [this] { LastPage(); }};
+    if (!LeafByKey(keys, LeafingKeys, leafing, code)) {
         for (int tab = 0; tab < TabCount; ++tab)
-            if (matches(hkDiaryFirst + tab))
+            if (MatchHotkey(keys[size_t(hkDiaryFirst + tab)], code))
                 SelectTab(tab);
     }
     key = code;

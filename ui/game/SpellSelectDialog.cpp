@@ -9,6 +9,7 @@
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
+#include "ui/game/BookLeafing.h"
 #include "ui/game/Game.h"
 #include "ui/game/SpellBookTab.h"
 #include "ui/widgets/WidgetArt.h"
@@ -65,6 +66,9 @@ constexpr int hkBookNextPage = hkSpellBookFirst + 5;
 constexpr int hkBookFirstPage = hkSpellBookFirst + 6;
 constexpr int hkBookLastPage = hkSpellBookFirst + 7;
 constexpr int hkBookClose = hkSpellBookFirst + 8;
+
+constexpr TLeafingKeys LeafingKeys{hkBookClose, hkBookPreviousPage, hkBookNextPage, hkBookFirstPage,
+                                   hkBookLastPage};
 
 THotkeyTable KeyTable() {
     return Game ? Game->Hotkeys() : MakeKeyTable();
@@ -315,16 +319,8 @@ void TSpellSelectDialog::HandleMouseMove(int x, int y) {
         return;
     }
     FHoverIndex = -1;
-    if (x < PageTurnMargin && FPage > 0) {
-        SetHint(MakeHotkeyCaption(keys[size_t(hkBookPreviousPage)], "Previous page"));
-        SetCursor(MainDataSprite(msPageTurnCursor));
-    } else if (Width() - x < PageTurnMargin && (FPage + 2) * RowsPerPage < SpellCount()) {
-        SetHint(MakeHotkeyCaption(keys[size_t(hkBookNextPage)], "Next page"));
-        SetCursor(MainDataSprite(msPageTurnCursor));
-    } else {
-        SetHint("");
-        SetCursor(MainDataSprite(msNormalCursor));
-    }
+    ShowPageTurn(*this, keys, LeafingKeys, x, PageTurnMargin, FPage > 0,
+                 (FPage + 2) * RowsPerPage < SpellCount());
 }
 
 void TSpellSelectDialog::HandleKeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) {
@@ -332,25 +328,15 @@ void TSpellSelectDialog::HandleKeyDown(Win32::WPARAM& key, DXWin::TShiftState sh
         return;
     const THotkeyTable keys = KeyTable();
     uint32_t code = uint32_t(key);
-    const auto matches = [&keys, &code](int entry) {
-        return MatchHotkey(keys[size_t(entry)], code);
-    };
-    if (matches(hkBookClose)) {
-        Cancel();
-    } else if (matches(hkBookPreviousPage)) {
-        PreviousPage();
-    } else if (matches(hkBookNextPage)) {
-        NextPage();
-    } else if (matches(hkBookFirstPage)) {
-        FirstPage();
-    } else if (matches(hkBookLastPage)) {
-        LastPage();
-    } else {
+    const TLeafing leafing{[this] { Cancel(); }, [this] { PreviousPage(); }, [this] { NextPage(); },
+                           [this] { FirstPage(); }, [this] { LastPage(); }};
+    if (!LeafByKey(keys, LeafingKeys, leafing, code)) {
         for (int tab = 0; tab < TabCount; ++tab)
-            if (matches(hkSpellBookFirst + tab) && FTabButtons[size_t(tab)]->Visible())
+            if (MatchHotkey(keys[size_t(hkSpellBookFirst + tab)], code) &&
+                FTabButtons[size_t(tab)]->Visible())
                 SelectTab(tab);
         for (int slot = 0; slot < SlotsPerOpening; ++slot)
-            if (matches(hkSpellBookSpell1 + slot))
+            if (MatchHotkey(keys[size_t(hkSpellBookSpell1 + slot)], code))
                 ChooseSpell(slot);
     }
     key = code;
