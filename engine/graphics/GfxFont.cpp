@@ -75,10 +75,6 @@ void TFont::CheckGlyphs(uint16_t bitsPerPixel, int16_t cellWidth, int16_t cellHe
         CheckData(widths[g] >= 0 && widths[g] <= cellWidth);
 }
 
-int64_t TFont::PixelBlockSize() const {
-    return int64_t(FCellWidth) * GlyphCount * FCellHeight * (FBitsPerPixel / 8);
-}
-
 void TFont::LoadFromStream(ClassLib::TStream* stream) {
     TDataObject::LoadFromStream(stream);
     TFontHeader header;

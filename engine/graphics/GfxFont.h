@@ -112,7 +112,6 @@ public:
 private:
     void CheckGlyphs(uint16_t bitsPerPixel, int16_t cellWidth, int16_t cellHeight,
                      const int16_t* widths) const;
-    int64_t PixelBlockSize() const;
     const uint8_t* GlyphRow(uint8_t glyph, int32_t row) const;
     void DrawGlyphPixels(IDirectDrawSurface7* target, const RECT& cover, int32_t x, int32_t y,
                          uint32_t colour, uint8_t glyph) const;

@@ -129,11 +129,6 @@ int TBattle::SlotOfUnit(const TUnit* unit) const {
     return -1;
 }
 
-int TBattle::ValidSlotOfUnit(const TUnit* unit) const {
-    const int slot = SlotOfUnit(unit);
-    return IsValidSlot(slot) ? slot : -1;
-}
-
 bool TBattle::AttackersDefeated() const {
     for (int slot = 0; slot < FirstDefenderSlot; ++slot)
         if (IsSlotAlive(slot))

@@ -85,7 +85,6 @@ public:
     // A bit per slot (1 << slot) whose unit lives.
     uint32_t LiveSlots() const;
     int SlotOfUnit(const TUnit* unit) const;
-    int ValidSlotOfUnit(const TUnit* unit) const;
     bool AttackersDefeated() const;
     bool DefendersDefeated() const;
     // Whether any live unit can still act; a fight with none ends.

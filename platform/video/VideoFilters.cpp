@@ -48,13 +48,6 @@ HRESULT IMixerPinConfig::SetAspectRatioMode(AM_ASPECT_RATIO_MODE mode) {
     return S_OK;
 }
 
-HRESULT IMixerPinConfig::GetAspectRatioMode(AM_ASPECT_RATIO_MODE* mode) const {
-    if (!mode)
-        return E_POINTER;
-    *mode = FMode;
-    return S_OK;
-}
-
 IPin::IPin(IBaseFilter& filter, PIN_DIRECTION direction, bool mixerInput)
     : FFilter(&filter), FDirection(direction) {
     if (mixerInput)

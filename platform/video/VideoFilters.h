@@ -25,7 +25,6 @@ public:
     // color gets the key as the display's pixel value.
     HRESULT GetColorKey(COLORKEY* key, DWORD* color) const;
     HRESULT SetAspectRatioMode(AM_ASPECT_RATIO_MODE mode);
-    HRESULT GetAspectRatioMode(AM_ASPECT_RATIO_MODE* mode) const;
 
     // The display whose pixel value GetColorKey reports.
     void SetDisplay(IDirectDraw* directDraw) { FDirectDraw = TRefPtr<IDirectDraw>(directDraw); }

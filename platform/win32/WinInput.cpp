@@ -106,8 +106,4 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
-UINT GetDoubleClickTime() {
-    return TSdlInput::kDoubleClickTime;
-}
-
 } // namespace Win32

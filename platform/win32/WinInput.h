@@ -31,6 +31,5 @@ HCURSOR LoadCursor(HINSTANCE instance, int cursorId);
 // Screen coordinates.
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
-UINT GetDoubleClickTime();
 
 } // namespace Win32

@@ -267,15 +267,6 @@ HWND GetActiveWindow() {
     return State().Active;
 }
 
-BOOL SetForegroundWindow(HWND window) {
-    const auto record = State().Find(window);
-    if (!record)
-        return FALSE;
-    if (record->Sdl)
-        SDL_RaiseWindow(record->Sdl);
-    return TRUE;
-}
-
 LONG GetWindowLong(HWND window, int index) {
     const auto record = State().Find(window);
     if (!record)

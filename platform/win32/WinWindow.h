@@ -129,7 +129,6 @@ BOOL IsZoomed(HWND window);
 HWND SetFocus(HWND window);
 HWND GetFocus();
 HWND GetActiveWindow();
-BOOL SetForegroundWindow(HWND window);
 
 LONG GetWindowLong(HWND window, int index);
 LONG SetWindowLong(HWND window, int index, LONG value);

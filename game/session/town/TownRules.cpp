@@ -50,19 +50,6 @@ void ExecuteEnterCity(TScenario& scenario, TPlayer& player, uint32_t cityID, TTo
 
 } // namespace
 
-bool IsTownAction(uint32_t code) {
-    switch (code) {
-    case acEnterCity:
-    case acLeaveCity:
-    case acMoveCityUnit:
-    case acVisitMerchant:
-    case acMerchantPurchase:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void ExecuteTownAction(TScenario& scenario, TPlayer& player, const TPlayerAction& action,
                        TTownScreen* screen) {
     switch (action.Code) {

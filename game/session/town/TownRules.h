@@ -19,8 +19,6 @@ namespace GameSession {
 
 class TTownScreen;
 
-// acEnterCity, acLeaveCity, acMoveCityUnit, acVisitMerchant and acMerchantPurchase.
-bool IsTownAction(uint32_t code);
 // Carries out the player's town action, checked already, and answers its poster: a
 // report for an entry, a departure and a visit, a result for a move and a purchase
 // ("cannot go there" when the rules refuse it, nothing changed).
