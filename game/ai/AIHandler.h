@@ -83,6 +83,11 @@ public:
     void GenerateWanderTasks();
     void ProcessSightings();
     void AssignTasks();
+    // Does the player hold the town the task is about.
+    bool HoldsTown(const TAITask& task) const;
+    // Before a town order recruits: the lower orders whose towns the player holds let
+    // their units go.
+    void ReleaseHeldTownOrders(const TAITask& task);
     bool BuildMultiTasks();
     static constexpr int MaxMultiTaskRounds = 8;
     void ExecuteMultiTask(TAIMultiTask& multiTask);

@@ -86,9 +86,12 @@ void ActivateTask(TAIHandler& handler, const uint32_t* id) {
     }
 }
 
+// Nothing runs a stopped task: units it kept would stand idle instead of serving others.
 void DeactivateTask(TAIHandler& handler, const uint32_t* id) {
-    if (TAITask* task = handler.FindTaskByID(id[0]))
+    if (TAITask* task = handler.FindTaskByID(id[0])) {
         task->Active = 0;
+        task->UnassignAll();
+    }
 }
 
 struct TScriptCommand {

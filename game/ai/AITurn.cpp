@@ -110,6 +110,11 @@ void ClearMultiTasks(TAIHandler& handler) {
 
 } // namespace
 
+bool TAIHandler::HoldsTown(const TAITask& task) const {
+    const TCity* city = task.Target().GetCity();
+    return city && city->GetOwner() == &Player;
+}
+
 void TAIHandler::PlayTurn() {
     TakeWorld();
     // However the turn ends, the world is let go: the per-frame update waits for it.
@@ -315,11 +320,24 @@ void TAIHandler::AssignTasks() {
         const bool attack = task->Type() == ttAttackUnit || task->Type() == ttAttackGroup;
         if (attack && !task->Target().IsHostile())
             continue;
+        ReleaseHeldTownOrders(*task);
         task->RecruitUnits(Available);
     }
     for (TAITask* task : Tasks)
         for (TAIUnit* unit : task->Units)
             unit->Fitness->Header = task->Header.get();
+}
+
+// Units that took a town stay in the order that marched them there and garrison it, so
+// an order to win back a lost town would find nobody free. An order of no priority only
+// holds its town and keeps its defenders.
+void TAIHandler::ReleaseHeldTownOrders(const TAITask& task) {
+    if (task.Type() != ttCity || HoldsTown(task))
+        return;
+    for (TAITask* other : Tasks)
+        if (other != &task && other->Type() == ttCity && other->Priority > 0 &&
+            other->Priority < task.Priority && HoldsTown(*other))
+            other->UnassignAll();
 }
 
 bool TAIHandler::BuildMultiTasks() {

@@ -185,6 +185,20 @@ TEST_F(ScriptQueueTest, ActivatingNeedsATargetThatIsStillThere) {
     EXPECT_EQ(task.Active, 0);
 }
 
+// Nothing runs a stopped task, so units it kept would stand idle: other tasks may
+// recruit them.
+TEST_F(ScriptQueueTest, AStoppedTaskLetsItsUnitsGo) {
+    TAITask& ford = AddTask(ttGoToCell);
+    for (const TUnit* unit : units)
+        ASSERT_TRUE(ford.AssignUnit(Record(unit)));
+    blue().QueueDeactivateTask(ford.ID);
+    blue().ExecuteScriptCommands();
+    EXPECT_EQ(ford.Active, 0);
+    EXPECT_EQ(ford.Units.Count(), 0);
+    for (const TUnit* unit : units)
+        EXPECT_EQ(Record(unit).Assigned, 0);
+}
+
 TEST_F(ScriptQueueTest, LinesSteerUnitsThroughTasksAndArmies) {
     TAITask& hunt = AddTask(ttAttackUnit);
     TAITask& ford = AddTask(ttGoToCell);

@@ -440,6 +440,47 @@ TEST_F(TaskModelTest, GuardsAreTheBestDefendersOutsideTheWardsGroupAndArmies) {
     EXPECT_TRUE(siege->HasAIUnit(enlisted)); // army members may besiege
 }
 
+// Units that took a town serve the order that marched them there and garrison it; when
+// a more urgent town order has a town to win (its own, lost), they march for that one.
+// A town order of no priority only holds its town and keeps its units, and an order
+// still marching keeps them too.
+TEST_F(TaskModelTest, AMoreUrgentTownOrderTakesTheUnitsOfOrdersWhoseTownsAreHeld) {
+    TCity& taken = *World->AddCity(Blue, 1, 8, "Taken");
+    TCity& lost = *World->AddCity(Red, 5, 8, "Lost");
+    TCity& far = *World->AddCity(Red, 9, 8, "Far");
+    const auto order = [&](TCity& town, int32_t priority, TUnit* unit) -> TAITask& {
+        TAITask& task = AddTask(NewTask(ttCity, tkCity, &town));
+        task.Priority = priority;
+        if (unit) {
+            EXPECT_TRUE(task.AssignUnit(Record(unit)));
+        }
+        return task;
+    };
+    TUnit* const garrison = InTown(taken);
+    TUnit* const marcher = InTown(taken);
+    TUnit* const onTheWay = Group(Blue, 9, 4).UnitAt(0);
+    const TAITask& hold = order(taken, 0, garrison);
+    const TAITask& march = order(taken, 10, marcher);
+    const TAITask& onward = order(far, 10, onTheWay);
+    const TAITask& retake = order(lost, 20, nullptr);
+
+    Handler().RefreshUnits();
+    Handler().AssignTasks();
+    EXPECT_EQ(UnitsOf(retake), std::vector<const TAIUnit*>{&Record(marcher)});
+    EXPECT_EQ(march.Units.Count(), 0);
+    EXPECT_EQ(UnitsOf(hold), std::vector<const TAIUnit*>{&Record(garrison)});
+    EXPECT_EQ(UnitsOf(onward), std::vector<const TAIUnit*>{&Record(onTheWay)});
+
+    // An order whose town the player holds already draws on no other.
+    lost.Owner = Blue;
+    TAITask& next = AddTask(NewTask(ttCity, tkCity, &lost));
+    next.Priority = 30;
+    Handler().RefreshUnits();
+    Handler().AssignTasks();
+    EXPECT_EQ(UnitsOf(retake), std::vector<const TAIUnit*>{&Record(marcher)});
+    EXPECT_EQ(next.Units.Count(), 0);
+}
+
 TEST_F(TaskModelTest, RankingsPutUnitsThatCannotBeRecruitedLast) {
     TGroup& target = Group(Red, 9, 9);
     TAIUnit& busy = Record(Group(Blue, 8, 8), 0);
