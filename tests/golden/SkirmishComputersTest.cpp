@@ -138,12 +138,10 @@ TEST(SkirmishComputers, AGameEndsWithTheOtherSideBeaten) {
     }
 }
 
-// Waits on the balance of the computer players (game/ai and the skirmish's groups). As
-// the level stands, over seeds 1 to 20 in 60 rounds: as shipped the first seat wins 13,
-// the second 4, and 3 games do not end; exchanged, the first seat wins 6, the second 7,
-// and 7 do not end (both sides worn down to a unit or two that hold their own towns).
-// Run with --gtest_also_run_disabled_tests to measure.
-TEST(SkirmishComputers, DISABLED_EveryGameEndsAndNeitherSeatWinsMostGames) {
+// Every game of seeds 1 to 20 ends with a winner, in either seat order, and neither seat
+// wins most of them: a seat that moves first (or second) must not decide the game. The
+// games end by round 23; the limit leaves room for a longer fight.
+TEST(SkirmishComputers, EveryGameEndsAndNeitherSeatWinsMostGames) {
     constexpr int Seeds = 20, RoundLimit = 60, MostWins = 12;
     TestSupport::TGeneratedData data(VRN_GAME_DATA, 1);
     const std::vector<uint8_t> exchanged = ExchangedSkirmish();
