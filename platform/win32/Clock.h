@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace Win32 {
 
@@ -14,6 +15,12 @@ public:
     // Milliseconds since an arbitrary start; wraps around like the Windows call.
     virtual uint32_t Now() = 0;
     virtual void Sleep(uint32_t milliseconds) = 0;
+    // Lets up to the given time pass in wait, which blocks until what it waits for comes
+    // or the time is up. A manual clock lets the whole time pass at once instead, as its
+    // Sleep does.
+    virtual void Wait(uint32_t milliseconds, const std::function<void(uint32_t)>& wait) {
+        wait(milliseconds);
+    }
 };
 
 class TSteadyClock : public TClock {
@@ -29,6 +36,9 @@ public:
     explicit TManualClock(uint32_t start = 0) : FNow(start) {}
     uint32_t Now() override { return FNow.load(); }
     void Sleep(uint32_t milliseconds) override { Advance(milliseconds); }
+    void Wait(uint32_t milliseconds, const std::function<void(uint32_t)>&) override {
+        Advance(milliseconds);
+    }
     void Advance(uint32_t milliseconds) { FNow.fetch_add(milliseconds); }
     void Set(uint32_t now) { FNow.store(now); }
 

@@ -10,6 +10,7 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -83,12 +84,24 @@ struct TDesktop::TState {
 
     // Feeds SDL's waiting events to the windows; returns how many it handled.
     int PumpSdl();
+    // Waits for SDL's next event, a post after the given count of posts (Wake ends the
+    // wait from any thread) or the time to be up, then pumps; returns the events handled.
+    int WaitForInput(uint64_t postsSeen, uint32_t milliseconds);
+    // Ends a wait for input from any thread.
+    void Wake();
     void HandleSdlEvent(const SDL_Event& event);
     void HandleWindowEvent(const SDL_WindowEvent& event);
     void SetMinimized(HWND window, bool minimized);
     void SetMaximized(HWND window, bool maximized);
     void SendSize(HWND window);
     void ApplyCursor() const;
+
+private:
+    // Whether SDL's wait for events blocks until one comes instead of looking often.
+    bool SdlWaitBlocks() const;
+
+    std::atomic<bool> FWaitingInSdl{false};
+    std::atomic<Uint32> FWakeEvent{0}; // the event type that wakes the wait; 0 until needed
 };
 
 } // namespace Win32

@@ -3,12 +3,11 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/DesktopState.h"
 
+#include <chrono>
+
 namespace Win32 {
 
 namespace {
-
-// How often a waiting thread looks at SDL's events; posted messages wake it at once.
-constexpr std::chrono::milliseconds kSdlPollInterval{5};
 
 TDesktop::TState& State() {
     return CurrentDesktop().State();
@@ -54,8 +53,8 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
             return taken->message == WM_QUIT ? 0 : 1;
         }
         // Only something new can match the filter.
-        while (state.Queue.PostCount() == posted && state.PumpSdl() == 0)
-            state.Queue.WaitForPost(posted, kSdlPollInterval);
+        while (state.Queue.PostCount() == posted && state.WaitForInput(posted, INFINITE) == 0) {
+        }
     }
 }
 
@@ -63,10 +62,44 @@ BOOL WaitMessage() {
     auto& state = State();
     for (;;) {
         // Sent messages count: an activation must wake an inactive loop.
+        const uint64_t posted = state.Queue.PostCount();
         if (state.PumpSdl() > 0 || state.Queue.HasMessages())
             return TRUE;
-        state.Queue.WaitFor(kSdlPollInterval);
+        state.WaitForInput(posted, INFINITE);
     }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                DWORD milliseconds, DWORD wakeMask) {
+    if (count != 0 || handles || waitAll || (wakeMask & QS_ALLINPUT) != QS_ALLINPUT)
+        return WAIT_FAILED;
+    auto& state = State();
+    const auto arrived = [&state](uint64_t posted) {
+        return state.PumpSdl() > 0 || state.Queue.HasMessages() ||
+               state.Queue.PostCount() != posted;
+    };
+    uint64_t posted = state.Queue.PostCount();
+    if (arrived(posted))
+        return WAIT_OBJECT_0;
+    if (milliseconds == INFINITE)
+        return WaitMessage() ? WAIT_OBJECT_0 : WAIT_FAILED;
+    bool woken = false;
+    SystemClock().Wait(milliseconds, [&](uint32_t wait) {
+        using std::chrono::steady_clock;
+        const auto end = steady_clock::now() + std::chrono::milliseconds(wait);
+        for (;;) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(end - steady_clock::now()).count();
+            if (left <= 0)
+                return;
+            if (state.WaitForInput(posted, static_cast<uint32_t>(left)) > 0 || arrived(posted)) {
+                woken = true;
+                return;
+            }
+            posted = state.Queue.PostCount();
+        }
+    });
+    return woken ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -84,11 +117,14 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         msg.pt = state.CursorScreen;
     }
     state.Queue.Post(msg);
+    state.Wake();
     return TRUE;
 }
 
 void PostQuitMessage(int exitCode) {
-    State().Queue.PostQuit(exitCode);
+    auto& state = State();
+    state.Queue.PostQuit(exitCode);
+    state.Wake();
 }
 
 BOOL TranslateMessage(const MSG* msg) {

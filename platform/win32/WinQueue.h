@@ -15,6 +15,20 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT removeFlags)
 BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last);
 // Returns once a message waits in the queue or one was sent to a window.
 BOOL WaitMessage();
+
+using HANDLE = void*;
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+// Waits until a message waits in the queue (WAIT_OBJECT_0) or the time is up
+// (WAIT_TIMEOUT), without looking for input more often than it arrives where the
+// video driver allows. Only the queue is waited on: no handles, and every kind of
+// input (QS_ALLINPUT); anything else is WAIT_FAILED. The time passes on the system
+// clock, so a manual clock lets it pass at once.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                DWORD milliseconds, DWORD wakeMask);
 // FALSE for an invalid window; a null window posts to the thread.
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);

@@ -8,6 +8,7 @@
 #include "platform/win32/Clock.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace TestSupport {
@@ -21,6 +22,12 @@ public:
             Advance(milliseconds);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    void Wait(uint32_t milliseconds, const std::function<void(uint32_t)>& wait) override {
+        if (std::this_thread::get_id() == FOwner)
+            Advance(milliseconds);
+        else
+            wait(milliseconds);
     }
 
 private:

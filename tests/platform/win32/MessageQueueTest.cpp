@@ -2,6 +2,7 @@
 #include "tests/platform/win32/SdlEventBuilders.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace Win32;
@@ -100,5 +101,48 @@ TEST_F(DesktopTest, WaitingEndsWhenAnotherThreadPostsOrInputArrives) {
     });
     ASSERT_EQ(GetMessage(&msg, nullptr, WM_APP, WM_APP), 1);
     late.join();
+    EXPECT_EQ(msg.message, WM_APP);
+}
+
+TEST_F(DesktopTest, AWaitForInputEndsAtTheFirstMessageOrWhenItsTimeIsUp) {
+    CreateTestWindow();
+    const struct {
+        const char* what;
+        std::function<void()> before; // what waits when the wait begins
+        DWORD result;
+        uint32_t passed; // milliseconds of the manual clock
+    } cases[] = {
+        {"nothing", [] {}, WAIT_TIMEOUT, 40},
+        {"a posted message", [] { PostMessage(nullptr, WM_APP, 0, 0); }, WAIT_OBJECT_0, 0},
+        {"a quit", [] { PostQuitMessage(3); }, WAIT_OBJECT_0, 0},
+        {"a key", [this] { Push(TestSdl::KeyDown(SDL_SCANCODE_Z)); }, WAIT_OBJECT_0, 0},
+    };
+    for (const auto& c : cases) {
+        c.before();
+        const uint32_t start = Clock.Now();
+        EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 40, QS_ALLINPUT), c.result)
+            << c.what;
+        EXPECT_EQ(Clock.Now() - start, c.passed) << c.what;
+        DispatchAll();
+    }
+    // Only the queue is waited on, for every kind of input.
+    HANDLE handle = &handle;
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &handle, FALSE, 40, QS_ALLINPUT), WAIT_FAILED);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 40, 0x0001), WAIT_FAILED);
+}
+
+TEST_F(DesktopTest, AWaitForInputOnTheSteadyClockEndsWhenAnotherThreadPosts) {
+    CreateTestWindow();
+    TSteadyClock steadyClock;
+    const TScopedClock steady(steadyClock);
+    std::thread poster([] {
+        std::this_thread::sleep_for(20ms);
+        PostMessage(nullptr, WM_APP, 7, 0);
+    });
+    // Far longer than the test may take: only the post ends it.
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 600000, QS_ALLINPUT), WAIT_OBJECT_0);
+    poster.join();
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_APP);
 }
