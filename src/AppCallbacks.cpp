@@ -53,6 +53,10 @@ void OnUpdate() {
         Application->ScreenshotRequest = true;
 }
 
+bool TicksMayWait() {
+    return !Game || Game->TicksMayWait();
+}
+
 void OnRender() {
     // A playing video is drawn here too: its window is the window system's top one.
     if (!D3DFramework || !D3DFramework->BackBuffer() || !D3DFramework->Device())

@@ -10,6 +10,7 @@ namespace Main {
 void OnUpdate();
 // The windows, then the game's message line, into the back buffer.
 void OnRender();
+bool TicksMayWait();
 void OnReleaseSurfaces();
 void OnRecreateSurfaces();
 void OnDeviceStates();

@@ -92,6 +92,7 @@ void StartUp(const TStartOptions& options, std::function<void()> onDestroy) {
                         OnDeviceStates, OnInput);
     Application->OnActivate = OnActivate;
     Application->OnDeactivate = OnDeactivate;
+    Application->TicksMayWait = TicksMayWait;
 
     D3DFramework = std::make_unique<D3DFrame::TD3DFramework>(
         Application->Window, Application->Title, FrameworkFlags, 800, 600, 16, AcceptDisplayMode);

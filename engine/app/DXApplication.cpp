@@ -134,9 +134,9 @@ bool TDXApplication::LoopStep() {
     } else if (Active) {
         RunFrame();
         // Nothing was due: give the processor up until the next step is, instead of
-        // polling. Input waits at most that long, and nothing it does shows before then.
+        // polling; input ends the wait at once.
         if (FIdleMs > 0)
-            Sleep(FIdleMs);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, FIdleMs, QS_ALLINPUT);
     } else {
         WaitMessage();
     }
@@ -237,7 +237,7 @@ void TDXApplication::FixedStep() {
     Delta = static_cast<int32_t>(StepMs);
     Now = timeGetTime();
     if (Now - LastUpdate < StepMs) {
-        FIdleMs = StepMs - (Now - LastUpdate);
+        FIdleMs = TicksUntilFrame() * StepMs - (Now - LastUpdate);
         return;
     }
     LastUpdate += StepMs;
@@ -247,7 +247,7 @@ void TDXApplication::FixedStep() {
     Call(OnUpdate);
     // Behind: skip rendering so that the updates catch up, but show a frame now and then.
     const bool caughtUp = Now - LastUpdate < StepMs;
-    if ((caughtUp && FrameDue()) || Now - LastRender >= RenderFloorMs || ScreenshotRequest)
+    if ((caughtUp && FrameDue(TickCount)) || Now - LastRender >= RenderFloorMs || ScreenshotRequest)
         Render();
 }
 
@@ -255,18 +255,30 @@ uint32_t TDXApplication::TicksPerAnimationStep() const {
     return std::max<uint32_t>(1, StillFrameMs / std::max<uint32_t>(1, StepMs));
 }
 
-uint32_t TDXApplication::AnimationStep() const {
+uint32_t TDXApplication::AnimationStep(uint32_t tick) const {
     const uint32_t stillTicks = TicksPerAnimationStep();
-    return TickCount % stillTicks == 0 ? TickCount / stillTicks : NoStep;
+    return tick % stillTicks == 0 ? tick / stillTicks : NoStep;
 }
 
-bool TDXApplication::FrameDue() const {
-    if (FPictureMoving || FMessageSinceRender || (FLookAt && TickCount >= FLookAt))
+bool TDXApplication::FrameDue(uint32_t tick) const {
+    if (FPictureMoving || FMessageSinceRender || (FLookAt && tick >= FLookAt))
         return true;
-    const uint32_t step = AnimationStep();
+    const uint32_t step = AnimationStep(tick);
     if (step == NoStep)
         return false;
     return !FHalfRate || step % 2 == FHalfPhase || step % (2 * CheckEverySteps) == 1 - FHalfPhase;
+}
+
+uint32_t TDXApplication::TicksUntilFrame() const {
+    // A screenshot asked for is taken at the next tick; ticks another thread waits on
+    // keep their times.
+    if (ScreenshotRequest || (TicksMayWait && !TicksMayWait()))
+        return 1;
+    const uint32_t longest = std::max<uint32_t>(1, RenderFloorMs / std::max<uint32_t>(1, StepMs));
+    uint32_t ahead = 1;
+    while (ahead < longest && !FrameDue(TickCount + ahead))
+        ++ahead;
+    return ahead;
 }
 
 void TDXApplication::LearnMotion(uint32_t step, bool looking, bool shown, bool changed) {
@@ -345,7 +357,7 @@ void TDXApplication::Render() {
     FMessageSinceRender = false;
     const bool looking = FLookAt && TickCount >= FLookAt;
     FLookAt = 0;
-    const uint32_t step = AnimationStep();
+    const uint32_t step = AnimationStep(TickCount);
     const uint64_t presented = FDisplayWindow ? FDisplayWindow->PresentedFrames() : 0;
     const uint64_t changed = FDisplayWindow ? FDisplayWindow->ChangedFrames() : 0;
     Call(OnRender);

@@ -141,6 +141,9 @@ public:
     TCallback OnDeactivate;
     TCallback OnAltDown;
     TCallback OnAltUp;
+    // Whether the ticks before the next frame may run late, together with it, when the
+    // picture stands still; null: they may. Not while another thread waits on a tick.
+    std::function<bool()> TicksMayWait;
 
     std::array<uint8_t, 256> KeyDown{}; // 1 while the virtual key is held
     int32_t CursorX = 0;                // client coordinates, read at every frame step
@@ -175,10 +178,13 @@ private:
     // after a message, while it moves, on the ticks animations step on (every other one
     // while only those change), and once in a while on a tick between the steps, to learn
     // whether the picture moves in between.
-    bool FrameDue() const;
-    // The number of the animation step this tick is, or NoStep between steps.
+    bool FrameDue(uint32_t tick) const;
+    // The ticks from this one to the next that draws. The ticks before it show nothing,
+    // so the loop waits for that one and runs them together with it.
+    uint32_t TicksUntilFrame() const;
+    // The number of the animation step the tick is, or NoStep between steps.
     static constexpr uint32_t NoStep = UINT32_MAX;
-    uint32_t AnimationStep() const;
+    uint32_t AnimationStep(uint32_t tick) const;
     uint32_t TicksPerAnimationStep() const;
     // After a frame: whether the picture moves, from what the display saw of it.
     void LearnMotion(uint32_t step, bool looking, bool shown, bool changed);
@@ -208,7 +214,8 @@ private:
     int32_t NextScreenshotNumber(const AnsiString& folder);
 
     std::unique_ptr<Win32::SdlDisplayWindow> FDisplayWindow;
-    // After a frame step: milliseconds until the next step is due, 0 when it did something.
+    // After a frame step: milliseconds the loop may wait for input before the next step,
+    // 0 when it did something.
     uint32_t FIdleMs = 0;
     bool FMessageSinceRender = false;
     bool FPictureMoving = true;       // every tick draws, set until frames show it stands still

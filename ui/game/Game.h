@@ -127,6 +127,9 @@ public:
 
     // Once per fixed update tick; once per rendered frame.
     void Update();
+    // Whether the ticks before the next frame may run late, together with it: only while
+    // nobody but the person here hands the ticks actions to carry out.
+    bool TicksMayWait() const;
     void Draw(Win32::IDirectDrawSurface7* target);
     void HandleMessage(uint32_t message);
 

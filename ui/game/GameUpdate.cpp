@@ -1,5 +1,6 @@
 // The game's fixed update tick on the screens: level-ups and the outcome of the last
 // action on the message line, the music, around the session's own tick.
+#include "game/world/scenario/FrameRace.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
 #include "ui/game/Game.h"
@@ -20,6 +21,14 @@ void TGame::Update() {
     ResumeMapMusicWhenDue();
     if (outcome.Winner >= 0 && Scenario)
         FinishScenario(outcome.Winner);
+}
+
+bool TGame::TicksMayWait() const {
+    if (!Active || !Scenario)
+        return true;
+    const GameData::TPlayer* player = Scenario->CurrentPlayer;
+    return !Scenario->IsNetworked() && player && player->Type == GameData::ptLocal &&
+           !GameData::ThreadsAtWork(*Scenario);
 }
 
 void TGame::BeforeAction(GameData::TPlayer& player) {

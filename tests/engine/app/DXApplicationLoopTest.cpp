@@ -193,6 +193,10 @@ TEST_F(ApplicationTest, BetweenStepsTheLoopSleepsUntilTheNextIsDueRatherThanPoll
             ++Sleeps;
             TManualClock::Sleep(milliseconds);
         }
+        void Wait(uint32_t milliseconds, const std::function<void(uint32_t)>& wait) override {
+            ++Sleeps;
+            TManualClock::Wait(milliseconds, wait);
+        }
         int Sleeps = 0;
     };
     // Fixed ticks, and the variable step with its 10 ms between updates.
@@ -306,9 +310,99 @@ TEST_F(ApplicationTest, AMovingPictureIsDrawnEveryTickAndAMessageAtTheNext) {
     for (uint32_t tick = 100; tick <= 300; tick += 4)
         EXPECT_TRUE(Rendered(video, tick)) << tick;
 
-    // Input (any message) is answered with a frame at the next tick.
+    // Input (any message) is answered with a frame as soon as the ticks due have run: at
+    // the next tick, or, when one of the ticks run together up to the still picture's next
+    // frame posted it, at that frame, drawn at once; the frames thin out again after it.
     const auto answered = RenderedTicks(
         App, [](uint32_t) { return 0u; }, 100, 52);
-    EXPECT_TRUE(Rendered(answered, 53));
-    EXPECT_FALSE(Rendered(answered, 54));
+    const auto answer =
+        std::find_if(answered.begin(), answered.end(), [](uint32_t tick) { return tick > 52; });
+    ASSERT_NE(answer, answered.end());
+    EXPECT_LE(*answer, 60u);
+    EXPECT_FALSE(Rendered(answered, *answer + 1));
+}
+
+TEST_F(ApplicationTest, AStillPictureWaitsForItsNextFrameAndInputEndsTheWait) {
+    // A manual clock whose waits are counted, and on which a key "arrives" at a given time:
+    // a wait that reaches it ends there with the key posted, as the real wait would.
+    struct TInputClock : TManualClock {
+        using TManualClock::TManualClock;
+        void Wait(uint32_t milliseconds, const std::function<void(uint32_t)>&) override {
+            ++Waits;
+            if (KeyAt && Now() < KeyAt && Now() + milliseconds >= KeyAt) {
+                Set(KeyAt);
+                KeyAt = 0;
+                PostMessage(Window, WM_KEYDOWN, 'A', 0);
+                return;
+            }
+            Advance(milliseconds);
+        }
+        int Waits = 0;
+        uint32_t KeyAt = 0;
+        HWND Window = nullptr;
+    };
+    Create(0xA0, 100);
+    TInputClock clock{Clock.Now()};
+    const TScopedClock useClock(clock);
+    clock.Window = App.Window;
+    App.Active = true;
+    App.ResetTiming = true;
+    const uint32_t start = clock.Now();
+    struct TTick {
+        uint32_t Tick, Time;
+    };
+    std::vector<TTick> updates, renders;
+    int wasWaits = 0;
+    uint32_t keyTime = 0, keyTick = 0;
+    App.OnUpdate = [&] {
+        updates.push_back({App.TickCount, clock.Now()});
+        if (App.TickCount == 100)
+            wasWaits = clock.Waits;
+        if (App.TickCount == 243)
+            clock.KeyAt = start + 2468; // while the loop waits for tick 250's frame
+        if (App.TickCount == 300)
+            PostQuitMessage(0);
+    };
+    App.OnInput = [&](UINT message, WPARAM, LPARAM) {
+        if (message == WM_KEYDOWN) {
+            keyTime = clock.Now();
+            keyTick = App.TickCount;
+        }
+    };
+    App.OnRender = [&] {
+        renders.push_back({App.TickCount, clock.Now()});
+        const uint32_t pixel = 0x123456;
+        SdlDisplayWindow::Of(App.Window)
+            ->Present({reinterpret_cast<const uint8_t*>(&pixel), 4, 1, 1, TPixelLayout::XRGB8888});
+    };
+    EXPECT_EQ(App.RunMessageLoop(), 0);
+
+    // Every tick ran, none before its time, none after the frame following it.
+    ASSERT_EQ(updates.size(), 300u);
+    for (size_t i = 0; i < updates.size(); ++i) {
+        const TTick update = updates[i];
+        EXPECT_EQ(update.Tick, i + 1);
+        EXPECT_GE(update.Time, start + 10 * update.Tick) << update.Tick;
+        const auto next = std::find_if(renders.begin(), renders.end(),
+                                       [&](TTick render) { return render.Tick >= update.Tick; });
+        if (next != renders.end())
+            EXPECT_LE(update.Time, next->Time) << update.Tick;
+    }
+    // Every frame but the one answering the key was drawn when its tick was due.
+    for (const TTick render : renders)
+        if (render.Time != start + 2468)
+            EXPECT_EQ(render.Time, start + 10 * render.Tick) << render.Tick;
+    // Once the picture is known to stand still the loop waits once a frame, not once a tick
+    // (and once more for a key or the millisecond after a frame).
+    const auto settled = std::count_if(renders.begin(), renders.end(),
+                                       [](TTick render) { return render.Tick > 100; });
+    EXPECT_LE(clock.Waits - wasWaits, 2 * settled + 2);
+    EXPECT_LT(clock.Waits - wasWaits, 100);
+    // The key was read when it came, and the frame answering it drawn at once, once the
+    // ticks due by then had run.
+    EXPECT_EQ(keyTime, start + 2468);
+    EXPECT_LE(keyTick, 246u);
+    EXPECT_TRUE(std::any_of(renders.begin(), renders.end(), [&](TTick render) {
+        return render.Time == start + 2468 && render.Tick == 246;
+    }));
 }
