@@ -359,7 +359,7 @@ TEST_F(ApplicationTest, AStillPictureWaitsForItsNextFrameAndInputEndsTheWait) {
         if (App.TickCount == 100)
             wasWaits = clock.Waits;
         if (App.TickCount == 243)
-            clock.KeyAt = start + 2468; // while the loop waits for tick 250's frame
+            clock.KeyAt = start + 2468; // while the loop waits for the next frame
         if (App.TickCount == 300)
             PostQuitMessage(0);
     };
@@ -385,15 +385,18 @@ TEST_F(ApplicationTest, AStillPictureWaitsForItsNextFrameAndInputEndsTheWait) {
         EXPECT_GE(update.Time, start + 10 * update.Tick) << update.Tick;
         const auto next = std::find_if(renders.begin(), renders.end(),
                                        [&](TTick render) { return render.Tick >= update.Tick; });
-        if (next != renders.end())
+        if (next != renders.end()) {
             EXPECT_LE(update.Time, next->Time) << update.Tick;
+        }
     }
     // Every frame but the one answering the key was drawn when its tick was due.
-    for (const TTick render : renders)
-        if (render.Time != start + 2468)
+    for (const TTick render : renders) {
+        if (render.Time != start + 2468) {
             EXPECT_EQ(render.Time, start + 10 * render.Tick) << render.Tick;
-    // Once the picture is known to stand still the loop waits once a frame, not once a tick
-    // (and once more for a key or the millisecond after a frame).
+        }
+    }
+    // Once the picture is known to stand still the loop waits about once a frame (a wait a
+    // key ended is taken up again), not once a tick.
     const auto settled = std::count_if(renders.begin(), renders.end(),
                                        [](TTick render) { return render.Tick > 100; });
     EXPECT_LE(clock.Waits - wasWaits, 2 * settled + 2);
