@@ -220,6 +220,16 @@ constexpr int PlacesPerSide = HighestSpellLevel * PlacesPerLevel;
 constexpr int PlacesPerPhase = 2 * PlacesPerSide;
 static_assert(PhaseCount * PlacesPerPhase == TBattle::TCastWalk::PlaceCount);
 
+// The places of a phase's levels, a bit each from the first on.
+void AddPlaces(std::array<uint64_t, (TBattle::TCastWalk::PlaceCount + 63) / 64>& places, int first,
+               uint64_t levels) {
+    static_assert(PlacesPerSide <= 64);
+    const int offset = first % 64;
+    places[size_t(first / 64)] |= levels << offset;
+    if (offset > 0 && offset + PlacesPerSide > 64)
+        places[size_t(first / 64 + 1)] |= levels >> (64 - offset);
+}
+
 int SlotOfPlace(int place) {
     const int inPhase = place % PlacesPerPhase;
     return (inPhase < PlacesPerSide ? 0 : FirstDefenderSlot) + place % PlacesPerLevel;
@@ -236,14 +246,16 @@ TBattle::TCastWalk TBattle::BeginCasts() const {
         walk.Spells[slot] = spell;
         if (!spell)
             continue;
+        // A pass is a phase and a level, which a spell's pass checks one apart from the
+        // other (a pass of 0 takes any): the levels' places are found once for every phase.
+        uint64_t levels = 0;
+        for (int level = 1; level <= HighestSpellLevel; ++level)
+            if (IsSpellOfPass(*spell, level, 0))
+                levels |= uint64_t(1) << ((level - 1) * PlacesPerLevel);
         const int sidePlace = (IsAttackerSlot(slot) ? 0 : PlacesPerSide) + slot % PlacesPerLevel;
         for (int phase = 0; phase < PhaseCount; ++phase)
-            for (int level = 1; level <= HighestSpellLevel; ++level)
-                if (IsSpellOfPass(*spell, level, CastingPhases[phase])) {
-                    const int place =
-                        phase * PlacesPerPhase + sidePlace + (level - 1) * PlacesPerLevel;
-                    walk.Places[size_t(place / 64)] |= uint64_t(1) << (place % 64);
-                }
+            if (levels && IsSpellOfPass(*spell, 0, CastingPhases[phase]))
+                AddPlaces(walk.Places, phase * PlacesPerPhase + sidePlace, levels);
     }
     return walk;
 }
