@@ -411,7 +411,7 @@ void TBattle::RestoreStats() {
         if (!unit)
             continue;
         TUnitSnapshot& snapshot = Snapshots[slot];
-        unit->DropUnrenewedEffects();
+        unit->DropUnrenewedEffects(&FSpareEffects);
         if (IsAsRestored(*unit, snapshot, formsKept))
             continue;
         if (!formsKept && snapshot.Prototype) {

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Data2 {
 struct TSpellPrototype;
@@ -142,6 +143,15 @@ public:
     std::array<int, 2> SideUnitCounts() const;
     void RemoveUnitsBeyond(const std::array<int, 2>& counts);
     void RestoreCommands() { Slots = SavedSlots; }
+    // An effect a restore dropped, for a simulated spell's effect to be built in; null
+    // when there is none.
+    std::unique_ptr<TAfterEffect> TakeSpareEffect() {
+        if (FSpareEffects.empty())
+            return nullptr;
+        std::unique_ptr<TAfterEffect> spare = std::move(FSpareEffects.back());
+        FSpareEffects.pop_back();
+        return spare;
+    }
 
     // When the fight ends: battle effects end, and the copies spell 125 made leave
     // their sides and the registry.
@@ -207,6 +217,9 @@ private:
     void RunDecision(bool attackers);
     void ExecuteBlows(bool attackers, bool simulate);
     std::array<int, 2> FSnapshotUnitCounts{};
+    // The effects simulated rounds added and the restores dropped: a plan search's rounds
+    // add millions, and taking them again costs less than the heap.
+    std::vector<std::unique_ptr<TAfterEffect>> FSpareEffects;
     uint32_t FSnapshotTransformations = 0;
     const Base::TActionThread* FDecisionThread = nullptr;
     Base::TRandomSeed FDecisionRandom{};

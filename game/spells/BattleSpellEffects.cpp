@@ -57,7 +57,7 @@ struct TCast {
         return RolledContest(*Battle.Random, casterValue, targetValue);
     }
     TEffectBuilder Effect(int32_t duration = 0) const {
-        return TEffectBuilder(*Target, Spell.ID, duration);
+        return TEffectBuilder(*Target, Spell.ID, duration, Battle.TakeSpareEffect());
     }
     void SetPool(TUnit& unit, TUnitStat pool, int64_t value) const {
         const int64_t change = value - unit.Effective.Value(pool);

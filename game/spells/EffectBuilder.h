@@ -13,7 +13,14 @@ namespace GameData {
 class TEffectBuilder {
 public:
     TEffectBuilder(TUnit& unit, int32_t kind, int32_t duration = 0)
-        : FUnit(unit), FEffect(std::make_unique<TAfterEffect>()) {
+        : TEffectBuilder(unit, kind, duration, nullptr) {}
+    // Built in an effect a simulation dropped (null: a new one), cleared first.
+    TEffectBuilder(TUnit& unit, int32_t kind, int32_t duration, std::unique_ptr<TAfterEffect> spare)
+        : FUnit(unit), FEffect(std::move(spare)) {
+        if (FEffect)
+            *FEffect = TAfterEffect{};
+        else
+            FEffect = std::make_unique<TAfterEffect>();
         FEffect->Kind = kind;
         FEffect->Duration = duration;
     }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace Gfx {
 class TSprite;
@@ -70,8 +71,9 @@ public:
     bool HasEffect(int32_t kind) const;
     void MarkEffectsRenewed();
     // Deletes the effects not renewed since MarkEffectsRenewed and clears the flag of
-    // the others; an unrenewed leave-group effect takes the unit out of its group.
-    void DropUnrenewedEffects();
+    // the others; an unrenewed leave-group effect takes the unit out of its group. With
+    // spares, the dropped effects go there instead, for simulations to use again.
+    void DropUnrenewedEffects(std::vector<std::unique_ptr<TAfterEffect>>* spares = nullptr);
     // One turn off every effect; spent effects go. Recomputes without clamping.
     void AgeEffects();
     // Battle-spell effects end; a transformation gives the saved prototype back; a

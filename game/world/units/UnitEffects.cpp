@@ -128,7 +128,7 @@ void TUnit::MarkEffectsRenewed() {
         effect->Renewed = 1;
 }
 
-void TUnit::DropUnrenewedEffects() {
+void TUnit::DropUnrenewedEffects(std::vector<std::unique_ptr<TAfterEffect>>* spares) {
     for (int i = Effects.Count() - 1; i >= 0; --i) {
         TAfterEffect& effect = *Effects[i];
         if (effect.Renewed) {
@@ -136,6 +136,9 @@ void TUnit::DropUnrenewedEffects() {
         } else if (effect.Kind == ekLeavesGroup) {
             if (Owner)
                 Owner->TakeOutOfGroup(*this);
+        } else if (spares) {
+            std::unique_ptr<TAfterEffect> spare(Effects.Extract(i));
+            spares->push_back(std::move(spare));
         } else {
             Effects.Delete(i);
         }
