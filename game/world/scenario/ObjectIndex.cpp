@@ -29,6 +29,7 @@ void TObjectIndex::SetMapSize(int width, int height) {
     FColumns = std::max(1, (width + BlockSize - 1) / BlockSize);
     FRows = std::max(1, (height + BlockSize - 1) / BlockSize);
     FBlocks.assign(size_t(FColumns * FRows), {});
+    FRoamingFiledValid = false;
     for (auto& [object, span] : FSpans) {
         const RECT reach = ReachBounds(*object);
         span = SpanOf(reach);
@@ -74,6 +75,7 @@ void TObjectIndex::Add(TMapObject* object) {
     FRedrawBoundsTaken = false;
     if (IsRoaming(*object)) {
         FRoaming.push_back(object);
+        FRoamingFiledValid = false;
         return;
     }
     const RECT reach = ReachBounds(*object);
@@ -91,8 +93,10 @@ void TObjectIndex::Remove(TMapObject* object) {
         return;
     }
     const auto roaming = std::find(FRoaming.begin(), FRoaming.end(), object);
-    if (roaming != FRoaming.end())
+    if (roaming != FRoaming.end()) {
         FRoaming.erase(roaming);
+        FRoamingFiledValid = false;
+    }
 }
 
 void TObjectIndex::Refile(TMapObject* object) {
@@ -111,6 +115,7 @@ void TObjectIndex::Clear() {
         block.clear();
     FSpans.clear();
     FRoaming.clear();
+    FRoamingFiledValid = false;
 }
 
 bool TObjectIndex::MayReachInto(const TMapObject& object, const RECT& rect) {
@@ -138,28 +143,66 @@ void TObjectIndex::BeginRedraw() {
     FRedrawBoundsTaken = true;
 }
 
+void TObjectIndex::FileRoaming(uint32_t index, const RECT& bounds) {
+    const TSpan span = SpanOf(bounds);
+    for (int y = span.Top; y <= span.Bottom; ++y)
+        for (int x = span.Left; x <= span.Right; ++x)
+            FRoamingBlocks[size_t(y * FColumns + x)].push_back(index);
+}
+
+void TObjectIndex::UnfileRoaming(uint32_t index, const RECT& bounds) {
+    const TSpan span = SpanOf(bounds);
+    for (int y = span.Top; y <= span.Bottom; ++y)
+        for (int x = span.Left; x <= span.Right; ++x) {
+            auto& block = FRoamingBlocks[size_t(y * FColumns + x)];
+            const auto found = std::find(block.begin(), block.end(), index);
+            if (found != block.end()) {
+                *found = block.back();
+                block.pop_back();
+            }
+        }
+}
+
 void TObjectIndex::FileRoamingForRedraw() {
-    FRoamingBlocks.resize(FBlocks.size());
-    for (auto& block : FRoamingBlocks)
-        block.clear();
-    FRoamingEverywhere.clear();
-    FRoamingSeen.assign(FRoaming.size(), 0);
-    FQueries = 0;
-    const auto file = [this](uint32_t index, const RECT& bounds) {
-        const TSpan span = SpanOf(bounds);
-        for (int y = span.Top; y <= span.Bottom; ++y)
-            for (int x = span.Left; x <= span.Right; ++x)
-                FRoamingBlocks[size_t(y * FColumns + x)].push_back(index);
+    if (FRoamingSeen.size() != FRoaming.size()) {
+        FRoamingSeen.assign(FRoaming.size(), 0);
+        FQueries = 0;
+    }
+    // A group far from where it was last drawn is filed at both places, not at every
+    // block between them. Queries sort what they find, so the order within a block
+    // does not matter.
+    if (!FRoamingFiledValid) {
+        FRoamingBlocks.assign(FBlocks.size(), {});
+        FRoamingEverywhere.clear();
+        FRoamingFiled.assign(FRoaming.size(), {});
+        for (uint32_t i = 0; i < uint32_t(FRoaming.size()); ++i) {
+            if (FRoaming[i]->Kind != okGroup) {
+                FRoamingEverywhere.push_back(i);
+                continue;
+            }
+            FRoamingFiled[i] = {FRedrawBounds[i], FRoaming[i]->DrawnBounds};
+            FileRoaming(i, FRoamingFiled[i].Picture);
+            FileRoaming(i, FRoamingFiled[i].Drawn);
+        }
+        FRoamingFiledValid = true;
+        return;
+    }
+    const auto refile = [this](uint32_t index, RECT& filed, const RECT& now) {
+        if (filed == now)
+            return;
+        const TSpan before = SpanOf(filed), after = SpanOf(now);
+        if (before.Left != after.Left || before.Top != after.Top || before.Right != after.Right ||
+            before.Bottom != after.Bottom) {
+            UnfileRoaming(index, filed);
+            FileRoaming(index, now);
+        }
+        filed = now;
     };
     for (uint32_t i = 0; i < uint32_t(FRoaming.size()); ++i) {
-        if (FRoaming[i]->Kind != okGroup) {
-            FRoamingEverywhere.push_back(i);
+        if (FRoaming[i]->Kind != okGroup)
             continue;
-        }
-        // A group far from where it was last drawn is filed at both places, not at
-        // every block between them.
-        file(i, FRedrawBounds[i]);
-        file(i, FRoaming[i]->DrawnBounds);
+        refile(i, FRoamingFiled[i].Picture, FRedrawBounds[i]);
+        refile(i, FRoamingFiled[i].Drawn, FRoaming[i]->DrawnBounds);
     }
 }
 

@@ -96,10 +96,21 @@ private:
     bool FRedrawBoundsTaken = false;
     // While the pictures are taken: the groups by block (indices into FRoaming, filed
     // by their picture and by where they were last drawn), and the other roaming
-    // objects, which every query hands out.
+    // objects, which every query hands out. The filing outlives the frame: the next
+    // one moves only the groups whose pictures changed, so the groups far from the
+    // view cost a look at their picture and nothing more. Roaming objects coming or
+    // going, or a new map size, file them all anew.
     void FileRoamingForRedraw();
+    void FileRoaming(uint32_t index, const RECT& bounds);
+    void UnfileRoaming(uint32_t index, const RECT& bounds);
     std::vector<std::vector<uint32_t>> FRoamingBlocks;
     std::vector<uint32_t> FRoamingEverywhere;
+    struct TRoamingFiling {
+        RECT Picture;
+        RECT Drawn;
+    };
+    std::vector<TRoamingFiling> FRoamingFiled; // by what each group is filed now
+    bool FRoamingFiledValid = false;
     // A query's mark on each roaming object it has looked at, so that one filed in
     // several blocks is looked at once; and the candidates found, in FRoaming's order.
     mutable std::vector<uint32_t> FRoamingSeen;
