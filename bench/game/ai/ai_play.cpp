@@ -36,6 +36,8 @@
 #include "ui/game/Game.h"
 #include "ui/game/MapWindow.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -532,6 +534,27 @@ void ReportSkirmish(TPlayground& playground, int games, int rounds) {
     std::printf("\n");
 }
 
+// Turn times assume two cores of their own: the game's thread, which ticks the world and
+// executes the actions, and the computer player's, which plans them while the game's
+// waits. Says so, with the cores the run may use and the machine's cores and load.
+void PrintCoresAssumed() {
+    constexpr int Assumed = 2;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int usable =
+        sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    const unsigned machine = std::thread::hardware_concurrency();
+    std::printf("Turn times assume %d cores free; this run may use %d of the machine's %u", Assumed,
+                usable, machine);
+    double load[1] = {};
+    if (getloadavg(load, 1) == 1)
+        std::printf(", load average %.2f: %s", load[0],
+                    usable < Assumed || load[0] + Assumed > double(machine)
+                        ? "fewer than assumed, so the times read slower than the code is"
+                        : "enough");
+    std::printf("\n");
+}
+
 // A computer player's whole turn on level 3, game by game: each game's median, worst
 // and action trace (the same seed must play the same game), then the median of all
 // turns and the best game's median, with the level's sight and with wide sight.
@@ -539,6 +562,7 @@ int ReportTurnTimes(TPlayground& playground, int games, int rounds) {
     double load[3] = {};
     if (getloadavg(load, 3) == 3)
         std::printf("Load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    PrintCoresAssumed();
     for (const bool wide : {false, true}) {
         std::vector<double> all;
         std::vector<double> medians;
@@ -574,6 +598,7 @@ int ReportTurnsByGroups(TPlayground& playground, int games, int rounds,
     double load[3] = {};
     if (getloadavg(load, 3) == 3)
         std::printf("Load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    PrintCoresAssumed();
     std::printf("groups | sight | turns | median ms | worst ms\n");
     for (const int groups : counts)
         for (const bool wide : {false, true}) {
