@@ -26,6 +26,7 @@
 #include "game/world/units/Unit.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -90,6 +91,16 @@ struct TCampaignLine {
     // Before this turn the groups that would march on the target town gather at the home
     // town (global 12) instead, meeting there whatever comes at it; 0 marches at once.
     int MarchFromTurn = 0;
+    // The groups wait for the march inside the home town rather than before it: its first
+    // row of defenders filled, the others within, where the herbalist can reach them.
+    bool WaitInside = false;
+    // The wounded in the person's towns are healed at the herbalist while gold pays.
+    bool Heal = false;
+    // The units in the person's towns learn the spells and skills the mage and the trainer
+    // teach them while gold pays.
+    bool Train = false;
+    // The defenders the first row of a town gets before any unit leaves it.
+    int RowDefenders = GameData::DefenderRowSize;
 };
 
 class TCampaignPerson {
@@ -141,6 +152,8 @@ public:
             FSelected = 0;
             FTownsVisited.clear();
             FTried.clear();
+            FHealed.clear();
+            FLessons.clear();
             FEntering = 0;
             FLeadOut = false;
         }
@@ -198,11 +211,26 @@ private:
                                           hire->ID, uint32_t(scenario.CurrentPlayerIndex), 0));
                 return true;
             }
+            if (const GameData::TUnit* wounded = Wounded(*open, player)) {
+                FHealed.push_back(wounded->ID);
+                Post(player,
+                     GameData::MakeAction(GameData::acMerchantPurchase, GameData::pkHealWounds,
+                                          wounded->ID, uint32_t(scenario.CurrentPlayerIndex), 0));
+                return true;
+            }
+            if (const TLesson lesson = Lesson(*open, player); lesson.Unit) {
+                FLessons.push_back({lesson.Unit->ID, lesson.Kind, lesson.Item});
+                Post(player, GameData::MakeAction(
+                                 GameData::acMerchantPurchase, lesson.Kind, lesson.Unit->ID,
+                                 uint32_t(scenario.CurrentPlayerIndex), lesson.Item));
+                return true;
+            }
             if (const GameData::TUnit* unit = WaitingInside(*open, player)) {
                 FTried.push_back(unit->ID);
                 // The first row of defenders is filled before any unit leaves.
-                const bool defend = open->DefenderCountInRow(0) < GameData::DefenderRowSize &&
-                                    open->CanAddDefender(0, *unit) == GameData::djAllowed;
+                const bool defend =
+                    (open->DefenderCountInRow(0) < FLine.RowDefenders || HoldsInside(*open)) &&
+                    open->CanAddDefender(0, *unit) == GameData::djAllowed;
                 Post(player, GameData::MakeAction(
                                  GameData::acMoveCityUnit, GameData::cpOtherUnits, unit->ID,
                                  defend ? GameData::cpDefenders : GameData::cpGateGroup, 0));
@@ -227,7 +255,8 @@ private:
             if (town->GetOwner() != &player || std::find(FTownsVisited.begin(), FTownsVisited.end(),
                                                          town->ID) != FTownsVisited.end())
                 continue;
-            if (!Affordable(*town, player) && !WaitingInside(*town, player)) {
+            if (!Affordable(*town, player) && !WaitingInside(*town, player) &&
+                !Wounded(*town, player) && !Lesson(*town, player).Unit) {
                 FTownsVisited.push_back(town->ID);
                 continue;
             }
@@ -256,16 +285,82 @@ private:
     }
 
     // The first of the player's units in the town that defends no row, while the gate
-    // or the first row has room.
+    // or the first row has room; while the line holds the groups in the home town, only
+    // while the first row has room.
     const GameData::TUnit* WaitingInside(const GameData::TCity& town,
                                          const GameData::TPlayer& player) const {
-        if (town.GateGroup && town.GateGroup->UnitCount() >= GameData::MaxGroupUnits &&
-            town.DefenderCountInRow(0) >= GameData::DefenderRowSize)
+        const bool holds = HoldsInside(town);
+        if ((holds || (town.GateGroup && town.GateGroup->UnitCount() >= GameData::MaxGroupUnits)) &&
+            town.DefenderCountInRow(0) >= std::min(FLine.RowDefenders, GameData::DefenderRowSize))
             return nullptr;
         for (const GameData::TUnit* unit : town.OtherUnits)
-            if (unit->GetPlayer() == &player && !Tried(unit->ID))
+            if (unit->GetPlayer() == &player && !Tried(unit->ID) &&
+                (!holds || town.CanAddDefender(0, *unit) == GameData::djAllowed))
                 return unit;
         return nullptr;
+    }
+
+    bool HoldsInside(const GameData::TCity& town) const {
+        const GameData::TScenario& scenario = *FSeat.Scenario();
+        return FLine.WaitInside && scenario.Turn < FLine.MarchFromTurn &&
+               int32_t(town.ID) == scenario.Globals[HomeTownGlobal];
+    }
+
+    // The first of the player's units in the town, defending or within, whose wounds the
+    // herbalist heals for the gold the player has, when the line heals.
+    const GameData::TUnit* Wounded(const GameData::TCity& town,
+                                   const GameData::TPlayer& player) const {
+        if (!FLine.Heal)
+            return nullptr;
+        const auto index = uint32_t(FSeat.Scenario()->IndexOfPlayer(&player));
+        const auto heals = [&](const GameData::TUnit* unit) {
+            if (!unit || unit->GetPlayer() != &player ||
+                std::find(FHealed.begin(), FHealed.end(), unit->ID) != FHealed.end())
+                return false;
+            const int64_t price = town.PurchasePrice(GameData::pkHealWounds, unit->ID, index, 0);
+            return price > 0 && price <= player.Gold;
+        };
+        for (const GameData::TUnit* unit : town.DefenderSlots)
+            if (heals(unit))
+                return unit;
+        for (const GameData::TUnit* unit : town.OtherUnits)
+            if (heals(unit))
+                return unit;
+        return nullptr;
+    }
+
+    struct TLesson {
+        const GameData::TUnit* Unit = nullptr;
+        uint32_t Kind = 0;
+        uint32_t Item = 0;
+    };
+
+    // The first spell or skill the town teaches one of the player's units in it for the
+    // gold the player has, when the line trains.
+    TLesson Lesson(const GameData::TCity& town, const GameData::TPlayer& player) const {
+        if (!FLine.Train)
+            return {};
+        const auto index = uint32_t(FSeat.Scenario()->IndexOfPlayer(&player));
+        const auto teach = [&](const GameData::TUnit* unit) -> TLesson {
+            if (!unit || unit->GetPlayer() != &player)
+                return {};
+            for (const uint32_t kind : {GameData::pkBuySpell, GameData::pkTrainSkill})
+                for (uint32_t item = 1; item <= uint32_t(GameData::PriceTableSize); ++item) {
+                    const int64_t price = town.PurchasePrice(kind, unit->ID, index, item);
+                    if (price >= 0 && price <= player.Gold &&
+                        std::find(FLessons.begin(), FLessons.end(),
+                                  std::array<uint32_t, 3>{unit->ID, kind, item}) == FLessons.end())
+                        return {unit, kind, item};
+                }
+            return {};
+        };
+        for (const GameData::TUnit* unit : town.DefenderSlots)
+            if (const TLesson lesson = teach(unit); lesson.Unit)
+                return lesson;
+        for (const GameData::TUnit* unit : town.OtherUnits)
+            if (const TLesson lesson = teach(unit); lesson.Unit)
+                return lesson;
+        return {};
     }
 
     bool Tried(uint32_t unitID) const {
@@ -311,6 +406,14 @@ private:
             Post(player, join);
             return;
         }
+        if (FLine.Heal && Hurt(*group)) {
+            const GameData::TCity* home =
+                scenario.FindCityByID(uint32_t(scenario.Globals[HomeTownGlobal]));
+            if (home && home->GetOwner() == &player && scenario.CanReachLocation(*home, *group)) {
+                Enter(scenario, player, *home, *group, x, y);
+                return;
+            }
+        }
         if (const GameData::TGroup* enemy = NearestEnemy(scenario, player, x, y)) {
             GameData::TPlayerAction attack =
                 GameData::MakeAction(GameData::acMoveGroup, uint32_t(enemy->TMapObject::CellX()),
@@ -327,20 +430,29 @@ private:
         if (scenario.Turn < FLine.MarchFromTurn) {
             const GameData::TCity* home =
                 scenario.FindCityByID(uint32_t(scenario.Globals[HomeTownGlobal]));
-            if (home && home->GetOwner() == &player &&
-                std::max(std::abs(home->TMapObject::CellX() - x),
-                         std::abs(home->TMapObject::CellY() - y)) > HomeReach)
+            if (!home || home->GetOwner() != &player)
+                return;
+            if (FLine.WaitInside)
+                Enter(scenario, player, *home, *group, x, y);
+            else if (std::max(std::abs(home->TMapObject::CellX() - x),
+                              std::abs(home->TMapObject::CellY() - y)) > HomeReach)
                 WalkTowards(scenario, player, *home, x, y);
             return;
         }
-        if (!scenario.CanReachLocation(*town, *group)) {
-            // Beyond the costs the selection filled: a stage towards it first.
-            WalkTowards(scenario, player, *town, x, y);
+        Enter(scenario, player, *town, *group, x, y);
+    }
+
+    // The selected group at x, y walks into the town, or a stage towards it when the town
+    // lies beyond the costs the selection filled.
+    static void Enter(const GameData::TScenario& scenario, GameData::TPlayer& player,
+                      const GameData::TCity& town, const GameData::TGroup& group, int x, int y) {
+        if (!scenario.CanReachLocation(town, group)) {
+            WalkTowards(scenario, player, town, x, y);
             return;
         }
         GameData::TPlayerAction march = GameData::MakeAction(GameData::acMoveGroup, 0, 0);
         march.P[3] = 0x100; // into the location
-        march.P[5] = town->ID;
+        march.P[5] = town.ID;
         march.P[6] = 1;
         Post(player, march);
     }
@@ -378,6 +490,17 @@ private:
                 }
             }
         return best < INT64_MAX;
+    }
+
+    // Under two thirds of its hit points left: a group the herbalist should see first.
+    static bool Hurt(const GameData::TGroup& group) {
+        int64_t left = 0, whole = 0;
+        for (int slot = 0; slot < group.UnitCount(); ++slot)
+            if (const GameData::TUnit* unit = group.UnitAt(slot)) {
+                left += unit->Effective.Value(GameData::HITPOINTS);
+                whole += unit->Effective.AtLevel(GameData::HITPOINTS);
+            }
+        return 3 * left < 2 * whole;
     }
 
     static bool LeadsTheFordQuest(const GameData::TScenario& scenario,
@@ -456,6 +579,9 @@ private:
     std::vector<uint32_t> FTownsVisited;
     uint32_t FEntering = 0;
     std::vector<uint32_t> FTried;
+    std::vector<uint32_t> FHealed;
+    // The unit, purchase kind and item of each lesson bought this turn.
+    std::vector<std::array<uint32_t, 3>> FLessons;
     bool FLeadOut = false;
 };
 

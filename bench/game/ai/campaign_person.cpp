@@ -20,12 +20,15 @@
 //
 // A line of play other than the person's default is given per level: the turn from which
 // its groups march on the level's target town, gathering at the home town before (see
-// TCampaignLine), e.g. "8,0,0" holds level 1's march until turn 8.
+// TCampaignLine), e.g. "8,0,0" holds level 1's march until turn 8. Letters after the turn
+// add the line's other choices: "i" waits inside the home town, "h" heals, "t" trains,
+// "r" and a number fills the first row of a town with that many defenders only, e.g.
+// "14ih,0,0" or "0r1t".
 //
 // Ends with a table of the person's wins per level and difficulty.
 //
 //   bench_campaign_person [seeds = 3] [first seed = 1] [difficulty = all, 0 easy .. 2 hard]
-//                         [march-from turns per level = 0,0,0]
+//                         [lines per level = 0,0,0]
 #include "engine/core/Random.h"
 #include "game/session/GameParams.h"
 #include "game/session/GameServices.h"
@@ -123,6 +126,22 @@ std::string TargetTown(const TScenario& scenario) {
     for (const TUnit* unit : town->DefenderSlots)
         if (unit)
             text += ClassLib::Format(" %d", unit->Effective.Value(HITPOINTS));
+    return text;
+}
+
+// The person's home town (global 12): its owner, its defenders' hit points and the
+// person's units within.
+std::string HomeTown(const TScenario& scenario) {
+    const TCity* town = scenario.FindCityByID(uint32_t(scenario.Globals[12]));
+    if (!town)
+        return "none";
+    std::string text = ClassLib::Format("owner %d, defenders", town->Owner);
+    for (const TUnit* unit : town->DefenderSlots)
+        if (unit)
+            text += ClassLib::Format(" %d", unit->Effective.Value(HITPOINTS));
+    text += ", within";
+    for (const TUnit* unit : town->OtherUnits)
+        text += ClassLib::Format(" %d", unit->Effective.Value(HITPOINTS));
     return text;
 }
 
@@ -359,9 +378,11 @@ private:
         if (action.Code == acEndTurn && scenario.CurrentPlayerIndex == CampaignPlayer &&
             std::getenv("VRN_PROGRESS"))
             std::fprintf(
-                stderr, "level %d turn %d: %d units, gold %d, ford %d, target %s; groups%s\n",
+                stderr,
+                "level %d turn %d: %d units, gold %d, ford %d, target %s; home %s; groups%s\n",
                 FLevel, scenario.Turn, units, scenario.PlayerAt(CampaignPlayer)->Gold,
-                scenario.Globals[10], TargetTown(scenario).c_str(), PersonGroups(scenario).c_str());
+                scenario.Globals[10], TargetTown(scenario).c_str(), HomeTown(scenario).c_str(),
+                PersonGroups(scenario).c_str());
         if (FSession->PendingWinner() >= 0 && level.Winner < 0) {
             level.Winner = FSession->PendingWinner();
             level.Turn = scenario.Turn;
@@ -429,7 +450,16 @@ int main(int argc, char** argv) {
                 TestSupport::TCampaignLine line;
                 line.MarchFromTurn = int(std::strtol(turn, &end, 10));
                 if (end == turn)
-                    throw std::invalid_argument("march-from turns: numbers separated by commas");
+                    throw std::invalid_argument("lines: numbers separated by commas");
+                while (*end == 'i' || *end == 'h' || *end == 't' || *end == 'r') {
+                    const char option = *end++;
+                    if (option == 'r')
+                        line.RowDefenders = int(std::strtol(end, &end, 10));
+                    else
+                        (option == 'i'   ? line.WaitInside
+                         : option == 'h' ? line.Heal
+                                         : line.Train) = true;
+                }
                 driver.Lines.push_back(line);
                 turn = *end == ',' ? end + 1 : end;
             }
