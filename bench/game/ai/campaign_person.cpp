@@ -25,10 +25,13 @@
 // "r" and a number fills the first row of a town with that many defenders only, e.g.
 // "14ih,0,0" or "0r1t".
 //
+// A run may start from a later level as the game reads it, nothing carried into it: no
+// gold and no units from the levels before.
+//
 // Ends with a table of the person's wins per level and difficulty.
 //
 //   bench_campaign_person [seeds = 3] [first seed = 1] [difficulty = all, 0 easy .. 2 hard]
-//                         [lines per level = 0,0,0]
+//                         [lines per level = 0,0,0] [first level = 1]
 #include "engine/core/Random.h"
 #include "game/session/GameParams.h"
 #include "game/session/GameServices.h"
@@ -197,6 +200,8 @@ public:
 
     // The line of play per level (the first level first); the default beyond.
     std::vector<TestSupport::TCampaignLine> Lines;
+    // The level each run starts from, fresh: nothing carried into it.
+    int32_t FirstLevel = 1;
 
     TCampaignRun Play(int difficulty, uint32_t seed) {
         TCampaignRun run;
@@ -214,7 +219,7 @@ public:
             // The clock a game of this machine is seeded from, as the program's manual
             // clock shows it: moved on by every update.
             FClock = 1000 + seed;
-            StartLevel(GameSession::ReadCampaignLevel(1, *FServices), 1);
+            StartLevel(GameSession::ReadCampaignLevel(FirstLevel, *FServices), FirstLevel);
             while (FScenario && !run.Menu) {
                 if (SteadyClock::now() - start > TimeLimit || FScenario->Turn > TurnLimit) {
                     run.Problem = "level " + std::to_string(FLevel) + " still open in turn " +
@@ -444,6 +449,8 @@ int main(int argc, char** argv) {
     std::vector<std::vector<TLevelTally>> tally(size_t(TGameSettings::MaxDifficulty + 1));
     try {
         TCampaignDriver driver;
+        if (argc > 5)
+            driver.FirstLevel = std::atoi(argv[5]);
         if (argc > 4)
             for (const char* turn = argv[4]; *turn;) {
                 char* end = nullptr;
