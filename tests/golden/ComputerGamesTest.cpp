@@ -29,8 +29,8 @@ struct TGolden {
 };
 
 const TGolden Goldens[] = {
-    {1, 15, 0x5e58a8624d71acc8ull}, // Varnholt Keep falls to the raiders
-    {2, 24, 0x3caa996f54a47877ull}, // Varnholt takes Tarnford
+    {1, 16, 0xae3ea8cb487fb7ffull}, // Varnholt Keep falls to the raiders
+    {2, 21, 0xd1e283d0f0d1eaa5ull}, // Varnholt takes Tarnford
     {3, 17, 0x7504f9e6071b70e4ull}, // Varnholt takes Crownhold
 };
 
