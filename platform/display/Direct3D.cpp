@@ -177,13 +177,6 @@ HRESULT IDirect3DDevice7::SetTexture(uint32_t stage, IDirectDrawSurface7* textur
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice7::GetTexture(uint32_t stage, TRefPtr<IDirectDrawSurface7>& texture) const {
-    if (stage >= D3DMAXTEXTURESTAGES)
-        return DDERR_INVALIDPARAMS;
-    texture = FTextures[stage];
-    return D3D_OK;
-}
-
 HRESULT IDirect3DDevice7::SetViewport(const D3DVIEWPORT7* viewport) {
     if (!viewport || !FRenderTarget)
         return DDERR_INVALIDPARAMS;

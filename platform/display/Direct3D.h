@@ -52,7 +52,6 @@ public:
     HRESULT SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);
     HRESULT GetTextureStageState(uint32_t stage, uint32_t type, uint32_t* value) const;
     HRESULT SetTexture(uint32_t stage, IDirectDrawSurface7* texture);
-    HRESULT GetTexture(uint32_t stage, TRefPtr<IDirectDrawSurface7>& texture) const;
     HRESULT SetViewport(const D3DVIEWPORT7* viewport);
     HRESULT GetViewport(D3DVIEWPORT7* viewport) const;
     // Also resets the viewport to the whole new target.

@@ -127,3 +127,17 @@ TEST(WAVStream, BadFilesAreRefused) {
         EXPECT_EQ(ErrorOf([&] { OpenStream<TWAVStream>(c.bytes); }), c.message) << c.what;
     EXPECT_NO_THROW(OpenStream<TWAVStream>(good));
 }
+
+TEST(AudioStream, SampleCountsAndMillisecondsConvertRoundedToNearest) {
+    struct Case {
+        int Samples, Rate, Milliseconds;
+    };
+    const Case cases[] = {
+        {44100, 44100, 1000}, {22050, 44100, 500}, {1, 44100, 0}, {23, 44100, 1}, {0, 8000, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SamplesToMilliseconds(c.Samples, c.Rate), c.Milliseconds) << c.Samples;
+    EXPECT_EQ(MillisecondsToSamples(1000, 22050), 22050);
+    EXPECT_EQ(MillisecondsToSamples(SamplesToMilliseconds(4410, 44100), 44100), 4410);
+    EXPECT_EQ(SamplesToMilliseconds(100, 0), -1) << "no rate gives the division's failure value";
+}

@@ -289,6 +289,16 @@ TEST_F(CityTest, TheNameShowsTheFirstRowOfDefenders) {
     EXPECT_EQ(City->Name, "Tinyburg\nDefenders: Hero (1), Soldier (1)");
 }
 
+TEST_F(CityTest, AHeroMarksOnlyItsOwnRow) {
+    City->AddDefender(0, Registered(SoldierID), false);
+    City->AddDefender(1, Registered(SoldierID), false);
+    City->AddDefender(1, Registered(HeroID), false);
+    EXPECT_FALSE(City->RowHasHero(0));
+    EXPECT_TRUE(City->RowHasHero(1));
+    EXPECT_FALSE(City->RowHasHero(-1));
+    EXPECT_FALSE(City->RowHasHero(2)) << "past the city's rows";
+}
+
 TEST_F(CityTest, OtherUnitsSortByPlayerThenStrength) {
     TUnit* weak = Registered(SoldierID);
     TUnit* strong = Registered(SoldierID);

@@ -157,6 +157,9 @@ TEST_F(TFogTest, RecomputeDemotesWhatIsNoLongerSeenAndShowsRevealedAreas) {
     fog.Recompute();
     EXPECT_EQ(Draw(*s, fog), (TTextRows{"eee.....", "eee.....", "eee.....", "........", "........",
                                         "........", "......v.", ".......v"}));
+    fog.DemoteVisible();
+    EXPECT_EQ(Draw(*s, fog), (TTextRows{"eee.....", "eee.....", "eee.....", "........", "........",
+                                        "........", "......e.", ".......e"}));
     player.RevealedAreas.Clear();
 }
 

@@ -99,6 +99,24 @@ TEST_F(MerchantTest, PurchasesChangeGoldAndUnitsExactlyAsPriced) {
              EXPECT_EQ(u.Effective.Value(ATTACK), 18);
          }},
     };
+    // Each kind through the town's operation that names it, as the town window buys.
+    const auto BuyByName = [this](uint32_t kind, uint32_t unitID, uint32_t item) {
+        switch (kind) {
+        case pkRestoreMana:
+            return City->RestoreMana(unitID, Red);
+        case pkHealWounds:
+            return City->HealUnit(unitID, Red);
+        case pkBuySpell:
+            return City->BuySpell(item, unitID, Red);
+        case pkTrainSkill:
+        case pkObtainAbility:
+            return City->TrainSkill(item, unitID, kind == pkObtainAbility, Red);
+        case pkBuyDrink:
+            return City->BuyDrink(unitID, Red);
+        default:
+            return City->Purchase(kind, unitID, Red, item);
+        }
+    };
     for (const Case& c : cases) {
         TUnit* unit = Registered(SoldierID);
         City->AddOtherUnit(unit, false);
@@ -106,7 +124,7 @@ TEST_F(MerchantTest, PurchasesChangeGoldAndUnitsExactlyAsPriced) {
             c.Before(*unit);
         Player(Red).Gold = 1000;
         EXPECT_EQ(City->PurchasePrice(c.Kind, unit->ID, Red, c.Item), c.Price) << c.Name;
-        EXPECT_TRUE(City->Purchase(c.Kind, unit->ID, Red, c.Item)) << c.Name;
+        EXPECT_TRUE(BuyByName(c.Kind, unit->ID, c.Item)) << c.Name;
         EXPECT_EQ(Player(Red).Gold, 1000 - c.Price) << c.Name;
         c.After(*unit);
     }

@@ -162,6 +162,27 @@ TEST_F(CorpseSpriteTest, AUnitsCorpseFindsItsDyingSpriteInTheCreatureList) {
     EXPECT_EQ(copy.TurnsLeft, 2);
 }
 
+TEST_F(CorpseSpriteTest, ADrawingFromTheCommonListHoldsItsSpriteUntilItGoes) {
+    Gfx::TSpriteList& common = Data2::GlobalData->CommonLibrary;
+    Gfx::TSprite* sprite = common.FindSprite(2);
+    ASSERT_NE(sprite, nullptr);
+    const auto references = [&] {
+        return common.Directory()[size_t(common.IndexOf(2))].References;
+    };
+    const int32_t before = references();
+    {
+        TDrawing drawing(nullptr);
+        drawing.SetupFromGlobal(2, 0, 3, 60, 80);
+        EXPECT_EQ(drawing.Sprite, sprite);
+        EXPECT_EQ(drawing.Library, &common);
+        EXPECT_EQ(drawing.Layer, 3);
+        EXPECT_EQ(drawing.X, 80);
+        EXPECT_EQ(drawing.Y, 60);
+        EXPECT_EQ(references(), before + 1);
+    }
+    EXPECT_EQ(references(), before) << "a drawing that goes gives its sprite back";
+}
+
 TEST_F(CorpseSpriteTest, ACorpseShowsAFrameOfTheSpriteALoadFindsForIt) {
     auto unit = std::make_unique<TUnit>();
     unit->InitFromPrototype(

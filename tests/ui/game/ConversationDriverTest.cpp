@@ -353,10 +353,14 @@ TEST_F(ConversationDriver, AFaultyPageEndsTheConversationReadyToPlayAgain) {
         EXPECT_FALSE(talk.Running);
         EXPECT_TRUE(Log(Blue).empty()) << "nothing of a faulty page is noted";
         EXPECT_EQ(Answers.size(), 2u) << "no page was shown";
-        // Fixed, it plays again.
+        // Fixed, it plays again, here started by the game itself.
         talk.Texts = {"<TEXT><0>Now it works.<ENDTEXT>"};
-        Play(talk);
+        Main::Game->RunConversation(talk, nullptr);
         EXPECT_EQ(Log(Blue), std::vector<std::string>{"Now it works."});
+        const int count = Scenario().Conversations.Count();
+        Main::Game->RemoveConversation(Scenario().Conversations, talk);
+        EXPECT_EQ(Scenario().Conversations.Count(), count - 1);
+        EXPECT_EQ(Scenario().Conversations.FindByID(ConversationID), nullptr);
     }
 }
 

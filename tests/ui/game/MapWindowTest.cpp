@@ -322,6 +322,7 @@ TEST_F(MapWindowTest, ClickingTheSelectedTownWhileItsGateGroupIsActiveEntersIt) 
     EXPECT_TRUE(Map->HasMovableGroup());
     EXPECT_TRUE(Map->SelectedTownHasGateGroup());
     EXPECT_TRUE(Map->SelectedOwnCity());
+    EXPECT_FALSE(Map->SelectedAccessibleCity()) << "the own town is opened as the own";
     EXPECT_EQ(Map->ClassifyTarget(ScreenX(10), ScreenY(10)).Code, Main::tcEnterSelectedCity);
     ClickCell(10, 10);
     const TPlayerAction entry = Posted();
@@ -330,6 +331,13 @@ TEST_F(MapWindowTest, ClickingTheSelectedTownWhileItsGateGroupIsActiveEntersIt) 
     // The gate group walks from the town's exit.
     EXPECT_EQ(Map->PathCostTo(10, 12), 0);
     EXPECT_EQ(Map->PathCostTo(10, 13), 20);
+
+    // A friend's town opens to the player too.
+    TCity* friends = World.AddCity(Green, 4, 4);
+    Player(Red).Relations[Green] = reFriendly;
+    Player(Red).SelectObject(friends);
+    EXPECT_TRUE(Map->SelectedAccessibleCity());
+    EXPECT_FALSE(Map->SelectedOwnCity());
 }
 
 TEST_F(MapWindowTest, DuringAComputerTurnTheWaitCursorShowsAndInputIsIgnored) {

@@ -161,6 +161,11 @@ TEST_F(FightDrawing, ASideDoesNotSeeTheOtherSidesCommandsWhileTheyAreChosen) {
         AddFighter(*Defenders);
     }
     StartFight();
+    // The attackers are the person's at this machine, the defenders the computer's.
+    EXPECT_TRUE(Dialog->AttackerIsLocal());
+    EXPECT_FALSE(Dialog->AttackerIsComputer());
+    EXPECT_TRUE(Dialog->DefenderIsComputer());
+    EXPECT_FALSE(Dialog->DefenderIsRemote());
     // Attacker 0 strikes at defender 4 along one row; defender 3 at attacker 1 along
     // another; defender 4 guards defender 3 along a column.
     Place(0, 32, 32);
