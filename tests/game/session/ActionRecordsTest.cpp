@@ -84,4 +84,39 @@ TEST(ActionRecordsTest, DecodingGivesBackWhatWasEncoded) {
               (std::array<uint8_t, 3>{0, 1, 0}));
 }
 
+// Every kind's record reads and writes any thirteen words as the hand-written encoders
+// and decoders did: the digest of each kind's decode-then-encode of pseudo-random words
+// (whole words, and words with only their low or high bytes set) is the one they gave.
+template <class... TRecords>
+void MixRoundTrips(TActionKindList<TRecords...>, uint64_t& digest, const TPlayerAction& action) {
+    const auto add = [&](uint32_t word) {
+        digest ^= word;
+        digest *= 1099511628211ull;
+    };
+    (
+        [&] {
+            const TPlayerAction back = TRecords::Decode(action).Encode();
+            add(back.Code);
+            for (const uint32_t word : back.P)
+                add(word);
+        }(),
+        ...);
+}
+
+TEST(ActionRecordsTest, EveryKindKeepsItsLayoutForAnyWords) {
+    uint64_t digest = 14695981039346656037ull;
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int round = 0; round < 256; ++round) {
+        TPlayerAction action;
+        for (uint32_t& word : action.P) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            word = uint32_t(state >> (round % 3 == 0 ? 56 : round % 3 == 1 ? 40 : 0));
+        }
+        MixRoundTrips(TActionKinds{}, digest, action);
+    }
+    EXPECT_EQ(digest, 0x297175fbde985a65ull);
+}
+
 } // namespace
