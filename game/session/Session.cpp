@@ -107,103 +107,112 @@ void TSession::Refuse(TPlayer& player) {
     player.SetActionResult(arCannotGoThere);
 }
 
-void TSession::ExecuteActionOf(TPlayer& player, const TPlayerAction& action) {
-    switch (action.Code) {
-    case acEndTurn:
-        ExecuteEndTurn(player);
-        break;
-    case acAttackGroup:
-    case acAttackCity:
-        ExecuteAttack(player, action);
-        break;
-    case acFightCommands: {
-        // The fight answers through itself; the acting player's result stays the
-        // attack's, which its poster may still be waiting for.
-        const TFightCommandsAction commands = TFightCommandsAction::Decode(action);
-        const std::array<uint32_t, 12> words = commands.CommandWords();
-        FightRunner().SetSideCommands(commands.Answer, words.data());
-        break;
-    }
-    case acReport:
-        ExecuteReport(player, TReportAction::Decode(action).Outcome);
-        break;
-    case acSelectObject:
-        ExecuteSelectObject(player, TSelectObjectAction::Decode(action).ObjectID);
-        break;
-    case acMoveGroup:
-        ExecuteMoveGroup(player, action);
-        break;
-    case acCastSpell: {
-        const TCastSpellAction cast = TCastSpellAction::Decode(action);
-        if (!player.GetSelectedGroup()->StartSpellCast(cast.CasterID, cast.Spell, int(cast.CellX),
-                                                       int(cast.CellY)))
-            Refuse(player);
-        break;
-    }
-    case acPitchCamp:
-        FScenario.FindGroupByID(TPitchCampAction::Decode(action).GroupID)->PitchCamp();
-        break;
-    case acBreakCamp:
-        FScenario.FindGroupByID(TBreakCampAction::Decode(action).GroupID)->BreakCamp();
-        break;
-    case acMarkSplit:
-        ExecuteMarkSplit(player, action);
-        break;
-    case acEnterBuilding:
-        ExecuteEnterBuilding(player, TEnterBuildingAction::Decode(action).BuildingID);
-        break;
-    case acEnterCity:
-    case acLeaveCity:
-    case acMoveCityUnit:
-    case acVisitMerchant:
-    case acMerchantPurchase:
-        ExecuteTownAction(player, action);
-        break;
-    case acConversationChoice:
-        ExecuteConversationChoice(int32_t(TConversationChoiceAction::Decode(action).Answer));
-        break;
-    default:
-        break;
-    }
+template <class TTownRecord>
+requires IsTownAction<TTownRecord>
+void TSession::ExecuteKind(TPlayer& player, const TTownRecord& action,
+                           const TFound<TTownRecord>& found) {
+    ExecuteTownAction(FScenario, player, action, found, Towns);
 }
 
-void TSession::ExecuteAttack(TPlayer& player, const TPlayerAction& action) {
+void TSession::ExecuteActionOf(TPlayer& player, const TPlayerAction& action) {
+    VisitAction(
+        action,
+        [&](const auto& record) {
+            if (!WithFound(FScenario, player, record,
+                           [&](const auto& found) { ExecuteKind(player, record, found); }))
+                Refuse(player);
+        },
+        [] {});
+}
+
+void TSession::ExecuteKind(TPlayer& player, const TEndTurnAction&, const TFound<TEndTurnAction>&) {
+    ExecuteEndTurn(player);
+}
+
+bool TSession::MayStartFight() const {
     // One fight at a time: an attack arriving while one runs (a peer's out of turn)
     // is dropped, and the running attack's poster keeps waiting for its own result.
-    TFightScreen& fights = FightRunner();
-    if (fights.Fighting())
-        return;
-    TScenario& scenario = FScenario;
-    TGroup* attacker = player.GetSelectedGroup();
-    const TPlayer* viewer = scenario.ViewingPlayer();
-    const bool viewerTakesPart = &player == viewer;
+    return !FightRunner().Fighting();
+}
+
+bool TSession::FightSeen(const TPlayer& attacker, const TPlayer* defender) const {
+    const TPlayer* viewer = FScenario.ViewingPlayer();
     // With no one watching, an ownerless defender is no one's to see either.
-    auto viewerDefends = [viewer](const TPlayer* owner) { return viewer && owner == viewer; };
-    if (action.Code == acAttackGroup) {
-        TGroup* target = scenario.FindGroupByID(TAttackGroupAction::Decode(action).TargetID);
-        if (!viewerTakesPart && !viewerDefends(target->GetOwner())) {
-            fights.RunBackgroundGroupFight(attacker, target);
-        } else {
-            fights.StartGroupFight(attacker, target);
-            fights.Run();
-        }
-    } else {
-        TCity* town = scenario.FindCityByID(TAttackCityAction::Decode(action).CityID);
-        int row = 0;
-        while (row < town->RowCount && town->DefenderCountInRow(row) == 0)
-            ++row;
-        if (row >= town->RowCount)
-            row = 0;
-        if (!viewerTakesPart && !viewerDefends(town->GetOwner())) {
-            fights.RunBackgroundCityFight(attacker, town, row);
-        } else {
-            fights.StartCityFight(attacker, town, row);
-            fights.Run();
-        }
-    }
+    return &attacker == viewer || (viewer && defender == viewer);
+}
+
+void TSession::AttackDone(TPlayer& player) {
     // A game closed under the fight has no one left to tell.
     if (!FClosed)
         player.TryPostReport(arDone);
+}
+
+void TSession::ExecuteKind(TPlayer& player, const TAttackGroupAction&,
+                           const TFound<TAttackGroupAction>& found) {
+    if (!MayStartFight())
+        return;
+    TFightScreen& fights = FightRunner();
+    if (!FightSeen(player, found.Target->GetOwner())) {
+        fights.RunBackgroundGroupFight(found.Attacker, found.Target);
+    } else {
+        fights.StartGroupFight(found.Attacker, found.Target);
+        fights.Run();
+    }
+    AttackDone(player);
+}
+
+void TSession::ExecuteKind(TPlayer& player, const TAttackCityAction&,
+                           const TFound<TAttackCityAction>& found) {
+    if (!MayStartFight())
+        return;
+    TFightScreen& fights = FightRunner();
+    TCity* town = found.City;
+    int row = 0;
+    while (row < town->RowCount && town->DefenderCountInRow(row) == 0)
+        ++row;
+    if (row >= town->RowCount)
+        row = 0;
+    if (!FightSeen(player, town->GetOwner())) {
+        fights.RunBackgroundCityFight(found.Attacker, town, row);
+    } else {
+        fights.StartCityFight(found.Attacker, town, row);
+        fights.Run();
+    }
+    AttackDone(player);
+}
+
+void TSession::ExecuteKind(TPlayer&, const TFightCommandsAction& commands,
+                           const TFound<TFightCommandsAction>&) {
+    // The fight answers through itself; the acting player's result stays the attack's,
+    // which its poster may still be waiting for.
+    const std::array<uint32_t, 12> words = commands.CommandWords();
+    FightRunner().SetSideCommands(commands.Answer, words.data());
+}
+
+void TSession::ExecuteKind(TPlayer& player, const TReportAction& report,
+                           const TFound<TReportAction>&) {
+    ExecuteReport(player, report.Outcome);
+}
+
+void TSession::ExecuteKind(TPlayer& player, const TCastSpellAction& cast,
+                           const TFound<TCastSpellAction>& found) {
+    if (!found.Group->StartSpellCast(cast.CasterID, cast.Spell, int(cast.CellX), int(cast.CellY)))
+        Refuse(player);
+}
+
+void TSession::ExecuteKind(TPlayer&, const TPitchCampAction&,
+                           const TFound<TPitchCampAction>& found) {
+    found.Group->PitchCamp();
+}
+
+void TSession::ExecuteKind(TPlayer&, const TBreakCampAction&,
+                           const TFound<TBreakCampAction>& found) {
+    found.Group->BreakCamp();
+}
+
+void TSession::ExecuteKind(TPlayer&, const TConversationChoiceAction& choice,
+                           const TFound<TConversationChoiceAction>&) {
+    ExecuteConversationChoice(int32_t(choice.Answer));
 }
 
 void TSession::ExecuteEndTurn(TPlayer& player) {
@@ -266,33 +275,32 @@ void TSession::ExecuteReport(TPlayer& player, uint32_t outcome) {
     player.SetActionResult(int32_t(outcome));
 }
 
-void TSession::ExecuteSelectObject(TPlayer& player, uint32_t objectID) {
-    TMapObject* object = FScenario.FindObjectByID(objectID);
+void TSession::ExecuteKind(TPlayer& player, const TSelectObjectAction&,
+                           const TFound<TSelectObjectAction>& found) {
+    TMapObject* object = found.Object;
     player.SelectObject(object);
     if (object && object->Kind == okGroup && Screens().ShowSelection(player, *object))
         return;
     player.SetActionResult(arDone);
 }
 
-void TSession::ExecuteMoveGroup(TPlayer& player, const TPlayerAction& action) {
-    const TMoveGroupAction move = TMoveGroupAction::Decode(action);
-    TMapObject* object = FScenario.FindObjectByID(move.TargetID);
-    TGroup* group = player.GetActiveGroup();
+void TSession::ExecuteKind(TPlayer&, const TMoveGroupAction& move,
+                           const TFound<TMoveGroupAction>& found) {
+    TGroup* group = found.Group;
     const bool refill = move.Refill != 0;
     if (move.ToGroup)
-        group->MoveToGroup(static_cast<TGroup*>(object), move.Reserve, refill);
+        group->MoveToGroup(found.TargetGroup, move.Reserve, refill);
     else if (move.Approach != 0)
-        group->MoveAgainstGroup(static_cast<TGroup*>(object), int(move.Approach & 0xFF), refill,
-                                move.Reserve);
+        group->MoveAgainstGroup(found.TargetGroup, int(move.Approach & 0xFF), refill, move.Reserve);
     else if (move.IntoLocation)
-        group->MoveIntoLocation(object, move.Reserve, refill);
+        group->MoveIntoLocation(found.Location, move.Reserve, refill);
     else
         group->MoveTo(int(move.CellX), int(move.CellY), refill, move.Reserve);
 }
 
-void TSession::ExecuteMarkSplit(TPlayer& player, const TPlayerAction& action) {
-    const TMarkSplitAction split = TMarkSplitAction::Decode(action);
-    TGroup* group = player.GetSelectedGroup();
+void TSession::ExecuteKind(TPlayer& player, const TMarkSplitAction& split,
+                           const TFound<TMarkSplitAction>& found) {
+    TGroup* group = found.Group;
     bool allMarked = true;
     for (int slot = 0; slot < group->UnitCount() && slot < MaxGroupUnits; ++slot)
         allMarked = allMarked && split.Marks[size_t(slot)] != 0;
@@ -305,20 +313,21 @@ void TSession::ExecuteMarkSplit(TPlayer& player, const TPlayerAction& action) {
     player.PostReport(arDone);
 }
 
-void TSession::ExecuteTownAction(TPlayer& player, const TPlayerAction& action) {
-    GameSession::ExecuteTownAction(FScenario, player, action, Towns);
+void TSession::ExecuteKind(TPlayer& player, const TEnterCityAction& enter,
+                           const TFound<TEnterCityAction>& found) {
+    ExecuteTownAction(FScenario, player, enter, found, Towns);
     // The map's marker goes when the town opens; a town that only talks keeps it.
-    if (action.Code == acEnterCity && FScenario.InCity)
+    if (FScenario.InCity)
         if (TCity* town = VisitedTown(FScenario))
             Screens().TownEntered(*town);
 }
 
-void TSession::ExecuteEnterBuilding(TPlayer& player, uint32_t buildingID) {
+void TSession::ExecuteKind(TPlayer& player, const TEnterBuildingAction&,
+                           const TFound<TEnterBuildingAction>& found) {
     TScenario& scenario = FScenario;
-    TBuilding* building = scenario.FindBuildingByID(buildingID);
     scenario.TriggerConversations(scenario.IndexOfPlayer(&player), ceLocation,
-                                  int32_t(building->ID));
-    player.GetSelectedGroup()->PayEntryCost(*building);
+                                  int32_t(found.Building->ID));
+    found.Group->PayEntryCost(*found.Building);
     player.PostReport(arDone);
 }
 

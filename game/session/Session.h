@@ -7,6 +7,8 @@
 
 #include "game/session/GameParams.h"
 #include "game/session/SessionScreens.h"
+#include "game/session/town/TownRules.h"
+#include "game/world/players/ActionValidation.h"
 #include "game/world/players/AnswerPrompt.h"
 #include "game/world/players/PlayerAction.h"
 #include "platform/classlib/AnsiString.h"
@@ -139,16 +141,56 @@ public:
 private:
     // Whose eyes the game looks through as the player's turn begins.
     void ChooseViewer(GameData::TPlayer& player);
+    // Runs the kind's look-ups (GameData::TActionCheck) and its execution on what they
+    // found; a look-up that fails, which the check before has refused already, refuses.
     void ExecuteActionOf(GameData::TPlayer& player, const GameData::TPlayerAction& action);
     void Refuse(GameData::TPlayer& player);
-    void ExecuteAttack(GameData::TPlayer& player, const GameData::TPlayerAction& action);
+    // Each kind's execution, the second half of its handler: it works on what the kind's
+    // check found (never null where the check requires it). A kind in
+    // GameData::TActionKinds without one here fails to compile.
+    template <class TRecord>
+    using TFound = typename GameData::TActionCheck<TRecord>::TFound;
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TEndTurnAction& action,
+                     const TFound<GameData::TEndTurnAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TAttackGroupAction& action,
+                     const TFound<GameData::TAttackGroupAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TReportAction& action,
+                     const TFound<GameData::TReportAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TSelectObjectAction& action,
+                     const TFound<GameData::TSelectObjectAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TMoveGroupAction& action,
+                     const TFound<GameData::TMoveGroupAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TCastSpellAction& action,
+                     const TFound<GameData::TCastSpellAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TPitchCampAction& action,
+                     const TFound<GameData::TPitchCampAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TBreakCampAction& action,
+                     const TFound<GameData::TBreakCampAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TMarkSplitAction& action,
+                     const TFound<GameData::TMarkSplitAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TEnterCityAction& action,
+                     const TFound<GameData::TEnterCityAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TAttackCityAction& action,
+                     const TFound<GameData::TAttackCityAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TEnterBuildingAction& action,
+                     const TFound<GameData::TEnterBuildingAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TFightCommandsAction& action,
+                     const TFound<GameData::TFightCommandsAction>& found);
+    void ExecuteKind(GameData::TPlayer& player, const GameData::TConversationChoiceAction& action,
+                     const TFound<GameData::TConversationChoiceAction>& found);
+    // The other town actions (leaving, moving a unit, visiting, buying) by the town's
+    // rules alone (town/TownRules.h).
+    template <class TTownRecord>
+    requires IsTownAction<TTownRecord>
+    void ExecuteKind(GameData::TPlayer& player, const TTownRecord& action,
+                     const TFound<TTownRecord>& found);
+    // An attack's fight is seen when the viewing player attacks or defends; an attack
+    // arriving while a fight runs is dropped (false).
+    bool MayStartFight() const;
+    bool FightSeen(const GameData::TPlayer& attacker, const GameData::TPlayer* defender) const;
+    void AttackDone(GameData::TPlayer& player);
     void ExecuteEndTurn(GameData::TPlayer& player);
     void ExecuteReport(GameData::TPlayer& player, uint32_t outcome);
-    void ExecuteSelectObject(GameData::TPlayer& player, uint32_t objectID);
-    void ExecuteMoveGroup(GameData::TPlayer& player, const GameData::TPlayerAction& action);
-    void ExecuteMarkSplit(GameData::TPlayer& player, const GameData::TPlayerAction& action);
-    void ExecuteEnterBuilding(GameData::TPlayer& player, uint32_t buildingID);
-    void ExecuteTownAction(GameData::TPlayer& player, const GameData::TPlayerAction& action);
     void ExecuteConversationChoice(int32_t answer);
     void UpdateQuests();
     // The page's answer (0 continue, k the k-th choice); -1 when the page is faulty or

@@ -25,14 +25,13 @@ void Answer(TPlayer& player, bool done) {
         Refuse(player);
 }
 
-void ExecuteEnterCity(TScenario& scenario, TPlayer& player, uint32_t cityID, TTownScreen* screen) {
-    TCity* city = scenario.FindCityByID(cityID);
-    if (!city) {
-        Refuse(player);
-        return;
-    }
+} // namespace
+
+void ExecuteTownAction(TScenario& scenario, TPlayer& player, const TEnterCityAction&,
+                       const TActionCheck<TEnterCityAction>::TFound& found, TTownScreen* screen) {
+    TCity* city = found.City;
     // Null when the town opens from the map without a group.
-    TGroup* group = player.GetSelectedGroup();
+    TGroup* group = found.Group;
     const int32_t index = scenario.IndexOfPlayer(&player);
     // A town that only talks and charges its entry opens no gate.
     if (city->HasScriptedEntry() && group) {
@@ -48,41 +47,50 @@ void ExecuteEnterCity(TScenario& scenario, TPlayer& player, uint32_t cityID, TTo
     player.PostReport(arDone);
 }
 
-} // namespace
+void ExecuteTownAction(TScenario&, TPlayer& player, const TLeaveCityAction&,
+                       const TActionCheck<TLeaveCityAction>::TFound& found, TTownScreen* screen) {
+    LeaveTown(*found.City, screen);
+    player.PostReport(arDone);
+}
+
+void ExecuteTownAction(TScenario& scenario, TPlayer& player, const TMoveCityUnitAction& move,
+                       const TActionCheck<TMoveCityUnitAction>::TFound&, TTownScreen* screen) {
+    // The town's own rules check the move again, as for a move on the town screen.
+    Answer(player, MoveTownUnit(scenario, int32_t(move.From), int32_t(move.UnitID),
+                                int32_t(move.To), move.Row, screen));
+}
+
+void ExecuteTownAction(TScenario& scenario, TPlayer& player, const TVisitMerchantAction& visit,
+                       const TActionCheck<TVisitMerchantAction>::TFound& found,
+                       TTownScreen* screen) {
+    if (VisitMerchant(scenario, *found.City, int32_t(visit.Building), screen))
+        player.PostReport(arDone);
+    else
+        Refuse(player);
+}
+
+void ExecuteTownAction(TScenario& scenario, TPlayer& player,
+                       const TMerchantPurchaseAction& purchase,
+                       const TActionCheck<TMerchantPurchaseAction>::TFound& found,
+                       TTownScreen* screen) {
+    Answer(player, MakePurchase(scenario, *found.City, purchase.Kind, purchase.UnitID,
+                                purchase.Player, purchase.Item, screen));
+}
 
 void ExecuteTownAction(TScenario& scenario, TPlayer& player, const TPlayerAction& action,
                        TTownScreen* screen) {
-    switch (action.Code) {
-    case acEnterCity:
-        ExecuteEnterCity(scenario, player, TEnterCityAction::Decode(action).CityID, screen);
-        break;
-    case acLeaveCity:
-        if (LeaveTown(scenario, screen))
-            player.PostReport(arDone);
-        else
-            Refuse(player);
-        break;
-    case acMoveCityUnit: {
-        const TMoveCityUnitAction move = TMoveCityUnitAction::Decode(action);
-        Answer(player, MoveTownUnit(scenario, int32_t(move.From), int32_t(move.UnitID),
-                                    int32_t(move.To), move.Row, screen));
-        break;
-    }
-    case acVisitMerchant:
-        if (VisitMerchant(scenario, int32_t(TVisitMerchantAction::Decode(action).Building), screen))
-            player.PostReport(arDone);
-        else
-            Refuse(player);
-        break;
-    case acMerchantPurchase: {
-        const TMerchantPurchaseAction purchase = TMerchantPurchaseAction::Decode(action);
-        Answer(player, MakePurchase(scenario, purchase.Kind, purchase.UnitID, purchase.Player,
-                                    purchase.Item, screen));
-        break;
-    }
-    default:
-        break;
-    }
+    VisitAction(
+        action,
+        [&](const auto& record) {
+            using TRecord = std::decay_t<decltype(record)>;
+            if constexpr (IsTownAction<TRecord>) {
+                if (!WithFound(scenario, player, record, [&](const auto& found) {
+                        ExecuteTownAction(scenario, player, record, found, screen);
+                    }))
+                    Refuse(player);
+            }
+        },
+        [] {});
 }
 
 TCity* VisitedTown(const TScenario& scenario) {
@@ -102,10 +110,14 @@ bool LeaveTown(TScenario& scenario, TTownScreen* screen) {
     TCity* town = VisitedTown(scenario);
     if (!town)
         return false;
-    town->PrepareLeave();
+    LeaveTown(*town, screen);
+    return true;
+}
+
+void LeaveTown(TCity& town, TTownScreen* screen) {
+    town.PrepareLeave();
     if (screen)
         screen->TownLeft();
-    return true;
 }
 
 bool MoveTownUnit(TScenario& scenario, int32_t from, int32_t unitID, int32_t to, int32_t row,
@@ -143,7 +155,11 @@ const TMerchant* MerchantOf(const TCity& town, int32_t building) {
 
 bool VisitMerchant(TScenario& scenario, int32_t building, TTownScreen* screen) {
     const TCity* town = VisitedTown(scenario);
-    const TMerchant* merchant = town ? MerchantOf(*town, building) : nullptr;
+    return town && VisitMerchant(scenario, *town, building, screen);
+}
+
+bool VisitMerchant(TScenario& scenario, const TCity& town, int32_t building, TTownScreen* screen) {
+    const TMerchant* merchant = MerchantOf(town, building);
     if (!merchant || !merchant->Enabled)
         return false;
     if (screen)
@@ -164,10 +180,15 @@ TPurchaseRefusal CheckTownPurchase(const TScenario& scenario, uint32_t kind, uin
 bool MakePurchase(TScenario& scenario, uint32_t kind, uint32_t unitID, uint32_t player,
                   uint32_t item, TTownScreen* screen) {
     TCity* town = VisitedTown(scenario);
+    return town && MakePurchase(scenario, *town, kind, unitID, player, item, screen);
+}
+
+bool MakePurchase(TScenario& scenario, TCity& town, uint32_t kind, uint32_t unitID, uint32_t player,
+                  uint32_t item, TTownScreen* screen) {
     // The buyer is the player on turn: a purchase naming another is refused, not charged
     // to whoever it names.
-    if (!town || player != uint32_t(scenario.CurrentPlayerIndex) ||
-        !town->Purchase(kind, unitID, player, item))
+    if (player != uint32_t(scenario.CurrentPlayerIndex) ||
+        !town.Purchase(kind, unitID, player, item))
         return false;
     if (screen)
         screen->PurchaseMade(kind);

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "game/world/cities/City.h"
+#include "game/world/players/ActionValidation.h"
 #include "game/world/players/PlayerAction.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace GameData {
 class TGroup;
@@ -19,9 +21,41 @@ namespace GameSession {
 
 class TTownScreen;
 
-// Carries out the player's town action, checked already, and answers its poster: a
-// report for an entry, a departure and a visit, a result for a move and a purchase
-// ("cannot go there" when the rules refuse it, nothing changed).
+// The action kinds the town's rules carry out.
+template <class TRecord>
+constexpr bool IsTownAction = std::is_same_v<TRecord, GameData::TEnterCityAction> ||
+                              std::is_same_v<TRecord, GameData::TLeaveCityAction> ||
+                              std::is_same_v<TRecord, GameData::TMoveCityUnitAction> ||
+                              std::is_same_v<TRecord, GameData::TVisitMerchantAction> ||
+                              std::is_same_v<TRecord, GameData::TMerchantPurchaseAction>;
+
+// Carries out the player's town action, checked already, on what its check found
+// (GameData::TActionCheck), and answers its poster: a report for an entry, a departure
+// and a visit, a result for a move and a purchase ("cannot go there" when the rules
+// refuse it, nothing changed).
+void ExecuteTownAction(GameData::TScenario& scenario, GameData::TPlayer& player,
+                       const GameData::TEnterCityAction& enter,
+                       const GameData::TActionCheck<GameData::TEnterCityAction>::TFound& found,
+                       TTownScreen* screen);
+void ExecuteTownAction(GameData::TScenario& scenario, GameData::TPlayer& player,
+                       const GameData::TLeaveCityAction& leave,
+                       const GameData::TActionCheck<GameData::TLeaveCityAction>::TFound& found,
+                       TTownScreen* screen);
+void ExecuteTownAction(GameData::TScenario& scenario, GameData::TPlayer& player,
+                       const GameData::TMoveCityUnitAction& move,
+                       const GameData::TActionCheck<GameData::TMoveCityUnitAction>::TFound& found,
+                       TTownScreen* screen);
+void ExecuteTownAction(GameData::TScenario& scenario, GameData::TPlayer& player,
+                       const GameData::TVisitMerchantAction& visit,
+                       const GameData::TActionCheck<GameData::TVisitMerchantAction>::TFound& found,
+                       TTownScreen* screen);
+void ExecuteTownAction(
+    GameData::TScenario& scenario, GameData::TPlayer& player,
+    const GameData::TMerchantPurchaseAction& purchase,
+    const GameData::TActionCheck<GameData::TMerchantPurchaseAction>::TFound& found,
+    TTownScreen* screen);
+// The town action, its look-ups made first (refused when one fails); any other kind is
+// left alone.
 void ExecuteTownAction(GameData::TScenario& scenario, GameData::TPlayer& player,
                        const GameData::TPlayerAction& action, TTownScreen* screen);
 
@@ -30,14 +64,19 @@ void ExecuteTownAction(GameData::TScenario& scenario, GameData::TPlayer& player,
 // as it stands.
 void EnterTown(GameData::TCity& town, GameData::TGroup* group, TTownScreen* screen);
 bool LeaveTown(GameData::TScenario& scenario, TTownScreen* screen);
+void LeaveTown(GameData::TCity& town, TTownScreen* screen);
 bool MoveTownUnit(GameData::TScenario& scenario, int32_t from, int32_t unitID, int32_t to,
                   int32_t row, TTownScreen* screen);
 // Every visit runs the building's conversation triggers, however often it is visited
 // and whatever any machine's screen shows of it.
 bool VisitMerchant(GameData::TScenario& scenario, int32_t building, TTownScreen* screen);
+bool VisitMerchant(GameData::TScenario& scenario, const GameData::TCity& town, int32_t building,
+                   TTownScreen* screen);
 // The buyer must be the player on turn, buying in the town it stands in.
 bool MakePurchase(GameData::TScenario& scenario, uint32_t kind, uint32_t unitID, uint32_t player,
                   uint32_t item, TTownScreen* screen);
+bool MakePurchase(GameData::TScenario& scenario, GameData::TCity& town, uint32_t kind,
+                  uint32_t unitID, uint32_t player, uint32_t item, TTownScreen* screen);
 
 // The town the player on turn stands in; null when none.
 GameData::TCity* VisitedTown(const GameData::TScenario& scenario);

@@ -22,19 +22,13 @@ bool IsCell(const TScenario& scenario, uint32_t x, uint32_t y) {
            scenario.IsCellOnMap(static_cast<int>(x), static_cast<int>(y));
 }
 
-bool IsLocation(const TScenario& scenario, uint32_t id) {
-    const TMapObject* object = scenario.FindObjectByID(id);
-    return object &&
-           (object->Kind == okCity || object->Kind == okBuilding || object->Kind == okLocation);
-}
-
-// The player's own group in that camp state: a camp is pitched from the march and
-// broken once pitched; in between the group would never answer.
-bool OwnsGroupInCampState(const TScenario& scenario, const TPlayer& player, uint32_t id,
-                          int32_t campState) {
-    const TGroup* group = scenario.FindGroupByID(id);
-    return group && group->OwnerIndex == scenario.IndexOfPlayer(&player) &&
-           group->CampState == campState;
+// The town, building or other location of that ID; null for none.
+TMapObject* FindLocation(const TScenario& scenario, uint32_t id) {
+    TMapObject* object = scenario.FindObjectByID(id);
+    return object && (object->Kind == okCity || object->Kind == okBuilding ||
+                      object->Kind == okLocation)
+               ? object
+               : nullptr;
 }
 
 // A player's own unit in the town: its player byte names the player, or the town's
@@ -95,103 +89,26 @@ bool IsDefendedEnemyTown(const TPlayer& player, const TCity& city) {
     return player.GetRelationToCity(&city) == reEnemy && city.HasDefenders();
 }
 
-int32_t Check(bool valid) {
+int32_t PassesIf(bool valid) {
     return valid ? 0 : arCannotGoThere;
 }
 
-int32_t CheckAttackGroup(const TScenario& scenario, const TPlayer& player, uint32_t targetID) {
-    const TGroup* attacker = player.GetSelectedGroup();
-    const TGroup* target = scenario.FindGroupByID(targetID);
-    if (!OwnsGroup(scenario, player, attacker) || !target || target == attacker ||
-        target->OwnerIndex == attacker->OwnerIndex || target->UnitCount() == 0 ||
-        !StandsBeside(*attacker, *target))
-        return arCannotGoThere;
-    return attacker->AnyUnitCanAct() ? 0 : arNoActionPoints;
-}
-
-int32_t CheckAttackCity(const TScenario& scenario, const TPlayer& player, uint32_t cityID) {
-    const TGroup* attacker = player.GetSelectedGroup();
-    const TCity* city = scenario.FindCityByID(cityID);
-    if (!OwnsGroup(scenario, player, attacker) || !city || !IsDefendedEnemyTown(player, *city) ||
-        !StandsOnLocation(*attacker, *city))
-        return arCannotGoThere;
-    return attacker->AnyUnitCanAct() ? 0 : arNoActionPoints;
+// The player's own group in that camp state: a camp is pitched from the march and
+// broken once pitched; in between the group would never answer.
+bool OwnsInCampState(const TScenario& scenario, const TPlayer& player, const TGroup& group,
+                     int32_t campState) {
+    return group.OwnerIndex == scenario.IndexOfPlayer(&player) && group.CampState == campState;
 }
 
 // A group walks in through the entry with the points for its cost; a defended enemy
 // town is attacked, never entered.
-int32_t CheckGroupEntry(const TScenario& scenario, const TPlayer& player,
+int32_t CheckGroupEntry(const TScenario& scenario, const TPlayer& player, const TGroup* group,
                         const TLocation& location) {
-    const TGroup* group = player.GetSelectedGroup();
     if (!OwnsGroup(scenario, player, group) || !StandsOnLocation(*group, location))
         return arCannotGoThere;
     if (location.Kind == okCity && IsDefendedEnemyTown(player, static_cast<const TCity&>(location)))
         return arCannotGoThere;
     return group->AllUnitsCanEnter(location) ? 0 : arNoActionPoints;
-}
-
-int32_t CheckEnterCity(const TScenario& scenario, const TPlayer& player, uint32_t cityID) {
-    const TCity* city = scenario.FindCityByID(cityID);
-    if (!city)
-        return arCannotGoThere;
-    if (player.GetSelectedGroup())
-        return CheckGroupEntry(scenario, player, *city);
-    // Without a group the town opens from the map: the selected one, when the player may
-    // open it and it is no town that only talks and charges a group for entry; with
-    // nothing selected, the player's own (as the computer player goes in).
-    if (const TCity* selectedCity = player.GetSelectedCity())
-        return Check(city == selectedCity && !city->HasScriptedEntry() &&
-                     player.MayOpenCity(*city));
-    return Check(city->GetOwner() == &player);
-}
-
-int32_t CheckEnterBuilding(const TScenario& scenario, const TPlayer& player, uint32_t buildingID) {
-    const TBuilding* building = scenario.FindBuildingByID(buildingID);
-    return building ? CheckGroupEntry(scenario, player, *building) : arCannotGoThere;
-}
-
-bool IsValidMove(const TScenario& scenario, const TPlayer& player, const TMoveGroupAction& move) {
-    const TGroup* group = player.GetActiveGroup();
-    // An engaged group takes no order and would never answer.
-    if (!OwnsGroup(scenario, player, group) || group->IsEngaged() ||
-        !IsCell(scenario, move.CellX, move.CellY) || move.Approach > TMoveGroupAction::TalkMode)
-        return false;
-    // The points kept back come out of the group's own: fewer than none would walk a
-    // group with no points, more than it has could not be paid.
-    if (move.Reserve < 0 || move.Reserve > std::max(0, group->LowestActionPoints()))
-        return false;
-    if (move.ToGroup || move.Approach != 0) {
-        const TGroup* target = scenario.FindGroupByID(move.TargetID);
-        if (!target || target == group)
-            return false;
-        // Groups join only their own side.
-        return !move.ToGroup || target->OwnerIndex == group->OwnerIndex;
-    }
-    if (move.IntoLocation)
-        return IsLocation(scenario, move.TargetID);
-    return move.TargetID == 0 || scenario.FindObjectByID(move.TargetID) != nullptr;
-}
-
-// The caster stands in the player's selected group and can cast the spell on the cell:
-// it knows the spell, has the level, the mana and the action points, and the cell lies
-// within its range and holds a target the spell takes.
-bool IsValidCast(const TScenario& scenario, const TPlayer& player, const TCastSpellAction& cast) {
-    const TGroup* group = player.GetSelectedGroup();
-    if (!OwnsGroup(scenario, player, group) || group->IsCastThreadRunning() ||
-        !IsCell(scenario, cast.CellX, cast.CellY) || cast.Spell > uint32_t(INT32_MAX))
-        return false;
-    for (int slot = 0; slot < group->UnitCount() && slot < MaxGroupUnits; ++slot) {
-        const TUnit* unit = group->UnitAt(slot);
-        if (unit && unit->ID == cast.CasterID)
-            return scenario.CanCastSpellAt(slot, int(cast.Spell), int(cast.CellY), int(cast.CellX));
-    }
-    return false;
-}
-
-// Selection only shows: the map lets a player look at anything on it, and every order
-// checks that the group it moves is the player's own.
-bool IsSelectable(const TScenario& scenario, uint32_t id) {
-    return id == 0 || scenario.FindObjectByID(id) != nullptr;
 }
 
 } // namespace
@@ -213,67 +130,253 @@ bool IsAwaitedAnswer(const TScenario& scenario, const TAnswerPrompt& prompt,
     }
 }
 
-namespace {
-
-int32_t Validate(const TScenario& scenario, const TPlayer& player, const TPlayerAction& action) {
-    const uint32_t* p = action.P;
-    const TGroup* selected = player.GetSelectedGroup();
-    switch (action.Code) {
-    case acEndTurn:
-        return 0;
-    case acAttackGroup:
-        return CheckAttackGroup(scenario, player, TAttackGroupAction::Decode(action).TargetID);
-    case acPitchCamp:
-        return Check(OwnsGroupInCampState(scenario, player, p[0], csNone));
-    case acBreakCamp:
-        return Check(OwnsGroupInCampState(scenario, player, p[0], csPitched));
-    case acReport:
-        // A report of "pending" would leave its poster waiting for ever.
-        return Check(p[0] >= uint32_t(arDone) && p[0] <= uint32_t(LastActionResult));
-    case acSelectObject:
-        return Check(IsSelectable(scenario, TSelectObjectAction::Decode(action).ObjectID));
-    case acMoveGroup:
-        return Check(IsValidMove(scenario, player, TMoveGroupAction::Decode(action)));
-    case acCastSpell:
-        return Check(IsValidCast(scenario, player, TCastSpellAction::Decode(action)));
-    case acMarkSplit:
-        return Check(OwnsGroup(scenario, player, selected));
-    case acEnterCity:
-        return CheckEnterCity(scenario, player, TEnterCityAction::Decode(action).CityID);
-    case acAttackCity:
-        return CheckAttackCity(scenario, player, TAttackCityAction::Decode(action).CityID);
-    case acEnterBuilding:
-        return CheckEnterBuilding(scenario, player,
-                                  TEnterBuildingAction::Decode(action).BuildingID);
-    case acLeaveCity:
-        return Check(FindEnteredCity(scenario, player) != nullptr);
-    case acMoveCityUnit: {
-        const TMoveCityUnitAction move = TMoveCityUnitAction::Decode(action);
-        return Check(IsValidCityMove(scenario, player, move.From, move.UnitID, move.To, move.Row));
-    }
-    case acFightCommands:
-        // Answers only a fight's prompt.
-        return arCannotGoThere;
-    case acVisitMerchant: {
-        const TCity* city = FindEnteredCity(scenario, player);
-        return Check(city && HasBuilding(*city, TVisitMerchantAction::Decode(action).Building));
-    }
-    case acMerchantPurchase: {
-        const TMerchantPurchaseAction purchase = TMerchantPurchaseAction::Decode(action);
-        // A player buys with its own gold only.
-        return Check(FindEnteredCity(scenario, player) && purchase.Kind <= pkBuyDrink &&
-                     purchase.Player == uint32_t(scenario.IndexOfPlayer(&player)) &&
-                     (purchase.UnitID == 0 || scenario.Units.FindByID(purchase.UnitID) != nullptr));
-    }
-    case acConversationChoice:
-        // Answers only a page on offer.
-        return arCannotGoThere;
-    default:
-        return arCannotGoThere;
-    }
+int32_t TActionCheck<TEndTurnAction>::Check(const TScenario&, const TPlayer&, const TEndTurnAction&,
+                                            TFound&) {
+    return 0;
 }
 
-} // namespace
+bool TActionCheck<TAttackGroupAction>::Find(const TScenario& scenario, const TPlayer& player,
+                                            const TAttackGroupAction& attack, TFound& found) {
+    found.Attacker = player.GetSelectedGroup();
+    found.Target = scenario.FindGroupByID(attack.TargetID);
+    return found.Attacker && found.Target;
+}
+int32_t TActionCheck<TAttackGroupAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                                const TAttackGroupAction& attack, TFound& found) {
+    if (!Find(scenario, player, attack, found))
+        return arCannotGoThere;
+    const TGroup* attacker = found.Attacker;
+    const TGroup* target = found.Target;
+    if (!OwnsGroup(scenario, player, attacker) || target == attacker ||
+        target->OwnerIndex == attacker->OwnerIndex || target->UnitCount() == 0 ||
+        !StandsBeside(*attacker, *target))
+        return arCannotGoThere;
+    return attacker->AnyUnitCanAct() ? 0 : arNoActionPoints;
+}
+
+int32_t TActionCheck<TReportAction>::Check(const TScenario&, const TPlayer&,
+                                           const TReportAction& report, TFound&) {
+    // A report of "pending" would leave its poster waiting for ever.
+    return PassesIf(report.Outcome >= uint32_t(arDone) &&
+                    report.Outcome <= uint32_t(LastActionResult));
+}
+
+bool TActionCheck<TSelectObjectAction>::Find(const TScenario& scenario, const TPlayer&,
+                                             const TSelectObjectAction& select, TFound& found) {
+    found.Object = scenario.FindObjectByID(select.ObjectID);
+    return select.ObjectID == 0 || found.Object;
+}
+int32_t TActionCheck<TSelectObjectAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                                 const TSelectObjectAction& select, TFound& found) {
+    // Selection only shows: the map lets a player look at anything on it, and every order
+    // checks that the group it moves is the player's own.
+    return PassesIf(Find(scenario, player, select, found));
+}
+
+bool TActionCheck<TMoveGroupAction>::Find(const TScenario& scenario, const TPlayer& player,
+                                          const TMoveGroupAction& move, TFound& found) {
+    found.Group = player.GetActiveGroup();
+    if (!found.Group)
+        return false;
+    if (move.ToGroup || move.Approach != 0) {
+        found.TargetGroup = scenario.FindGroupByID(move.TargetID);
+        return found.TargetGroup != nullptr;
+    }
+    if (move.IntoLocation) {
+        found.Location = FindLocation(scenario, move.TargetID);
+        return found.Location != nullptr;
+    }
+    return move.TargetID == 0 || scenario.FindObjectByID(move.TargetID) != nullptr;
+}
+int32_t TActionCheck<TMoveGroupAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                              const TMoveGroupAction& move, TFound& found) {
+    const TGroup* group = player.GetActiveGroup();
+    // An engaged group takes no order and would never answer.
+    if (!OwnsGroup(scenario, player, group) || group->IsEngaged() ||
+        !IsCell(scenario, move.CellX, move.CellY) || move.Approach > TMoveGroupAction::TalkMode)
+        return arCannotGoThere;
+    // The points kept back come out of the group's own: fewer than none would walk a
+    // group with no points, more than it has could not be paid.
+    if (move.Reserve < 0 || move.Reserve > std::max(0, group->LowestActionPoints()))
+        return arCannotGoThere;
+    if (!Find(scenario, player, move, found))
+        return arCannotGoThere;
+    // Groups join only their own side.
+    if (found.TargetGroup)
+        return PassesIf(found.TargetGroup != group &&
+                        (!move.ToGroup || found.TargetGroup->OwnerIndex == group->OwnerIndex));
+    return 0;
+}
+
+// The caster stands in the player's selected group and can cast the spell on the cell:
+// it knows the spell, has the level, the mana and the action points, and the cell lies
+// within its range and holds a target the spell takes.
+bool TActionCheck<TCastSpellAction>::Find(const TScenario&, const TPlayer& player,
+                                          const TCastSpellAction&, TFound& found) {
+    found.Group = player.GetSelectedGroup();
+    return found.Group != nullptr;
+}
+int32_t TActionCheck<TCastSpellAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                              const TCastSpellAction& cast, TFound& found) {
+    if (!Find(scenario, player, cast, found))
+        return arCannotGoThere;
+    const TGroup* group = found.Group;
+    if (!OwnsGroup(scenario, player, group) || group->IsCastThreadRunning() ||
+        !IsCell(scenario, cast.CellX, cast.CellY) || cast.Spell > uint32_t(INT32_MAX))
+        return arCannotGoThere;
+    for (int slot = 0; slot < group->UnitCount() && slot < MaxGroupUnits; ++slot) {
+        const TUnit* unit = group->UnitAt(slot);
+        if (unit && unit->ID == cast.CasterID)
+            return PassesIf(
+                scenario.CanCastSpellAt(slot, int(cast.Spell), int(cast.CellY), int(cast.CellX)));
+    }
+    return arCannotGoThere;
+}
+
+bool TActionCheck<TPitchCampAction>::Find(const TScenario& scenario, const TPlayer&,
+                                          const TPitchCampAction& camp, TFound& found) {
+    found.Group = scenario.FindGroupByID(camp.GroupID);
+    return found.Group != nullptr;
+}
+int32_t TActionCheck<TPitchCampAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                              const TPitchCampAction& camp, TFound& found) {
+    return PassesIf(Find(scenario, player, camp, found) &&
+                    OwnsInCampState(scenario, player, *found.Group, csNone));
+}
+
+bool TActionCheck<TBreakCampAction>::Find(const TScenario& scenario, const TPlayer&,
+                                          const TBreakCampAction& camp, TFound& found) {
+    found.Group = scenario.FindGroupByID(camp.GroupID);
+    return found.Group != nullptr;
+}
+int32_t TActionCheck<TBreakCampAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                              const TBreakCampAction& camp, TFound& found) {
+    return PassesIf(Find(scenario, player, camp, found) &&
+                    OwnsInCampState(scenario, player, *found.Group, csPitched));
+}
+
+bool TActionCheck<TMarkSplitAction>::Find(const TScenario&, const TPlayer& player,
+                                          const TMarkSplitAction&, TFound& found) {
+    found.Group = player.GetSelectedGroup();
+    return found.Group != nullptr;
+}
+int32_t TActionCheck<TMarkSplitAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                              const TMarkSplitAction& split, TFound& found) {
+    return PassesIf(Find(scenario, player, split, found) &&
+                    OwnsGroup(scenario, player, found.Group));
+}
+
+bool TActionCheck<TEnterCityAction>::Find(const TScenario& scenario, const TPlayer& player,
+                                          const TEnterCityAction& enter, TFound& found) {
+    found.City = scenario.FindCityByID(enter.CityID);
+    found.Group = player.GetSelectedGroup();
+    return found.City != nullptr;
+}
+int32_t TActionCheck<TEnterCityAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                              const TEnterCityAction& enter, TFound& found) {
+    if (!Find(scenario, player, enter, found))
+        return arCannotGoThere;
+    const TCity* city = found.City;
+    if (found.Group)
+        return CheckGroupEntry(scenario, player, found.Group, *city);
+    // Without a group the town opens from the map: the selected one, when the player may
+    // open it and it is no town that only talks and charges a group for entry; with
+    // nothing selected, the player's own (as the computer player goes in).
+    if (const TCity* selectedCity = player.GetSelectedCity())
+        return PassesIf(city == selectedCity && !city->HasScriptedEntry() &&
+                        player.MayOpenCity(*city));
+    return PassesIf(city->GetOwner() == &player);
+}
+
+bool TActionCheck<TAttackCityAction>::Find(const TScenario& scenario, const TPlayer& player,
+                                           const TAttackCityAction& attack, TFound& found) {
+    found.Attacker = player.GetSelectedGroup();
+    found.City = scenario.FindCityByID(attack.CityID);
+    return found.Attacker && found.City;
+}
+int32_t TActionCheck<TAttackCityAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                               const TAttackCityAction& attack, TFound& found) {
+    if (!Find(scenario, player, attack, found) || !OwnsGroup(scenario, player, found.Attacker) ||
+        !IsDefendedEnemyTown(player, *found.City) ||
+        !StandsOnLocation(*found.Attacker, *found.City))
+        return arCannotGoThere;
+    return found.Attacker->AnyUnitCanAct() ? 0 : arNoActionPoints;
+}
+
+bool TActionCheck<TEnterBuildingAction>::Find(const TScenario& scenario, const TPlayer& player,
+                                              const TEnterBuildingAction& enter, TFound& found) {
+    found.Building = scenario.FindBuildingByID(enter.BuildingID);
+    found.Group = player.GetSelectedGroup();
+    return found.Building && found.Group;
+}
+int32_t TActionCheck<TEnterBuildingAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                                  const TEnterBuildingAction& enter,
+                                                  TFound& found) {
+    return Find(scenario, player, enter, found)
+               ? CheckGroupEntry(scenario, player, found.Group, *found.Building)
+               : arCannotGoThere;
+}
+
+bool TActionCheck<TLeaveCityAction>::Find(const TScenario& scenario, const TPlayer& player,
+                                          const TLeaveCityAction&, TFound& found) {
+    found.City = FindEnteredCity(scenario, player);
+    return found.City != nullptr;
+}
+int32_t TActionCheck<TLeaveCityAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                              const TLeaveCityAction& leave, TFound& found) {
+    return PassesIf(Find(scenario, player, leave, found));
+}
+
+bool TActionCheck<TMoveCityUnitAction>::Find(const TScenario& scenario, const TPlayer& player,
+                                             const TMoveCityUnitAction& move, TFound& found) {
+    found.City = FindEnteredCity(scenario, player);
+    found.Unit = scenario.Units.FindByID(move.UnitID);
+    return found.City && found.Unit;
+}
+int32_t TActionCheck<TMoveCityUnitAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                                 const TMoveCityUnitAction& move, TFound& found) {
+    return PassesIf(Find(scenario, player, move, found) &&
+                    IsValidCityMove(scenario, player, move.From, move.UnitID, move.To, move.Row));
+}
+
+int32_t TActionCheck<TFightCommandsAction>::Check(const TScenario&, const TPlayer&,
+                                                  const TFightCommandsAction&, TFound&) {
+    // Answers only a fight's prompt (IsAwaitedAnswer).
+    return arCannotGoThere;
+}
+
+bool TActionCheck<TVisitMerchantAction>::Find(const TScenario& scenario, const TPlayer& player,
+                                              const TVisitMerchantAction&, TFound& found) {
+    found.City = FindEnteredCity(scenario, player);
+    return found.City != nullptr;
+}
+int32_t TActionCheck<TVisitMerchantAction>::Check(const TScenario& scenario, const TPlayer& player,
+                                                  const TVisitMerchantAction& visit,
+                                                  TFound& found) {
+    return PassesIf(Find(scenario, player, visit, found) &&
+                    HasBuilding(*found.City, visit.Building));
+}
+
+bool TActionCheck<TMerchantPurchaseAction>::Find(const TScenario& scenario, const TPlayer& player,
+                                                 const TMerchantPurchaseAction&, TFound& found) {
+    found.City = FindEnteredCity(scenario, player);
+    return found.City != nullptr;
+}
+int32_t TActionCheck<TMerchantPurchaseAction>::Check(const TScenario& scenario,
+                                                     const TPlayer& player,
+                                                     const TMerchantPurchaseAction& purchase,
+                                                     TFound& found) {
+    // A player buys with its own gold only.
+    return PassesIf(Find(scenario, player, purchase, found) && purchase.Kind <= pkBuyDrink &&
+                    purchase.Player == uint32_t(scenario.IndexOfPlayer(&player)) &&
+                    (purchase.UnitID == 0 || scenario.Units.FindByID(purchase.UnitID) != nullptr));
+}
+
+int32_t TActionCheck<TConversationChoiceAction>::Check(const TScenario&, const TPlayer&,
+                                                       const TConversationChoiceAction&, TFound&) {
+    // Answers only a page on offer (IsAwaitedAnswer).
+    return arCannotGoThere;
+}
 
 TCity* FindEnteredCity(const TScenario& scenario, const TPlayer& player) {
     if (!scenario.InCity || !player.Selection)
@@ -320,11 +423,18 @@ int32_t ValidateAction(const TScenario& scenario, const TPlayerAction& action, u
     if (!player)
         return arCannotGoThere;
     if (const TAnswerPrompt prompt = scenario.Prompt(); prompt.HoldsGame())
-        return Check(IsAwaitedAnswer(scenario, prompt, action, sender));
+        return PassesIf(IsAwaitedAnswer(scenario, prompt, action, sender));
     // A peer speaks only for the side it holds.
     if (sender != LocalSender && !scenario.MayActFor(sender, player))
         return arCannotGoThere;
-    return Validate(scenario, *player, action);
+    return VisitAction(
+        action,
+        [&](const auto& record) {
+            using TRecord = std::decay_t<decltype(record)>;
+            typename TActionCheck<TRecord>::TFound found;
+            return TActionCheck<TRecord>::Check(scenario, *player, record, found);
+        },
+        [] { return int32_t(arCannotGoThere); });
 }
 
 } // namespace GameData

@@ -2,14 +2,22 @@
 // executor checks each against the world before giving it its effect.
 #pragma once
 
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/AnswerPrompt.h"
 #include "game/world/players/PlayerAction.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace GameData {
 
+class TBuilding;
 class TCity;
+class TGroup;
+class TMapObject;
 class TPlayer;
 class TScenario;
+class TUnit;
 
 // 0 when the player on turn may execute the action, else the result its poster gets.
 // Only state that every machine shares is consulted, never what one machine's screens
@@ -46,5 +54,172 @@ TCity* FindEnteredCity(const TScenario& scenario, const TPlayer& player);
 // nothing.
 bool IsValidCityMove(const TScenario& scenario, const TPlayer& player, uint32_t from,
                      uint32_t unitID, uint32_t to, int32_t row);
+
+// One check per action kind (TActionKinds), each the first half of the kind's handler:
+// Find makes the look-ups the execution works on and fails when one the action needs is
+// missing; Check runs Find and then the kind's rules on what it found, 0 when the action
+// passes, else the result its poster gets (ValidateAction above). The executor
+// (game/session) runs Find again and hands what it found to the kind's execution, so
+// that nothing it works on is looked up twice or taken unchecked. A kind with no
+// specialization here fails to compile wherever the kinds are dispatched.
+template <class TRecord>
+struct TActionCheck;
+
+// Nothing to look up.
+struct TNothingFound {};
+template <class TRecord>
+struct TFindsNothing {
+    using TFound = TNothingFound;
+    static bool Find(const TScenario&, const TPlayer&, const TRecord&, TFound&) { return true; }
+};
+
+template <>
+struct TActionCheck<TEndTurnAction> : TFindsNothing<TEndTurnAction> {
+    static int32_t Check(const TScenario&, const TPlayer&, const TEndTurnAction&, TFound&);
+};
+template <>
+struct TActionCheck<TAttackGroupAction> {
+    struct TFound {
+        TGroup* Attacker = nullptr; // the player's selected group
+        TGroup* Target = nullptr;
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TAttackGroupAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TAttackGroupAction&, TFound&);
+};
+template <>
+struct TActionCheck<TReportAction> : TFindsNothing<TReportAction> {
+    static int32_t Check(const TScenario&, const TPlayer&, const TReportAction&, TFound&);
+};
+template <>
+struct TActionCheck<TSelectObjectAction> {
+    struct TFound {
+        TMapObject* Object = nullptr; // null for an ID of 0
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TSelectObjectAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TSelectObjectAction&, TFound&);
+};
+template <>
+struct TActionCheck<TMoveGroupAction> {
+    struct TFound {
+        TGroup* Group = nullptr;        // the player's active group
+        TGroup* TargetGroup = nullptr;  // joined or approached
+        TMapObject* Location = nullptr; // entered
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TMoveGroupAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TMoveGroupAction&, TFound&);
+};
+template <>
+struct TActionCheck<TCastSpellAction> {
+    struct TFound {
+        TGroup* Group = nullptr; // the player's selected group
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TCastSpellAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TCastSpellAction&, TFound&);
+};
+template <>
+struct TActionCheck<TPitchCampAction> {
+    struct TFound {
+        TGroup* Group = nullptr;
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TPitchCampAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TPitchCampAction&, TFound&);
+};
+template <>
+struct TActionCheck<TBreakCampAction> {
+    struct TFound {
+        TGroup* Group = nullptr;
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TBreakCampAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TBreakCampAction&, TFound&);
+};
+template <>
+struct TActionCheck<TMarkSplitAction> {
+    struct TFound {
+        TGroup* Group = nullptr; // the player's selected group
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TMarkSplitAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TMarkSplitAction&, TFound&);
+};
+template <>
+struct TActionCheck<TEnterCityAction> {
+    struct TFound {
+        TCity* City = nullptr;
+        TGroup* Group = nullptr; // the player's selected group; null: the town opens from the map
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TEnterCityAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TEnterCityAction&, TFound&);
+};
+template <>
+struct TActionCheck<TAttackCityAction> {
+    struct TFound {
+        TGroup* Attacker = nullptr; // the player's selected group
+        TCity* City = nullptr;
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TAttackCityAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TAttackCityAction&, TFound&);
+};
+template <>
+struct TActionCheck<TEnterBuildingAction> {
+    struct TFound {
+        TBuilding* Building = nullptr;
+        TGroup* Group = nullptr; // the player's selected group
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TEnterBuildingAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TEnterBuildingAction&, TFound&);
+};
+template <>
+struct TActionCheck<TLeaveCityAction> {
+    struct TFound {
+        TCity* City = nullptr; // the town the player has entered
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TLeaveCityAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TLeaveCityAction&, TFound&);
+};
+template <>
+struct TActionCheck<TMoveCityUnitAction> {
+    struct TFound {
+        TCity* City = nullptr; // the town the player has entered
+        TUnit* Unit = nullptr;
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TMoveCityUnitAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TMoveCityUnitAction&, TFound&);
+};
+template <>
+struct TActionCheck<TFightCommandsAction> : TFindsNothing<TFightCommandsAction> {
+    static int32_t Check(const TScenario&, const TPlayer&, const TFightCommandsAction&, TFound&);
+};
+template <>
+struct TActionCheck<TVisitMerchantAction> {
+    struct TFound {
+        TCity* City = nullptr; // the town the player has entered
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TVisitMerchantAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TVisitMerchantAction&, TFound&);
+};
+template <>
+struct TActionCheck<TMerchantPurchaseAction> {
+    struct TFound {
+        TCity* City = nullptr; // the town the player has entered
+    };
+    static bool Find(const TScenario&, const TPlayer&, const TMerchantPurchaseAction&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TMerchantPurchaseAction&, TFound&);
+};
+template <>
+struct TActionCheck<TConversationChoiceAction> : TFindsNothing<TConversationChoiceAction> {
+    static int32_t Check(const TScenario&, const TPlayer&, const TConversationChoiceAction&,
+                         TFound&);
+};
+
+// The kind's look-ups for the record, and execute(found) when they all succeed; false,
+// nothing run, when one is missing.
+template <class TRecord, class TExecute>
+bool WithFound(const TScenario& scenario, const TPlayer& player, const TRecord& record,
+               TExecute&& execute) {
+    typename TActionCheck<TRecord>::TFound found;
+    if (!TActionCheck<TRecord>::Find(scenario, player, record, found))
+        return false;
+    execute(std::as_const(found));
+    return true;
+}
 
 } // namespace GameData
