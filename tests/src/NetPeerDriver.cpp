@@ -8,6 +8,7 @@
 #include "game/world/cities/Merchants.h"
 #include "game/world/groups/Group.h"
 #include "game/world/orders/MovementSpeed.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
@@ -29,7 +30,7 @@ namespace {
 using namespace GameData;
 
 constexpr uint32_t SkirmishIdentifier = 7001;
-constexpr uint32_t AttackMode = 1, IntoLocation = 0x100, RefillCosts = 1;
+constexpr uint8_t RefillCosts = 1;
 // Updates the program stays after its last turn, so that its peers read what it sent.
 constexpr int LingerTicks = 300;
 
@@ -306,14 +307,16 @@ void TDriver::PlanTurn(TPlayer& player) {
             unit = shopper->UnitAt(slot);
         if (unit) {
             FPurchased = true;
-            FPlan.push_back(MakeAction(acSelectObject, shopper->ID));
-            TPlayerAction enter = MakeAction(acMoveGroup, 0, 0, 0, IntoLocation);
-            enter.P[5] = town->ID;
-            enter.P[6] = RefillCosts;
-            FPlan.push_back(enter);
-            FPlan.push_back(MakeAction(acVisitMerchant, mtInnkeeper - mtInnkeeper));
-            FPlan.push_back(MakeAction(acMerchantPurchase, pkBuyDrink, unit->ID, uint32_t(own), 0));
-            FPlan.push_back(MakeAction(acLeaveCity));
+            FPlan.push_back(TSelectObjectAction{shopper->ID}.Encode());
+            TMoveGroupAction enter;
+            enter.IntoLocation = true;
+            enter.TargetID = town->ID;
+            enter.Refill = RefillCosts;
+            FPlan.push_back(enter.Encode());
+            FPlan.push_back(TVisitMerchantAction{uint32_t(mtInnkeeper - mtInnkeeper)}.Encode());
+            FPlan.push_back(
+                TMerchantPurchaseAction{pkBuyDrink, unit->ID, uint32_t(own), 0}.Encode());
+            FPlan.push_back(TLeaveCityAction{}.Encode());
         }
     }
     // The others march on the nearest enemy group and attack it when they reach it.
@@ -328,14 +331,16 @@ void TDriver::PlanTurn(TPlayer& player) {
         }
         if (!target)
             continue;
-        FPlan.push_back(MakeAction(acSelectObject, group->ID));
-        TPlayerAction march = MakeAction(acMoveGroup, uint32_t(target->TMapObject::CellX()),
-                                         uint32_t(target->TMapObject::CellY()), AttackMode);
-        march.P[5] = target->ID;
-        march.P[6] = RefillCosts;
-        FPlan.push_back(march);
+        FPlan.push_back(TSelectObjectAction{group->ID}.Encode());
+        TMoveGroupAction march;
+        march.CellX = uint32_t(target->TMapObject::CellX());
+        march.CellY = uint32_t(target->TMapObject::CellY());
+        march.Approach = TMoveGroupAction::AttackMode;
+        march.TargetID = target->ID;
+        march.Refill = RefillCosts;
+        FPlan.push_back(march.Encode());
     }
-    FPlan.push_back(MakeAction(acEndTurn));
+    FPlan.push_back(TEndTurnAction{}.Encode());
 }
 
 } // namespace NetPeer

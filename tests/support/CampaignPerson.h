@@ -20,6 +20,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/cities/Merchants.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Scenario.h"
@@ -79,7 +80,7 @@ public:
         return scenario && scenario->InCity ? GameSession::VisitedTown(*scenario) : nullptr;
     }
     void EndTurn(GameData::TPlayer& player) override {
-        player.PostAction(true, GameData::MakeAction(GameData::acEndTurn));
+        player.PostAction(true, GameData::TEndTurnAction{}.Encode());
     }
 
 private:
@@ -165,7 +166,7 @@ public:
         if (VisitTown(scenario, *player))
             return;
         if (FSeat.OpenTown()) {
-            Post(*player, GameData::MakeAction(GameData::acLeaveCity));
+            Post(*player, GameData::TLeaveCityAction{}.Encode());
             return;
         }
         if (FSelected != 0) {
@@ -178,7 +179,7 @@ public:
         if (const GameData::TGroup* next = NextGroup(scenario, *player)) {
             FOrders.push_back(next->ID);
             FSelected = next->ID;
-            Post(*player, GameData::MakeAction(GameData::acSelectObject, next->ID));
+            Post(*player, GameData::TSelectObjectAction{next->ID}.Encode());
             return;
         }
         FSeat.EndTurn(*player);
@@ -193,8 +194,8 @@ private:
     void Answer(GameData::TPlayer& player) const {
         for (const int32_t result : {GameSession::FirstChoiceAnswer, GameSession::ContinueAnswer})
             if (FSeat.PageOffers(result)) {
-                player.PostAction(
-                    true, GameData::MakeAction(GameData::acConversationChoice, uint32_t(result)));
+                player.PostAction(true,
+                                  GameData::TConversationChoiceAction{uint32_t(result)}.Encode());
                 return;
             }
     }
@@ -207,22 +208,26 @@ private:
             if (const GameData::TUnit* hire = Affordable(*open, player)) {
                 FTried.push_back(hire->ID);
                 Post(player,
-                     GameData::MakeAction(GameData::acMerchantPurchase, GameData::pkHireUnit,
-                                          hire->ID, uint32_t(scenario.CurrentPlayerIndex), 0));
+                     GameData::TMerchantPurchaseAction{GameData::pkHireUnit, hire->ID,
+                                                       uint32_t(scenario.CurrentPlayerIndex), 0}
+                         .Encode());
                 return true;
             }
             if (const GameData::TUnit* wounded = Wounded(*open, player)) {
                 FHealed.push_back(wounded->ID);
                 Post(player,
-                     GameData::MakeAction(GameData::acMerchantPurchase, GameData::pkHealWounds,
-                                          wounded->ID, uint32_t(scenario.CurrentPlayerIndex), 0));
+                     GameData::TMerchantPurchaseAction{GameData::pkHealWounds, wounded->ID,
+                                                       uint32_t(scenario.CurrentPlayerIndex), 0}
+                         .Encode());
                 return true;
             }
             if (const TLesson lesson = Lesson(*open, player); lesson.Unit) {
                 FLessons.push_back({lesson.Unit->ID, lesson.Kind, lesson.Item});
-                Post(player, GameData::MakeAction(
-                                 GameData::acMerchantPurchase, lesson.Kind, lesson.Unit->ID,
-                                 uint32_t(scenario.CurrentPlayerIndex), lesson.Item));
+                Post(player,
+                     GameData::TMerchantPurchaseAction{uint32_t(lesson.Kind), lesson.Unit->ID,
+                                                       uint32_t(scenario.CurrentPlayerIndex),
+                                                       uint32_t(lesson.Item)}
+                         .Encode());
                 return true;
             }
             if (const GameData::TUnit* unit = WaitingInside(*open, player)) {
@@ -231,16 +236,18 @@ private:
                 const bool defend =
                     (open->DefenderCountInRow(0) < FLine.RowDefenders || HoldsInside(*open)) &&
                     open->CanAddDefender(0, *unit) == GameData::djAllowed;
-                Post(player, GameData::MakeAction(
-                                 GameData::acMoveCityUnit, GameData::cpOtherUnits, unit->ID,
-                                 defend ? GameData::cpDefenders : GameData::cpGateGroup, 0));
+                Post(player, GameData::TMoveCityUnitAction{GameData::cpOtherUnits, unit->ID,
+                                                           defend ? GameData::cpDefenders
+                                                                  : GameData::cpGateGroup,
+                                                           0}
+                                 .Encode());
                 return true;
             }
             FTownsVisited.push_back(open->ID);
             FEntering = 0;
             // The town stays selected with its gate group, which is ordered out next.
             FLeadOut = open->GateGroup && open->GateGroup->UnitCount() > 0;
-            Post(player, GameData::MakeAction(GameData::acLeaveCity));
+            Post(player, GameData::TLeaveCityAction{}.Encode());
             return true;
         }
         if (FEntering != 0) {
@@ -262,11 +269,11 @@ private:
             }
             // A town opens from the map with nothing selected.
             if (player.Selection) {
-                Post(player, GameData::MakeAction(GameData::acSelectObject, 0));
+                Post(player, GameData::TSelectObjectAction{0}.Encode());
                 return true;
             }
             FEntering = town->ID;
-            Post(player, GameData::MakeAction(GameData::acEnterCity, town->ID));
+            Post(player, GameData::TEnterCityAction{town->ID}.Encode());
             return true;
         }
         return false;
@@ -391,19 +398,21 @@ private:
             return;
         const int x = group->TMapObject::CellX(), y = group->TMapObject::CellY();
         if (LeadsTheFordQuest(scenario, *group) && (x != FordX || y != FordY)) {
-            GameData::TPlayerAction walk =
-                GameData::MakeAction(GameData::acMoveGroup, uint32_t(FordX), uint32_t(FordY));
-            walk.P[6] = 1; // the path's costs refilled
-            Post(player, walk);
+            GameData::TMoveGroupAction walk;
+            walk.CellX = uint32_t(FordX);
+            walk.CellY = uint32_t(FordY);
+            walk.Refill = 1; // the path's costs refilled
+            Post(player, walk.Encode());
             return;
         }
         if (const GameData::TGroup* partner = MergePartner(scenario, *group)) {
-            GameData::TPlayerAction join =
-                GameData::MakeAction(GameData::acMoveGroup, uint32_t(partner->TMapObject::CellX()),
-                                     uint32_t(partner->TMapObject::CellY()), 0, 1);
-            join.P[5] = partner->ID;
-            join.P[6] = 1;
-            Post(player, join);
+            GameData::TMoveGroupAction join;
+            join.CellX = uint32_t(partner->TMapObject::CellX());
+            join.CellY = uint32_t(partner->TMapObject::CellY());
+            join.ToGroup = true;
+            join.TargetID = partner->ID;
+            join.Refill = 1;
+            Post(player, join.Encode());
             return;
         }
         if (FLine.Heal && Hurt(*group)) {
@@ -415,12 +424,13 @@ private:
             }
         }
         if (const GameData::TGroup* enemy = NearestEnemy(scenario, player, x, y)) {
-            GameData::TPlayerAction attack =
-                GameData::MakeAction(GameData::acMoveGroup, uint32_t(enemy->TMapObject::CellX()),
-                                     uint32_t(enemy->TMapObject::CellY()), 1);
-            attack.P[5] = enemy->ID;
-            attack.P[6] = 1;
-            Post(player, attack);
+            GameData::TMoveGroupAction attack;
+            attack.CellX = uint32_t(enemy->TMapObject::CellX());
+            attack.CellY = uint32_t(enemy->TMapObject::CellY());
+            attack.Approach = GameData::TMoveGroupAction::AttackMode;
+            attack.TargetID = enemy->ID;
+            attack.Refill = 1;
+            Post(player, attack.Encode());
             return;
         }
         const GameData::TCity* town =
@@ -450,11 +460,11 @@ private:
             WalkTowards(scenario, player, town, x, y);
             return;
         }
-        GameData::TPlayerAction march = GameData::MakeAction(GameData::acMoveGroup, 0, 0);
-        march.P[3] = 0x100; // into the location
-        march.P[5] = town.ID;
-        march.P[6] = 1;
-        Post(player, march);
+        GameData::TMoveGroupAction march;
+        march.IntoLocation = true;
+        march.TargetID = town.ID;
+        march.Refill = 1;
+        Post(player, march.Encode());
     }
 
     // The selected group standing at x, y walks to the cell its filled costs reach that
@@ -465,10 +475,11 @@ private:
         if (NearestReachedCell(scenario, town.TMapObject::CellX(), town.TMapObject::CellY(), stageX,
                                stageY) &&
             (stageX != x || stageY != y)) {
-            GameData::TPlayerAction stage =
-                GameData::MakeAction(GameData::acMoveGroup, uint32_t(stageX), uint32_t(stageY));
-            stage.P[6] = 1;
-            Post(player, stage);
+            GameData::TMoveGroupAction stage;
+            stage.CellX = uint32_t(stageX);
+            stage.CellY = uint32_t(stageY);
+            stage.Refill = 1;
+            Post(player, stage.Encode());
         }
     }
 

@@ -31,7 +31,7 @@ public:
         if (Main::TButtonWindow* bar = FGame.CommandBar())
             bar->EndTurnClick();
         else
-            player.PostAction(true, GameData::MakeAction(GameData::acEndTurn));
+            player.PostAction(true, GameData::TEndTurnAction{}.Encode());
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "platform/classlib/Streams.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Desktop.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/StateDigest.h"
 #include "tests/tools/LevelFixture.h"
 #include "ui/game/Game.h"
@@ -189,7 +190,7 @@ protected:
                 player->GetActionResult() == arDone) {
                 if (onLocalTurn)
                     onLocalTurn(game, digests.size());
-                player->PostAction(true, MakeAction(acEndTurn));
+                player->PostAction(true, RawAction(acEndTurn));
                 ending = true;
             }
         }

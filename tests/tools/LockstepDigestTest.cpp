@@ -8,6 +8,7 @@
 #include "platform/net/DirectPlayInProcess.h"
 #include "platform/win32/Desktop.h"
 #include "tests/platform/net/DirectPlayTestSupport.h"
+#include "tests/support/RawAction.h"
 #include "tests/tools/LevelFixture.h"
 #include "tests/tools/LockstepHarness.h"
 
@@ -132,7 +133,7 @@ TEST_F(LockstepDigest, PeersInStepAgreeAndADepartureIsFoundOnBothAndEndsBothGame
             GameSession::PeerName(Peers[i]->Scenario(), Peers[1 - i]->Scenario().LocalPlayerID);
     // The east's machine goes its own way: its west has more gold.
     Peers[1]->Scenario().Players[1]->Gold += 50;
-    ExecuteOnBoth(MakeAction(acEndTurn));
+    ExecuteOnBoth(RawAction(acEndTurn));
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(Peers[i]->Scenario().OutOfStep) << i;
         EXPECT_FALSE(Peers[i]->Scenario().ConnectionLost) << i;

@@ -2,6 +2,8 @@
 
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
+#include "tests/support/RawAction.h"
 #include "ui/screens/CityWindow.h"
 #include "ui/screens/FightDialog.h"
 
@@ -66,24 +68,32 @@ TPlayerAction TActionDriver::GroupOrder(const TScenario& scenario) {
     TPlayerAction order;
     const uint32_t kind = Below(10);
     if (kind < 2) {
-        // Any slot's mark on or off, all of them sometimes.
-        order = MakeAction(acMarkSplit, Below(2) | Below(2) << 8 | Below(2) << 16);
+        // Any slot's mark on or off, all of them sometimes (raw words: the draws keep
+        // their order).
+        order = RawAction(acMarkSplit, Below(2) | Below(2) << 8 | Below(2) << 16);
     } else if (kind < 4 && groups.size() > 1) {
         const TGroup& other = *groups[Below(uint32_t(groups.size()))];
-        order = MakeAction(acMoveGroup, uint32_t(other.CellX), uint32_t(other.CellY), 0, 1);
-        order.P[4] = 10;
-        order.P[5] = other.ID;
-        order.P[6] = 1;
+        TMoveGroupAction join;
+        join.CellX = uint32_t(other.CellX);
+        join.CellY = uint32_t(other.CellY);
+        join.ToGroup = true;
+        join.Reserve = 10;
+        join.TargetID = other.ID;
+        join.Refill = 1;
+        order = join.Encode();
     } else {
         const int x = std::clamp(group.CellX + int(Below(13)) - 6, 0, scenario.Width - 1);
         const int y = std::clamp(group.CellY + int(Below(13)) - 6, 0, scenario.Height - 1);
-        order = MakeAction(acMoveGroup, uint32_t(x), uint32_t(y));
-        order.P[6] = 1;
+        TMoveGroupAction walk;
+        walk.CellX = uint32_t(x);
+        walk.CellY = uint32_t(y);
+        walk.Refill = 1;
+        order = walk.Encode();
     }
     if (scenario.CurrentPlayer && scenario.CurrentPlayer->Selection == &group)
         return order;
     FFollowUp = order;
-    return MakeAction(acSelectObject, group.ID);
+    return TSelectObjectAction{group.ID}.Encode();
 }
 
 TPlayerAction TActionDriver::Next(const TScenario& scenario) {
@@ -94,7 +104,7 @@ TPlayerAction TActionDriver::Next(const TScenario& scenario) {
     }
     if (++SinceEndOfTurn >= 12 || Below(100) < 8) {
         SinceEndOfTurn = 0;
-        return MakeAction(acEndTurn);
+        return TEndTurnAction{}.Encode();
     }
     const uint32_t roll = Below(100);
     if (roll < 20)
@@ -103,20 +113,20 @@ TPlayerAction TActionDriver::Next(const TScenario& scenario) {
         return GroupOrder(scenario);
     const std::vector<TCity*> cities = Cities(scenario);
     if (cities.empty())
-        return MakeAction(acEndTurn);
+        return TEndTurnAction{}.Encode();
     const TCity& city = *cities[Below(uint32_t(cities.size()))];
     const auto units = CityUnits(city);
     if (units.empty())
-        return MakeAction(acEndTurn);
+        return TEndTurnAction{}.Encode();
     const auto& [place, unitID] = units[Below(uint32_t(units.size()))];
     if (roll < 65) {
         // Any place, the gate too, and any row, so that full rows and wrong places
         // are met as well.
         const int32_t row = int32_t(Below(4)) - 1;
-        return MakeAction(acMoveCityUnit, place, unitID, Below(4), uint32_t(row));
+        return RawAction(acMoveCityUnit, place, unitID, Below(4), uint32_t(row));
     }
     const uint32_t player = uint32_t(std::max(0, scenario.IndexOfPlayer(scenario.CurrentPlayer)));
-    return MakeAction(acMerchantPurchase, Below(7), unitID, player, Below(8));
+    return RawAction(acMerchantPurchase, Below(7), unitID, player, Below(8));
 }
 
 TPlayerAction TActionDriver::Malformed(const TScenario& scenario) {
@@ -124,20 +134,20 @@ TPlayerAction TActionDriver::Malformed(const TScenario& scenario) {
     const uint32_t big = wild[Below(std::size(wild))];
     switch (Below(7)) {
     case 0:
-        return MakeAction(19 + Below(1000), AnyUnitID(scenario), big);
+        return RawAction(19 + Below(1000), AnyUnitID(scenario), big);
     case 1:
-        return MakeAction(acNone, AnyUnitID(scenario));
+        return RawAction(acNone, AnyUnitID(scenario));
     case 2:
-        return MakeAction(acMoveCityUnit, 4 + Below(100), AnyUnitID(scenario), 0, 0);
+        return RawAction(acMoveCityUnit, 4 + Below(100), AnyUnitID(scenario), 0, 0);
     case 3:
-        return MakeAction(acMoveCityUnit, 0, big, 1, 0);
+        return RawAction(acMoveCityUnit, 0, big, 1, 0);
     case 4:
-        return MakeAction(acMerchantPurchase, 0, AnyUnitID(scenario),
-                          uint32_t(scenario.PlayerCount()) + Below(5), 0);
+        return RawAction(acMerchantPurchase, 0, AnyUnitID(scenario),
+                         uint32_t(scenario.PlayerCount()) + Below(5), 0);
     case 5:
-        return MakeAction(acSelectObject, big);
+        return RawAction(acSelectObject, big);
     default:
-        return MakeAction(acMoveGroup, big, Below(200));
+        return RawAction(acMoveGroup, big, Below(200));
     }
 }
 

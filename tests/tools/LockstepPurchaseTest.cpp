@@ -6,6 +6,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
 #include "platform/win32/Desktop.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/StateDigest.h"
 #include "tests/support/UnitBuilder.h"
 #include "tests/tools/LevelFixture.h"
@@ -115,7 +116,7 @@ TEST_F(LockstepPurchases, EveryPurchaseKeepsThePeersInStepAndARefusedOneChangesN
             for (const uint32_t player : players)
                 for (const uint32_t unitID : Customers(scenario)) {
                     const TPlayerAction action =
-                        MakeAction(acMerchantPurchase, kind, unitID, player, item);
+                        RawAction(acMerchantPurchase, kind, unitID, player, item);
                     SCOPED_TRACE(testing::Message() << "kind " << kind << " unit " << unitID
                                                     << " player " << player << " item " << item);
                     const uint64_t before = StateDigest(scenario);

@@ -8,6 +8,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
 #include "platform/win32/Desktop.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/StateDigest.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/tools/LevelFixture.h"
@@ -138,7 +139,7 @@ bool SameSlots(const std::array<TCombatantSlot, BattleSlotCount>& a,
 }
 
 TPlayerAction FightCommands(uint32_t answer, std::initializer_list<uint32_t> words) {
-    TPlayerAction action = MakeAction(acFightCommands, answer);
+    TPlayerAction action = RawAction(acFightCommands, answer);
     int i = 1;
     for (uint32_t word : words)
         action.P[i++] = word;
@@ -182,7 +183,7 @@ TEST_F(Lockstep, MalformedFightCommandsChangeNothingOnEitherPeer) {
         const TGroup* attacker = peer->Scenario().CurrentPlayer->GetSelectedGroup();
         ASSERT_NE(attacker, nullptr);
         PlaceBeside(peer->Scenario(), *peer->Scenario().FindGroupByID(targetID), *attacker);
-        peer->Execute(MakeAction(acAttackGroup, targetID));
+        peer->Execute(RawAction(acAttackGroup, targetID));
     }
     for (Main::TFightDialog* dialog : dialogs)
         ASSERT_TRUE(dialog->Fighting());
@@ -262,7 +263,7 @@ TEST_F(Lockstep, UnitMovesInATownKeepBothPeersInStep) {
                                      peerTown);
     }
     for (const TPlayerAction& action :
-         {MakeAction(acSelectObject, group->ID), MakeAction(acEnterCity, townID)}) {
+         {RawAction(acSelectObject, group->ID), RawAction(acEnterCity, townID)}) {
         const TPeer::TOutcome outcome = first.Execute(action);
         ASSERT_FALSE(outcome.Refused) << action.Code << " " << outcome.Result;
         ASSERT_TRUE(second.Execute(action) == outcome) << action.Code;
@@ -289,7 +290,7 @@ TEST_F(Lockstep, UnitMovesInATownKeepBothPeersInStep) {
         if (below(10) == 0)
             place = below(4);
         const TPlayerAction action =
-            MakeAction(acMoveCityUnit, place, unitID, below(5), uint32_t(int32_t(below(4)) - 1));
+            RawAction(acMoveCityUnit, place, unitID, below(5), uint32_t(int32_t(below(4)) - 1));
         const uint64_t before = StateDigest(first.Scenario());
         const TPeer::TOutcome outcome = first.Execute(action);
         ASSERT_TRUE(second.Execute(action) == outcome) << step;
@@ -303,9 +304,9 @@ TEST_F(Lockstep, UnitMovesInATownKeepBothPeersInStep) {
     }
     EXPECT_GT(refused, 20);
     EXPECT_GT(taken, 20);
-    const TPeer::TOutcome left = first.Execute(MakeAction(acLeaveCity));
+    const TPeer::TOutcome left = first.Execute(RawAction(acLeaveCity));
     EXPECT_FALSE(left.Refused);
-    EXPECT_TRUE(second.Execute(MakeAction(acLeaveCity)) == left);
+    EXPECT_TRUE(second.Execute(RawAction(acLeaveCity)) == left);
     EXPECT_TRUE(SavedBytes(second.Scenario()) == SavedBytes(first.Scenario()));
 }
 

@@ -18,6 +18,7 @@
 #include "game/world/scenario/ScenarioHeader.h"
 #include "platform/win32/Desktop.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/StateDigest.h"
 #include "tests/tools/LevelFixture.h"
 #include "tests/tools/LockstepHarness.h"
@@ -591,7 +592,7 @@ TEST_F(SavedLockstep, AGameSavedAndLoadedPlaysOnAsTheOriginal) {
     ASSERT_EQ(StateDigest(loaded->Scenario()), digest);
     // No selection is stored: the player picks the group again, in both games.
     if (const TMapObject* selected = onTurn ? onTurn->Selection : nullptr) {
-        const TPlayerAction select = MakeAction(acSelectObject, selected->ID);
+        const TPlayerAction select = RawAction(acSelectObject, selected->ID);
         ASSERT_TRUE(original.Execute(select) == loaded->Execute(select));
     }
 

@@ -138,7 +138,7 @@ void TMapWindow::MouseDown(int button, DXWin::TShiftState shift, int x, int y) {
             Game->SpellBeingTargeted = 0;
             Game->Caster = 0;
         } else if (player.Selection) {
-            PostAction(MakeAction(acSelectObject, 0));
+            PostAction(TSelectObjectAction{0}.Encode());
         }
         break;
     default:

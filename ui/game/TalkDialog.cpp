@@ -153,8 +153,7 @@ void TTalkDialog::PostLocalAnswer(int32_t result) {
     // The main thread never waits for a slot it empties itself.
     if (!player || player->Type != GameData::ptLocal || player->HasPendingAction())
         return;
-    player->PostAction(true,
-                       GameData::MakeAction(GameData::acConversationChoice, uint32_t(result)));
+    player->PostAction(true, GameData::TConversationChoiceAction{uint32_t(result)}.Encode());
 }
 
 void TTalkDialog::ContinueClick(DXWin::TDXControl*) {

@@ -7,6 +7,7 @@
 #include "engine/widgets/DXButton.h"
 #include "game/world/data/MainData.h"
 #include "game/world/groups/Group.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/PeerAnswers.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
@@ -140,7 +141,7 @@ bool TFightDialog::EscapeOpensMenu() const {
 void TFightDialog::Flee() {
     if (Background || !Usable(FleeButton))
         return;
-    PostAsPlayerOnTurn(FGame, true, GameData::MakeAction(GameData::acFightCommands, frFlee));
+    PostAsPlayerOnTurn(FGame, true, GameData::TFightCommandsAction{uint32_t(frFlee)}.Encode());
 }
 
 void TFightDialog::Accept() {

@@ -12,6 +12,7 @@
 //
 //   bench_long_games [games = 20] [rounds = 200] [first seed = 1]
 #include "engine/core/Random.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Scenario.h"
@@ -132,7 +133,7 @@ private:
             // loaded game's to execute.
             saved = false;
             current = Load(std::move(current), run);
-            current->Scenario->CurrentPlayer->PostAction(false, MakeAction(acEndTurn));
+            current->Scenario->CurrentPlayer->PostAction(false, TEndTurnAction{}.Encode());
         };
         const TestSupport::TRoundsPlayed played = play.Play(game, rounds);
         run.EndedInRound = played.EndedInRound;

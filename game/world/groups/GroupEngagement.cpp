@@ -5,6 +5,7 @@
 #include "game/world/cities/Location.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapGeometry.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"
@@ -14,9 +15,9 @@ namespace GameData {
 namespace {
 enum TOrderMode : uint8_t { omWalk = 0, omAttack = 1, omMeetOrEnter = 2 };
 
-void PostLocal(TPlayer* owner, uint32_t code, uint32_t argument) {
+void PostLocal(TPlayer* owner, const TPlayerAction& action) {
     if (owner)
-        owner->TryPostLocalAction(MakeAction(code, argument));
+        owner->TryPostLocalAction(action);
 }
 } // namespace
 
@@ -96,7 +97,8 @@ void TGroup::EnterLocation(TMapObject* location) {
         OutOfPoints(true);
         return;
     }
-    PostLocal(GetOwner(), location->Kind == okCity ? acEnterCity : acEnterBuilding, location->ID);
+    PostLocal(GetOwner(), location->Kind == okCity ? TEnterCityAction{location->ID}.Encode()
+                                                   : TEnterBuildingAction{location->ID}.Encode());
 }
 
 void TGroup::StartCityAttack(TMapObject* city) {
@@ -105,7 +107,7 @@ void TGroup::StartCityAttack(TMapObject* city) {
         return;
     }
     if (city->Kind == okCity)
-        PostLocal(GetOwner(), acAttackCity, city->ID);
+        PostLocal(GetOwner(), TAttackCityAction{city->ID}.Encode());
     else
         Report(arDone);
 }
@@ -128,7 +130,7 @@ void TGroup::CheckEngagement() {
         target->EngagedBy = 0;
         InBattle = 1;
         target->InBattle = 1;
-        PostLocal(GetOwner(), acAttackGroup, target->ID);
+        PostLocal(GetOwner(), TAttackGroupAction{target->ID}.Encode());
         return;
     }
     Engagement = EngagedBy = InBattle = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/DynamicArray.h"
 #include "engine/core/ObjectList.h"
 #include "engine/graphics/Sprite.h"
+#include "game/world/players/ActionRecords.h"
 #include "game/world/players/AnswerPrompt.h"
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Area.h"
@@ -87,13 +88,15 @@ public:
     // Main thread: the scenario's busy flag dropped; a worker waiting for it goes on.
     void WakeWaits();
     // Every machine makes its own reports: never sent.
-    void PostReport(int32_t outcome) { PostAction(false, MakeAction(acReport, uint32_t(outcome))); }
+    void PostReport(int32_t outcome) {
+        PostAction(false, TReportAction{uint32_t(outcome)}.Encode());
+    }
     // Actions a group's update makes on every machine alike (reports, the start of a
     // fight or an entry): never sent, and never waiting: false, with nothing
     // posted, while another action is pending.
     bool TryPostLocalAction(const TPlayerAction& action);
     bool TryPostReport(int32_t outcome) {
-        return TryPostLocalAction(MakeAction(acReport, uint32_t(outcome)));
+        return TryPostLocalAction(TReportAction{uint32_t(outcome)}.Encode());
     }
 
     // Turns.

@@ -121,15 +121,4 @@ enum TSightingKind : uint16_t {
     skUnitEnteredCity = 4,
 };
 
-inline TPlayerAction MakeAction(uint32_t code, uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0,
-                                uint32_t p4 = 0) {
-    TPlayerAction action;
-    action.Code = code;
-    action.P[0] = p1;
-    action.P[1] = p2;
-    action.P[2] = p3;
-    action.P[3] = p4;
-    return action;
-}
-
 } // namespace GameData

@@ -118,7 +118,7 @@ void TPlayer::EndFailedTurn(const AnsiString& error) {
     try {
         // The peers end a computer player's turn when they hear of it; every machine
         // replaying a remote player meets the same error and ends the turn itself.
-        PostAction(Type == ptComputer, MakeAction(acEndTurn));
+        PostAction(Type == ptComputer, TEndTurnAction{}.Encode());
         // The end of turn joins this thread before its result is set.
         WaitUntilActionTaken();
     } catch (const EThreadTermination&) {
@@ -133,7 +133,7 @@ AnsiString TPlayer::TakeTurnError() {
 }
 
 void TEndTurnPlanner::PlayTurn() {
-    Player.PostAction(true, MakeAction(acEndTurn));
+    Player.PostAction(true, TEndTurnAction{}.Encode());
     // The end of turn joins this thread before its result is set: wait only until taken.
     Player.WaitUntilActionTaken();
 }

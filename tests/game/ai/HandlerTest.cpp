@@ -3,6 +3,7 @@
 #include "game/ai/AIHandler.h"
 #include "platform/classlib/Streams.h"
 #include "tests/game/ai/AIWorld.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 
@@ -254,7 +255,7 @@ public:
     explicit TGatePlanner(TPlayer& player) : Player(player) {}
     void PlayTurn() override {
         Gate.get_future().wait();
-        Player.PostAction(true, MakeAction(acEndTurn));
+        Player.PostAction(true, RawAction(acEndTurn));
         Player.WaitUntilActionTaken();
     }
     bool AddAIUnit(TUnit&) override { return true; }

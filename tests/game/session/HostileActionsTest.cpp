@@ -7,6 +7,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/players/ActionValidation.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/StateDigest.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
@@ -154,19 +155,19 @@ std::vector<TCase> HostileCases() {
     auto tired = [](TMachine& m) -> TMapObject* { return m.Tired; };
     auto nothing = [](TMachine&) -> TMapObject* { return nullptr; };
     return {
-        {"attack: far target", [](TMachine& m) { return MakeAction(acAttackGroup, m.Scout->ID); }},
-        {"attack: own group", [](TMachine& m) { return MakeAction(acAttackGroup, m.Tired->ID); }},
-        {"attack: itself", [](TMachine& m) { return MakeAction(acAttackGroup, m.Army->ID); }},
-        {"attack: absent group", [](TMachine&) { return MakeAction(acAttackGroup, Absent); }},
+        {"attack: far target", [](TMachine& m) { return RawAction(acAttackGroup, m.Scout->ID); }},
+        {"attack: own group", [](TMachine& m) { return RawAction(acAttackGroup, m.Tired->ID); }},
+        {"attack: itself", [](TMachine& m) { return RawAction(acAttackGroup, m.Army->ID); }},
+        {"attack: absent group", [](TMachine&) { return RawAction(acAttackGroup, Absent); }},
         {"attack: a town's id",
-         [](TMachine& m) { return MakeAction(acAttackGroup, m.BlueTown->ID); }},
+         [](TMachine& m) { return RawAction(acAttackGroup, m.BlueTown->ID); }},
         {"attack: foreign attacker",
-         selecting(blue, [](TMachine& m) { return MakeAction(acAttackGroup, m.Army->ID); })},
+         selecting(blue, [](TMachine& m) { return RawAction(acAttackGroup, m.Army->ID); })},
         {"attack: nothing selected",
-         selecting(nothing, [](TMachine& m) { return MakeAction(acAttackGroup, m.Patrol->ID); })},
+         selecting(nothing, [](TMachine& m) { return RawAction(acAttackGroup, m.Patrol->ID); })},
         {"report: outcome out of range",
-         [](TMachine&) { return MakeAction(acReport, uint32_t(LastActionResult) + 1); }},
-        {"select: absent object", [](TMachine&) { return MakeAction(acSelectObject, Absent); }},
+         [](TMachine&) { return RawAction(acReport, uint32_t(LastActionResult) + 1); }},
+        {"select: absent object", [](TMachine&) { return RawAction(acSelectObject, Absent); }},
         {"move: foreign group", selecting(blue, [](TMachine&) { return Move(5, 5); })},
         {"move: nothing selected", selecting(nothing, [](TMachine&) { return Move(5, 5); })},
         {"move: cell off the map", [](TMachine&) { return Move(40, 3); }},
@@ -205,60 +206,60 @@ std::vector<TCase> HostileCases() {
          selecting(blue,
                    [](TMachine& m) { return Cast(m.Patrol->UnitAt(0)->ID, Entangle, 3, 3); })},
         {"pitch camp: foreign group",
-         [](TMachine& m) { return MakeAction(acPitchCamp, m.Patrol->ID); }},
-        {"pitch camp: absent group", [](TMachine&) { return MakeAction(acPitchCamp, Absent); }},
+         [](TMachine& m) { return RawAction(acPitchCamp, m.Patrol->ID); }},
+        {"pitch camp: absent group", [](TMachine&) { return RawAction(acPitchCamp, Absent); }},
         {"pitch camp: already pitched",
          [](TMachine& m) {
              m.Army->CampState = csPitched;
-             return MakeAction(acPitchCamp, m.Army->ID);
+             return RawAction(acPitchCamp, m.Army->ID);
          }},
-        {"break camp: not camped", [](TMachine& m) { return MakeAction(acBreakCamp, m.Army->ID); }},
+        {"break camp: not camped", [](TMachine& m) { return RawAction(acBreakCamp, m.Army->ID); }},
         {"break camp: foreign camp",
          [](TMachine& m) {
              m.Patrol->CampState = csPitched;
-             return MakeAction(acBreakCamp, m.Patrol->ID);
+             return RawAction(acBreakCamp, m.Patrol->ID);
          }},
         {"split: foreign group",
-         selecting(blue, [](TMachine&) { return MakeAction(acMarkSplit, 0x01); })},
+         selecting(blue, [](TMachine&) { return RawAction(acMarkSplit, 0x01); })},
         {"split: nothing selected",
-         selecting(nothing, [](TMachine&) { return MakeAction(acMarkSplit, 0x01); })},
+         selecting(nothing, [](TMachine&) { return RawAction(acMarkSplit, 0x01); })},
         {"enter town: from across the map",
-         [](TMachine& m) { return MakeAction(acEnterCity, m.BlueTown->ID); }},
+         [](TMachine& m) { return RawAction(acEnterCity, m.BlueTown->ID); }},
         {"enter town: without the entry's points",
-         selecting(tired, [](TMachine& m) { return MakeAction(acEnterCity, m.BlueTown->ID); })},
+         selecting(tired, [](TMachine& m) { return RawAction(acEnterCity, m.BlueTown->ID); })},
         {"enter town: foreign group",
-         selecting(blue, [](TMachine& m) { return MakeAction(acEnterCity, m.RedTown->ID); })},
-        {"enter town: absent town", [](TMachine&) { return MakeAction(acEnterCity, Absent); }},
+         selecting(blue, [](TMachine& m) { return RawAction(acEnterCity, m.RedTown->ID); })},
+        {"enter town: absent town", [](TMachine&) { return RawAction(acEnterCity, Absent); }},
         {"enter town: an enemy's from the map",
-         selecting(nothing, [](TMachine& m) { return MakeAction(acEnterCity, m.BlueTown->ID); })},
+         selecting(nothing, [](TMachine& m) { return RawAction(acEnterCity, m.BlueTown->ID); })},
         {"attack town: far",
          [](TMachine& m) {
              m.BlueTown->DefenderSlots[0] = m.Scout->UnitAt(0);
-             return MakeAction(acAttackCity, m.BlueTown->ID);
+             return RawAction(acAttackCity, m.BlueTown->ID);
          }},
         {"attack town: own town",
-         [](TMachine& m) { return MakeAction(acAttackCity, m.RedTown->ID); }},
-        {"attack town: absent", [](TMachine&) { return MakeAction(acAttackCity, Absent); }},
+         [](TMachine& m) { return RawAction(acAttackCity, m.RedTown->ID); }},
+        {"attack town: absent", [](TMachine&) { return RawAction(acAttackCity, Absent); }},
         {"attack town: nothing selected",
-         selecting(nothing, [](TMachine& m) { return MakeAction(acAttackCity, m.BlueTown->ID); })},
-        {"enter building: absent", [](TMachine&) { return MakeAction(acEnterBuilding, Absent); }},
+         selecting(nothing, [](TMachine& m) { return RawAction(acAttackCity, m.BlueTown->ID); })},
+        {"enter building: absent", [](TMachine&) { return RawAction(acEnterBuilding, Absent); }},
         {"enter building: a town's id",
-         [](TMachine& m) { return MakeAction(acEnterBuilding, m.RedTown->ID); }},
+         [](TMachine& m) { return RawAction(acEnterBuilding, m.RedTown->ID); }},
         {"leave town: in none", [](TMachine&) { return TLeaveCityAction{}.Encode(); }},
         {"town move: in no town",
          [](TMachine& m) {
              return TMoveCityUnitAction{cpGateGroup, m.Soldier->ID, cpDefenders, -1}.Encode();
          }},
         {"fight commands: outside a fight",
-         [](TMachine&) { return MakeAction(acFightCommands, TFightCommandsAction::Accept); }},
+         [](TMachine&) { return RawAction(acFightCommands, TFightCommandsAction::Accept); }},
         {"fight commands: flee outside a fight",
-         [](TMachine&) { return MakeAction(acFightCommands, TFightCommandsAction::Flee); }},
-        {"merchant: in no town", [](TMachine&) { return MakeAction(acVisitMerchant, 0); }},
+         [](TMachine&) { return RawAction(acFightCommands, TFightCommandsAction::Flee); }},
+        {"merchant: in no town", [](TMachine&) { return RawAction(acVisitMerchant, 0); }},
         {"purchase: in no town",
-         [](TMachine& m) { return MakeAction(acMerchantPurchase, 0, m.Soldier->ID, Red, 0); }},
+         [](TMachine& m) { return RawAction(acMerchantPurchase, 0, m.Soldier->ID, Red, 0); }},
 
         {"answer: no conversation waits",
-         [](TMachine&) { return MakeAction(acConversationChoice, 1); }},
+         [](TMachine&) { return RawAction(acConversationChoice, 1); }},
     };
 }
 
@@ -300,7 +301,7 @@ TEST_F(HostileActionsTest, EveryForgedActionIsRefusedAlikeAnswersItsSenderAndCha
 
     // Nothing was left waiting: red's turn ends and blue's begins on both machines.
     for (auto& machine : Machines) {
-        machine->Player(Red).PostAction(false, MakeAction(acEndTurn));
+        machine->Player(Red).PostAction(false, RawAction(acEndTurn));
         ASSERT_TRUE(machine->Session.ExecuteAction());
         EXPECT_EQ(machine->Scenario().CurrentPlayer, &machine->Player(Blue));
     }
@@ -312,7 +313,7 @@ TEST_F(HostileActionsTest, EveryForgedActionIsRefusedAlikeAnswersItsSenderAndCha
 TEST_F(HostileActionsTest, AnActionOfAPlayerNotOnTurnIsNeverExecuted) {
     TMachine& m = First();
     const uint64_t before = StateDigest(m.Scenario());
-    m.Player(Blue).PostAction(false, MakeAction(acEndTurn));
+    m.Player(Blue).PostAction(false, RawAction(acEndTurn));
     EXPECT_FALSE(m.Session.ExecuteAction());
     EXPECT_EQ(m.Scenario().CurrentPlayer, &m.Player(Red));
     EXPECT_EQ(StateDigest(m.Scenario()), before);
@@ -335,7 +336,7 @@ TEST_F(HostileActionsTest, ATownsVisitorsTakeNoOrdersUntilTheyLeave) {
          [](TMachine& m) { return Move(0, 0, m.BlueTown->ID, false, 0, true); }},
         {"walk against a group", [](TMachine& m) { return Move(3, 2, m.Patrol->ID, false, 1); }},
         {"cast", [](TMachine& m) { return Cast(m.Caster->ID, Entangle, 2, 8); }},
-        {"mark a split", [](TMachine&) { return MakeAction(acMarkSplit, 0x01); }},
+        {"mark a split", [](TMachine&) { return RawAction(acMarkSplit, 0x01); }},
     };
     for (const auto& order : orders) {
         SCOPED_TRACE(order.Name);
@@ -365,7 +366,7 @@ TEST_F(HostileActionsTest, APeerSpeaksOnlyForTheSideItHolds) {
     constexpr uint32_t RedPeer = 11, BluePeer = 12, Watcher = 13;
     TMachine& m = First();
     m.Scenario().NetworkPlayers = {RedPeer, BluePeer, 0, 0, 0};
-    for (const TPlayerAction& action : {Move(5, 5), MakeAction(acReport, arDone)}) {
+    for (const TPlayerAction& action : {Move(5, 5), RawAction(acReport, arDone)}) {
         EXPECT_EQ(ValidateAction(m.Scenario(), action, RedPeer), 0);
         EXPECT_EQ(ValidateAction(m.Scenario(), action, LocalSender), 0);
         for (const uint32_t other : {BluePeer, Watcher})
@@ -382,26 +383,26 @@ TEST_F(HostileActionsTest, LegitimateOrdersPassTheChecks) {
         const char* Name;
         std::function<TPlayerAction()> Make;
     } cases[] = {
-        {"attack the group beside", [&] { return MakeAction(acAttackGroup, m.Patrol->ID); }},
-        {"attack a group nobody owns", [&] { return MakeAction(acAttackGroup, wild->ID); }},
-        {"look at an enemy group", [&] { return MakeAction(acSelectObject, m.Scout->ID); }},
+        {"attack the group beside", [&] { return RawAction(acAttackGroup, m.Patrol->ID); }},
+        {"attack a group nobody owns", [&] { return RawAction(acAttackGroup, wild->ID); }},
+        {"look at an enemy group", [&] { return RawAction(acSelectObject, m.Scout->ID); }},
         {"walk to a cell", [&] { return Move(5, 5); }},
         {"walk against an enemy", [&] { return Move(10, 9, m.Scout->ID, false, 1); }},
         {"walk keeping back every point", [&] { return Move(5, 5, 0, false, 0, false, 10); }},
         {"walk into a town", [&] { return Move(0, 0, m.BlueTown->ID, false, 0, true); }},
         {"cast within range", [&] { return Cast(m.Caster->ID, Entangle, 4, 3); }},
-        {"pitch camp", [&] { return MakeAction(acPitchCamp, m.Army->ID); }},
-        {"mark a split", [&] { return MakeAction(acMarkSplit, 0x01); }},
+        {"pitch camp", [&] { return RawAction(acPitchCamp, m.Army->ID); }},
+        {"mark a split", [&] { return RawAction(acMarkSplit, 0x01); }},
         {"open the own town from the map",
          [&] {
              m.Player(Red).SelectObject(nullptr);
-             return MakeAction(acEnterCity, m.RedTown->ID);
+             return RawAction(acEnterCity, m.RedTown->ID);
          }},
         {"enter an undefended enemy town from its cells",
          [&] {
              SetActionPoints(*m.Tired->UnitAt(0), 10);
              m.Player(Red).SelectObject(m.Tired);
-             return MakeAction(acEnterCity, m.BlueTown->ID);
+             return RawAction(acEnterCity, m.BlueTown->ID);
          }},
     };
     for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "game/world/units/Unit.h"
 #include "platform/net/DirectPlayInProcess.h"
 #include "tests/platform/net/DirectPlayTestSupport.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 
@@ -369,7 +370,7 @@ TEST_F(HostilePeers, OnlyTheSideWhosePromptIsOpenAnswersIt) {
     TMachine& red = M(RedMachine);
     TMachine& blue = M(BlueMachine);
     TMachine& grey = M(GreyMachine);
-    const TPlayerAction flee = MakeAction(acFightCommands, TFightCommandsAction::Flee);
+    const TPlayerAction flee = RawAction(acFightCommands, TFightCommandsAction::Flee);
     // At red's prompt: blue's program and the spectator make red flee, numbered as the
     // next action.
     Send(blue, Counter(RedMachine), flee);
@@ -411,8 +412,8 @@ TEST_F(HostilePeers, OnlyTheSideWhosePromptIsOpenAnswersIt) {
 TEST_F(HostilePeers, ASpectatorCannotStallAPlayer) {
     StartFight();
     Send(M(GreyMachine), Counter(RedMachine) + 50,
-         MakeAction(acFightCommands, TFightCommandsAction::Accept));
-    Send(M(GreyMachine), Counter(RedMachine) + 1, MakeAction(acEndTurn));
+         RawAction(acFightCommands, TFightCommandsAction::Accept));
+    Send(M(GreyMachine), Counter(RedMachine) + 1, RawAction(acEndTurn));
     FinishFight();
     ExpectInStep();
     // Red's turn goes on: the players' machines wait for red's next message.

@@ -8,6 +8,7 @@
 #include "game/session/TalkPages.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/players/ActionRecords.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 
@@ -67,7 +68,7 @@ TEST_F(SessionTest, AnEndOfTurnHandsOverToTheNextPlayerAndALocalOneGetsItsOpenin
     ASSERT_TRUE(session.ExecuteAction());
     EXPECT_EQ(green.GetActionResult(), arDone);
 
-    green.PostAction(false, MakeAction(acEndTurn));
+    green.PostAction(false, RawAction(acEndTurn));
     ASSERT_TRUE(session.ExecuteAction());
     EXPECT_EQ(Scenario().CurrentPlayer, &World.Player(0)) << "the turn wraps round to red";
     EXPECT_EQ(Scenario().Turn, 2);
@@ -85,10 +86,10 @@ TEST_F(SessionTest, ARefusedActionChangesNothingAndAnswersItsPoster) {
         const char* Name;
         TPlayerAction Action;
     } cases[] = {
-        {"a group that does not exist", MakeAction(acAttackGroup, 999)},
-        {"a cell off the map", MakeAction(acCastSpell, 0, 1, 40, 40)},
-        {"a town action outside any town", MakeAction(acLeaveCity)},
-        {"an answer with no page waiting", MakeAction(acConversationChoice, 1)},
+        {"a group that does not exist", RawAction(acAttackGroup, 999)},
+        {"a cell off the map", RawAction(acCastSpell, 0, 1, 40, 40)},
+        {"a town action outside any town", RawAction(acLeaveCity)},
+        {"an answer with no page waiting", RawAction(acConversationChoice, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -129,7 +130,7 @@ TEST_F(SessionTest, AComputerPlayersPageAnswerIsDrawnOnceAsThePageIsOfferedAndEx
         Base::TRandomSeed expected = seed;
         const uint32_t choice = 2000 + Base::NextRandom(expected) % 3;
         if (stray)
-            blue.PostAction(false, MakeAction(acEndTurn));
+            blue.PostAction(false, RawAction(acEndTurn));
         session.RunConversation(talk, nullptr);
         EXPECT_EQ(answers, (std::vector<uint32_t>{choice, 1}));
         EXPECT_EQ(Base::AIRandomSeed.Low, expected.Low);
@@ -170,10 +171,10 @@ TEST_F(SessionTest, APersonAnswersAnUnshownPageWhileTheSessionWaits) {
                            session.PageOffers(GameSession::FirstChoiceAnswer + 1),
                            session.PageOffers(GameSession::FirstChoiceAnswer + 2)});
         if (!red.HasPendingAction())
-            red.PostAction(false, MakeAction(acConversationChoice,
-                                             session.PageOffers(GameSession::ContinueAnswer)
-                                                 ? GameSession::ContinueAnswer
-                                                 : GameSession::FirstChoiceAnswer + 1));
+            red.PostAction(false, RawAction(acConversationChoice,
+                                            session.PageOffers(GameSession::ContinueAnswer)
+                                                ? GameSession::ContinueAnswer
+                                                : GameSession::FirstChoiceAnswer + 1));
     };
     session.ActionDue = [&](const TPlayer&, const TPlayerAction& action) {
         answers.push_back(action.P[0]);
@@ -200,7 +201,7 @@ TEST_F(SessionTest, NothingButTheAwaitedAnswerEntersAWaitingPage) {
     TPlayer& red = OnTurn(0);
     TSession session(Scenario());
     const std::vector<TPlayerAction> posted = {
-        TEndTurnAction{}.Encode(), MakeAction(acFightCommands, 3),
+        TEndTurnAction{}.Encode(), RawAction(acFightCommands, 3),
         TConversationChoiceAction{GameSession::FirstChoiceAnswer + 5}.Encode(),
         TConversationChoiceAction{GameSession::FirstChoiceAnswer + 1}.Encode()};
     size_t next = 0;
@@ -238,7 +239,7 @@ struct HeadlessFightTest : SessionTest {
     }
     // Executes red's attack; the fight runs within it.
     void Attack(TSession& session) {
-        World.Player(0).PostAction(false, MakeAction(acAttackGroup, Blue->ID));
+        World.Player(0).PostAction(false, RawAction(acAttackGroup, Blue->ID));
         ASSERT_TRUE(session.ExecuteAction());
         EXPECT_EQ(Scenario().InBattle, 0);
         Drain(session);
@@ -289,7 +290,7 @@ TEST_F(HeadlessFightTest, APersonsSideAnswersFromTheStreamOrTheFightIsGivenUp) {
     session.Waiting = [&] {
         if (asked++ == 0)
             World.Player(0).PostAction(false,
-                                       MakeAction(acFightCommands, TFightCommandsAction::Flee));
+                                       RawAction(acFightCommands, TFightCommandsAction::Flee));
     };
     Attack(session);
     EXPECT_EQ(asked, 1);
@@ -315,7 +316,7 @@ TEST_F(HeadlessFightTest, APersonsSideGivenTheComputersCommandsFights) {
 TEST_F(SessionTest, AReportThatFindsAWinnerLeavesTheEndDueOnceTheActionHasReturned) {
     TSession session(Scenario());
     TPlayer& red = OnTurn(0);
-    red.PostAction(false, MakeAction(acReport, arBlocked));
+    red.PostAction(false, RawAction(acReport, arBlocked));
     Scenario().Globals[1] = 0;
     ASSERT_TRUE(session.ExecuteAction());
     EXPECT_EQ(red.GetActionResult(), arBlocked) << "the poster is answered all the same";

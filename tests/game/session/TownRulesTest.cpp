@@ -5,6 +5,7 @@
 #include "game/script/Conversation.h"
 #include "game/session/TownScreen.h"
 #include "tests/game/world/CityGroupFixture.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/StateDigest.h"
 
 #include <string>
@@ -106,34 +107,33 @@ protected:
 TEST_F(TownRulesTest, AVisitorEntersMovesVisitsBuysAndLeavesWithoutAScreen) {
     TMachine game;
     TCity& town = *game.Town;
-    ASSERT_EQ(game.Execute(MakeAction(acEnterCity, town.ID)), arDone);
+    ASSERT_EQ(game.Execute(RawAction(acEnterCity, town.ID)), arDone);
     EXPECT_EQ(GameSession::VisitedTown(game.Scenario()), &town);
     EXPECT_EQ(town.Owner, Green) << "a neutral town is visited, not taken";
     EXPECT_EQ(town.GateGroup->UnitCount(), 2);
 
     TUnit& guest = *game.Soldiers[1];
     EXPECT_EQ(
-        game.Execute(MakeAction(acMoveCityUnit, cpGateGroup, guest.ID, cpOtherUnits, uint32_t(-1))),
+        game.Execute(RawAction(acMoveCityUnit, cpGateGroup, guest.ID, cpOtherUnits, uint32_t(-1))),
         arDone);
     EXPECT_TRUE(town.IsOtherUnit(guest));
     EXPECT_EQ(
-        game.Execute(MakeAction(acMoveCityUnit, cpOtherUnits, guest.ID, cpGateGroup, uint32_t(-1))),
+        game.Execute(RawAction(acMoveCityUnit, cpOtherUnits, guest.ID, cpGateGroup, uint32_t(-1))),
         arDone);
-    EXPECT_EQ(game.Execute(MakeAction(acVisitMerchant, 0)), arDone);
+    EXPECT_EQ(game.Execute(RawAction(acVisitMerchant, 0)), arDone);
 
     // A visitor buys as the owner does.
     TUnit& customer = *game.Soldiers[0];
     EXPECT_EQ(GameSession::CheckTownPurchase(game.Scenario(), pkBuyDrink, customer.ID, 0), prNone);
-    EXPECT_EQ(game.Execute(MakeAction(acMerchantPurchase, pkBuyDrink, customer.ID, Red, 0)),
-              arDone);
-    EXPECT_EQ(game.Execute(MakeAction(acMerchantPurchase, pkHireUnit, game.ForHire->ID, Red, 0)),
+    EXPECT_EQ(game.Execute(RawAction(acMerchantPurchase, pkBuyDrink, customer.ID, Red, 0)), arDone);
+    EXPECT_EQ(game.Execute(RawAction(acMerchantPurchase, pkHireUnit, game.ForHire->ID, Red, 0)),
               arDone);
     EXPECT_EQ(game.Red_().Gold, 100 - 5 - 15);
     EXPECT_EQ(customer.Effects.Count(), 1);
     EXPECT_TRUE(town.IsOtherUnit(*game.ForHire));
     EXPECT_EQ(game.ForHire->Marker, Red);
 
-    EXPECT_EQ(game.Execute(MakeAction(acLeaveCity)), arDone);
+    EXPECT_EQ(game.Execute(RawAction(acLeaveCity)), arDone);
     EXPECT_EQ(GameSession::VisitedTown(game.Scenario()), nullptr);
     // Gone from the gate, the visitor buys there no more.
     EXPECT_EQ(GameSession::CheckTownPurchase(game.Scenario(), pkBuyDrink, customer.ID, 0),
@@ -147,13 +147,13 @@ TEST_F(TownRulesTest, RefusedTownActionsChangeNothingAndTellTheScreenNothing) {
     TCity& town = *game.Town;
     // Before entering there is nothing to leave, visit or buy in.
     for (const TPlayerAction& action :
-         {MakeAction(acLeaveCity), MakeAction(acVisitMerchant, 0),
-          MakeAction(acMerchantPurchase, pkBuyDrink, game.Soldiers[0]->ID, Red, 0)}) {
+         {RawAction(acLeaveCity), RawAction(acVisitMerchant, 0),
+          RawAction(acMerchantPurchase, pkBuyDrink, game.Soldiers[0]->ID, Red, 0)}) {
         const uint64_t before = TestSupport::StateDigest(game.Scenario());
         EXPECT_EQ(game.Execute(action, &screen), arCannotGoThere) << action.Code;
         EXPECT_EQ(TestSupport::StateDigest(game.Scenario()), before) << action.Code;
     }
-    ASSERT_EQ(game.Execute(MakeAction(acEnterCity, town.ID), &screen), arDone);
+    ASSERT_EQ(game.Execute(RawAction(acEnterCity, town.ID), &screen), arDone);
     auto owners = TestSupport::MakeUnit(SoldierID);
     owners->Marker = CityOwnerByte;
     TUnit* garrison = town.AddOtherUnit(std::move(owners), true, false);
@@ -163,16 +163,16 @@ TEST_F(TownRulesTest, RefusedTownActionsChangeNothingAndTellTheScreenNothing) {
     };
     const Case cases[] = {
         {"moving the town owner's unit",
-         MakeAction(acMoveCityUnit, cpOtherUnits, garrison->ID, cpGateGroup, uint32_t(-1))},
+         RawAction(acMoveCityUnit, cpOtherUnits, garrison->ID, cpGateGroup, uint32_t(-1))},
         {"defending a town red does not own",
-         MakeAction(acMoveCityUnit, cpGateGroup, game.Soldiers[0]->ID, cpDefenders, 0)},
-        {"a building the town lacks", MakeAction(acVisitMerchant, 2)},
-        {"a building out of range", MakeAction(acVisitMerchant, 6)},
+         RawAction(acMoveCityUnit, cpGateGroup, game.Soldiers[0]->ID, cpDefenders, 0)},
+        {"a building the town lacks", RawAction(acVisitMerchant, 2)},
+        {"a building out of range", RawAction(acVisitMerchant, 6)},
         {"charged to another player",
-         MakeAction(acMerchantPurchase, pkBuyDrink, game.Soldiers[0]->ID, Blue, 0)},
-        {"for the owner's unit", MakeAction(acMerchantPurchase, pkBuyDrink, garrison->ID, Red, 0)},
+         RawAction(acMerchantPurchase, pkBuyDrink, game.Soldiers[0]->ID, Blue, 0)},
+        {"for the owner's unit", RawAction(acMerchantPurchase, pkBuyDrink, garrison->ID, Red, 0)},
         {"a merchant the town lacks",
-         MakeAction(acMerchantPurchase, pkHealWounds, game.Soldiers[0]->ID, Red, 0)},
+         RawAction(acMerchantPurchase, pkHealWounds, game.Soldiers[0]->ID, Red, 0)},
     };
     screen.Heard.clear();
     for (const Case& c : cases) {
@@ -199,20 +199,20 @@ TEST_F(TownRulesTest, TwoMachinesFedTheSameVisitsQueueTheSameConversations) {
         }
     };
     const uint32_t mageTalk = 500 + here.Town->Mage.ID;
-    both(MakeAction(acEnterCity, here.Town->ID));
-    both(MakeAction(acVisitMerchant, 1));
+    both(RawAction(acEnterCity, here.Town->ID));
+    both(RawAction(acVisitMerchant, 1));
     EXPECT_EQ(here.Queued(), std::vector<uint32_t>{mageTalk});
     played(here);
     played(there);
     // The mage again: this machine's screen still shows it open, the other shows none;
     // the visit talks on both.
-    both(MakeAction(acVisitMerchant, 1));
+    both(RawAction(acVisitMerchant, 1));
     EXPECT_EQ(here.Queued(), std::vector<uint32_t>{mageTalk});
-    both(MakeAction(acVisitMerchant, 4));
+    both(RawAction(acVisitMerchant, 4));
     EXPECT_EQ(here.Queued().size(), 2u);
     EXPECT_EQ(screen.Heard,
               (std::vector<std::string>{"entered", "visited 1", "visited 1", "visited 4"}));
-    both(MakeAction(acLeaveCity));
+    both(RawAction(acLeaveCity));
     EXPECT_EQ(screen.Shown, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "game/world/scenario/StateDigest.h"
 #include "platform/net/DirectPlayInProcess.h"
 #include "tests/platform/net/DirectPlayTestSupport.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/TinyWorld.h"
 
 #include <gtest/gtest.h>
@@ -150,16 +151,16 @@ TEST_F(NetworkReplay, ActionsPostedOnOneMachineRunOnTheOtherInOrder) {
 
     red.BeginTurnOf(0);
     blue.BeginTurnOf(0);
-    PostLocally(*FRed, 0, MakeAction(acSelectObject, rock));
-    PostLocally(*FRed, 0, MakeAction(acSelectObject, tree));
-    PostLocally(*FRed, 0, MakeAction(acEndTurn));
+    PostLocally(*FRed, 0, RawAction(acSelectObject, rock));
+    PostLocally(*FRed, 0, RawAction(acSelectObject, tree));
+    PostLocally(*FRed, 0, RawAction(acEndTurn));
     ASSERT_TRUE(RunBoth([&] { return blue.CurrentPlayerIndex == 1; }));
 
-    PostLocally(*FBlue, 1, MakeAction(acSelectObject, rock));
+    PostLocally(*FBlue, 1, RawAction(acSelectObject, rock));
     // Refused alike on both machines: the sender learns it from the result.
-    PostLocally(*FBlue, 1, MakeAction(acSelectObject, 77777));
+    PostLocally(*FBlue, 1, RawAction(acSelectObject, 77777));
     EXPECT_EQ(FBlue->World.Player(1).GetActionResult(), arCannotGoThere);
-    PostLocally(*FBlue, 1, MakeAction(acEndTurn));
+    PostLocally(*FBlue, 1, RawAction(acEndTurn));
     // Red's next turn opens with its report, on both machines.
     ASSERT_TRUE(RunBoth([&] {
         return red.Turn == 1 && blue.Turn == 1 && !FRed->World.Player(0).HasPendingAction() &&
@@ -191,7 +192,7 @@ TEST_F(NetworkReplay, AMessageNumberedBehindTheCounterMeansTheGamesAreOutOfStep)
     TScenario& blue = FBlue->Scenario();
     blue.BeginTurnOf(0); // red is remote here: its worker replays
     blue.ActionCounter = 5;
-    SendAction(*FRed, 2, MakeAction(acSelectObject, 0));
+    SendAction(*FRed, 2, RawAction(acSelectObject, 0));
     ASSERT_TRUE(RunBoth([&] { return blue.OutOfStep.load() != 0; }));
     ASSERT_TRUE(RunBoth([&] { return !FBlue->World.Player(0).IsThreadRunning(); }));
     EXPECT_FALSE(blue.ConnectionLost);
@@ -237,7 +238,7 @@ TEST_F(NetworkReplay, DigestsReadDuringTheReplayAreComparedAndADifferenceEndsIt)
     // goes on and takes red's next action.
     send(1, 2, 0x1111222233334444ull, sizeof(TDigestMessage));
     send(2, 0, 0x55ull, sizeof(TDigestMessage));
-    PostLocally(*FRed, 0, MakeAction(acSelectObject, 0));
+    PostLocally(*FRed, 0, RawAction(acSelectObject, 0));
     ASSERT_TRUE(RunBoth([&] { return blue.ActionCounter.load() == 1; }));
     EXPECT_FALSE(blue.OutOfStep);
     EXPECT_TRUE(FBlue->World.Player(0).IsThreadRunning());
@@ -247,7 +248,7 @@ TEST_F(NetworkReplay, DigestsReadDuringTheReplayAreComparedAndADifferenceEndsIt)
     // Red speaks for green's turns, which it holds, never for blue's.
     blue.Digests.AddLocal(3, 1, 0x78ull);
     send(3, 1, 0x77ull, sizeof(TDigestMessage));
-    PostLocally(*FRed, 0, MakeAction(acSelectObject, 0));
+    PostLocally(*FRed, 0, RawAction(acSelectObject, 0));
     ASSERT_TRUE(RunBoth([&] { return blue.ActionCounter.load() == 2; }));
     EXPECT_FALSE(blue.OutOfStep);
     blue.Digests.AddLocal(3, 2, 0x78ull);
@@ -273,7 +274,7 @@ TEST_F(NetworkReplay, AnActionSentIntoASessionThatIsGoneEndsTheGameInsteadOfRais
     TScenario& blue = FBlue->Scenario();
     FBlue->Network->Close();
     blue.BeginTurnOf(1);
-    EXPECT_NO_THROW(FBlue->World.Player(1).PostAction(true, MakeAction(acSelectObject, 0)));
+    EXPECT_NO_THROW(FBlue->World.Player(1).PostAction(true, RawAction(acSelectObject, 0)));
     EXPECT_TRUE(blue.ConnectionLost);
     // The action itself is still this machine's to carry out.
     EXPECT_EQ(FBlue->World.Player(1).TakeAction().Code, uint32_t(acSelectObject));
@@ -319,12 +320,12 @@ TEST_F(NetworkReplay, OnlyTheMachineHoldingASideActsForItAndForgeriesChangeNothi
     // Well formed and numbered as blue's next action, but from the machine holding other
     // sides and from the spectator. Blue itself meets red's only in green's turn, which
     // red holds.
-    SendAction(*FRed, 0, MakeAction(acSelectObject, tree));
-    SendAction(*FGrey, 0, MakeAction(acSelectObject, tree));
+    SendAction(*FRed, 0, RawAction(acSelectObject, tree));
+    SendAction(*FGrey, 0, RawAction(acSelectObject, tree));
     // Another side's machine answers only in a fight of its side's, and none runs.
-    SendAction(*FRed, 0, MakeAction(acFightCommands, 3));
-    PostLocally(*FBlue, 1, MakeAction(acSelectObject, rock));
-    PostLocally(*FBlue, 1, MakeAction(acEndTurn));
+    SendAction(*FRed, 0, RawAction(acFightCommands, 3));
+    PostLocally(*FBlue, 1, RawAction(acSelectObject, rock));
+    PostLocally(*FBlue, 1, RawAction(acEndTurn));
     // Blue's two, green's end of turn on the host, and the report opening red's turn.
     ASSERT_TRUE(RunBoth([&] {
         for (TMachine* machine : machines)
@@ -359,7 +360,7 @@ TEST_F(NetworkReplay, APeerThatKeepsTheReplayWaitingIsTreatedAsGoneAtTheLimit) {
         FBlue->World.Player(0).StopThread();
         blue.BeginTurnOf(0); // red's turn, replayed here
         if (c.Ahead)
-            SendAction(*FRed, 3, MakeAction(acSelectObject, 0));
+            SendAction(*FRed, 3, RawAction(acSelectObject, 0));
         ASSERT_TRUE(RunBoth([&] { return blue.RemoteWait.load() == c.Wait; }));
         // The game's update ticks, on the manual clock.
         for (uint32_t tick = 0; tick < c.Limit; ++tick)

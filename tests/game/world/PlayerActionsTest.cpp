@@ -6,6 +6,7 @@
 #include "game/world/players/ThreadTermination.h"
 #include "game/world/scenario/GameSettings.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 
@@ -27,13 +28,13 @@ TEST(PlayerActions, TheSlotCyclesAndEveryPostTakesTheNextNumber) {
     world.Scenario->BeginTurnOf(0);
     EXPECT_EQ(red.GetActionResult(), arDone);
     EXPECT_FALSE(world.Scenario->IsBusy());
-    red.PostAction(false, MakeAction(acSelectObject, 1234));
+    red.PostAction(false, RawAction(acSelectObject, 1234));
     EXPECT_EQ(red.GetActionResult(), arPending);
     EXPECT_TRUE(world.Scenario->IsBusy());
     EXPECT_EQ(world.Scenario->ActionCounter.load(), 1u);
 
     // The main thread cannot wait for itself: a second post is refused, the first kept.
-    EXPECT_EQ(ErrorOf([&] { red.PostAction(false, MakeAction(acEndTurn)); }),
+    EXPECT_EQ(ErrorOf([&] { red.PostAction(false, RawAction(acEndTurn)); }),
               "An action is still pending.");
     EXPECT_EQ(world.Scenario->ActionCounter.load(), 1u);
 
@@ -59,11 +60,11 @@ class TTwoPostsPlanner : public TComputerPlayer {
 public:
     explicit TTwoPostsPlanner(TPlayer& player) : Player(player) {}
     void PlayTurn() override {
-        Player.PostAction(false, MakeAction(acReport, arSpotted));
+        Player.PostAction(false, RawAction(acReport, arSpotted));
         SecondPosting = true;
-        Player.PostAction(false, MakeAction(acReport, arBlocked));
+        Player.PostAction(false, RawAction(acReport, arBlocked));
         Player.WaitForAction();
-        Player.PostAction(false, MakeAction(acEndTurn));
+        Player.PostAction(false, RawAction(acEndTurn));
         Player.WaitUntilActionTaken();
     }
     bool AddAIUnit(TUnit&) override { return true; }
@@ -121,20 +122,20 @@ TEST(PlayerActions, InvalidActionsAreRefusedWithoutChangingAnything) {
         TPlayerAction Action;
         bool Valid;
     } cases[] = {
-        {MakeAction(acSelectObject, tree->ID), true},
-        {MakeAction(acSelectObject, 0), true},
-        {MakeAction(acSelectObject, 99999), false},
-        {MakeAction(acAttackGroup, tree->ID), false}, // not a group
-        {MakeAction(acEnterCity, 99999), false},
-        {MakeAction(acMoveGroup, 12, 3), false},
-        {MakeAction(acMoveGroup, 3, uint32_t(-1)), false},
-        {MakeAction(acCastSpell, 1, 5, 0, 12), false},
-        {MakeAction(acReport, 9), false},
-        {MakeAction(acVisitMerchant, 4), false},
-        {MakeAction(acMoveCityUnit, 0, 1, 4), false},
-        {MakeAction(acFightCommands, 2), false},
-        {MakeAction(acMerchantPurchase, 0, 0, 3), false},
-        {MakeAction(19), false},
+        {RawAction(acSelectObject, tree->ID), true},
+        {RawAction(acSelectObject, 0), true},
+        {RawAction(acSelectObject, 99999), false},
+        {RawAction(acAttackGroup, tree->ID), false}, // not a group
+        {RawAction(acEnterCity, 99999), false},
+        {RawAction(acMoveGroup, 12, 3), false},
+        {RawAction(acMoveGroup, 3, uint32_t(-1)), false},
+        {RawAction(acCastSpell, 1, 5, 0, 12), false},
+        {RawAction(acReport, 9), false},
+        {RawAction(acVisitMerchant, 4), false},
+        {RawAction(acMoveCityUnit, 0, 1, 4), false},
+        {RawAction(acFightCommands, 2), false},
+        {RawAction(acMerchantPurchase, 0, 0, 3), false},
+        {RawAction(19), false},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(ValidateAction(s, c.Action), c.Valid ? 0 : arCannotGoThere) << c.Action.Code;
@@ -162,15 +163,15 @@ TEST(PlayerActions, ActionsNamingUnitsNeedRegisteredUnits) {
     const uint32_t unit = group->AddUnit(TestSupport::MakeUnit(3), true, true)->ID;
     s.BeginTurnOf(0);
     // Town actions wait until the acting player's group has entered the town.
-    EXPECT_EQ(ValidateAction(s, MakeAction(acMoveCityUnit, 0, unit, 2, uint32_t(-1))),
+    EXPECT_EQ(ValidateAction(s, RawAction(acMoveCityUnit, 0, unit, 2, uint32_t(-1))),
               arCannotGoThere);
     city->EnterGroup(*group);
-    EXPECT_EQ(ValidateAction(s, MakeAction(acMoveCityUnit, 0, unit, 2, uint32_t(-1))), 0);
-    EXPECT_EQ(ValidateAction(s, MakeAction(acMoveCityUnit, 0, unit + 1, 2)), arCannotGoThere);
-    EXPECT_EQ(ValidateAction(s, MakeAction(acMerchantPurchase, 1, unit, 0, 5)), 0);
+    EXPECT_EQ(ValidateAction(s, RawAction(acMoveCityUnit, 0, unit, 2, uint32_t(-1))), 0);
+    EXPECT_EQ(ValidateAction(s, RawAction(acMoveCityUnit, 0, unit + 1, 2)), arCannotGoThere);
+    EXPECT_EQ(ValidateAction(s, RawAction(acMerchantPurchase, 1, unit, 0, 5)), 0);
     // The buyer pays with its own gold only.
-    EXPECT_EQ(ValidateAction(s, MakeAction(acMerchantPurchase, 1, unit, 1, 5)), arCannotGoThere);
-    EXPECT_EQ(ValidateAction(s, MakeAction(acMerchantPurchase, 1, 4242, 1, 5)), arCannotGoThere);
+    EXPECT_EQ(ValidateAction(s, RawAction(acMerchantPurchase, 1, unit, 1, 5)), arCannotGoThere);
+    EXPECT_EQ(ValidateAction(s, RawAction(acMerchantPurchase, 1, 4242, 1, 5)), arCannotGoThere);
 }
 
 // Without a group a town opens from the map when it is the selected one and the player
@@ -213,7 +214,7 @@ TEST(PlayerActions, ATownOpensWithoutAGroupWhenSelectedAndOpenToThePlayer) {
         red.SelectObject(c.Selection == TheTown       ? town
                          : c.Selection == AnotherTown ? another
                                                       : nullptr);
-        EXPECT_EQ(ValidateAction(*world.Scenario, MakeAction(acEnterCity, town->ID)),
+        EXPECT_EQ(ValidateAction(*world.Scenario, RawAction(acEnterCity, town->ID)),
                   c.Valid ? 0 : arCannotGoThere);
     }
 }

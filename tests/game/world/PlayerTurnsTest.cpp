@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/ThreadTermination.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/TinyWorld.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ public:
         ThreadID = std::this_thread::get_id();
         SeedAtStart = Base::AIRandomSeed;
         ++Turns;
-        Player.PostAction(true, MakeAction(acEndTurn));
+        Player.PostAction(true, RawAction(acEndTurn));
         Player.WaitUntilActionTaken();
     }
     bool AddAIUnit(TUnit&) override { return true; }
@@ -41,7 +42,7 @@ class TWaitingPlanner : public TComputerPlayer {
 public:
     explicit TWaitingPlanner(TPlayer& player) : Player(player) {}
     void PlayTurn() override {
-        Player.PostAction(true, MakeAction(acReport, arDone));
+        Player.PostAction(true, RawAction(acReport, arDone));
         Waiting = true;
         try {
             Player.WaitForAction();
@@ -62,10 +63,10 @@ class TFailingPlanner : public TComputerPlayer {
 public:
     explicit TFailingPlanner(TPlayer& player) : Player(player) {}
     void PlayTurn() override {
-        Player.PostAction(true, MakeAction(acReport, arDone));
+        Player.PostAction(true, RawAction(acReport, arDone));
         Player.WaitForAction();
         if (AfterEnd) {
-            Player.PostAction(true, MakeAction(acEndTurn));
+            Player.PostAction(true, RawAction(acEndTurn));
             Player.WaitUntilActionTaken();
         }
         throw ClassLib::Exception("The planner lost its way.");
@@ -116,7 +117,7 @@ TEST(PlayerTurns, PlayersTakeTurnsInListOrderAndEachStartDrawsOneNumber) {
 
         // A person's turn opens with its report, executed before anything it posts.
         ASSERT_TRUE(executor.RunUntil([&] { return !world.Player(0).HasPendingAction(); }));
-        world.Player(0).PostAction(true, MakeAction(acEndTurn));
+        world.Player(0).PostAction(true, RawAction(acEndTurn));
         ASSERT_TRUE(executor.RunUntil([&] { return s.Turn == round + 1; }));
         EXPECT_EQ(blueAI->Turns, round + 1);
         EXPECT_NE(blueAI->ThreadID, std::this_thread::get_id());
@@ -176,11 +177,11 @@ TEST(PlayerTurns, TheSelectionIsRememberedAcrossTheTurn) {
     s.BeginTurnOf(0);
     TPlayer& red = world.Player(0);
     EXPECT_EQ(red.Selection, nullptr);
-    red.PostAction(true, MakeAction(acSelectObject, tree->ID));
+    red.PostAction(true, RawAction(acSelectObject, tree->ID));
     ASSERT_TRUE(executor.RunUntil([&] { return red.GetActionResult() == arDone; }));
     EXPECT_EQ(tree->Selected, 1);
 
-    red.PostAction(true, MakeAction(acEndTurn));
+    red.PostAction(true, RawAction(acEndTurn));
     ASSERT_TRUE(executor.RunUntil([&] { return s.Turn == 1; }));
     EXPECT_EQ(red.SavedSelectionID, tree->ID);
     EXPECT_EQ(red.Selection, tree);

@@ -10,6 +10,7 @@
 #include "game/world/players/Player.h"
 #include "platform/net/DirectPlayInProcess.h"
 #include "tests/platform/net/DirectPlayTestSupport.h"
+#include "tests/support/RawAction.h"
 #include "tests/ui/game/GameFixture.h"
 #include "ui/game/MapWindow.h"
 #include "ui/screens/FightDialog.h"
@@ -74,7 +75,7 @@ protected:
     // Red attacks blue: the fight's dialog shows, and the attack's report follows once
     // the dialog's modal loop has returned.
     void Attack() {
-        Player(0).PostAction(false, MakeAction(acAttackGroup, Blue->ID));
+        Player(0).PostAction(false, RawAction(acAttackGroup, Blue->ID));
         Game->Update();
     }
     // The map window and the panels beside it, all shown or all hidden.

@@ -7,6 +7,7 @@
 #include "engine/widgets/DXButton.h"
 #include "tests/engine/sound/SoundFrameworkFixture.h"
 #include "tests/engine/widgets/WidgetFixture.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 #include "ui/game/ButtonWindow.h"
@@ -212,7 +213,7 @@ TEST_F(CommandBar, ButtonsHideForAnotherPlayersTurnAndWaitWhileAnActionIsPending
     // Red's own turn with its last action still waiting: shown, disabled, and the hot
     // keys post nothing over it.
     PutOnTurn(Red);
-    Player(Red).PostAction(true, MakeAction(acReport, 1));
+    Player(Red).PostAction(true, RawAction(acReport, 1));
     Windows.Tick();
     EXPECT_TRUE(allButtons([](const DXWin::TDXButton& b) { return b.Visible() && !b.Enabled(); }));
     clickEverything();

@@ -16,6 +16,7 @@
 #include "platform/net/DirectPlayInProcess.h"
 #include "tests/platform/net/DirectPlayTestSupport.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/StateDigest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyWorld.h"
@@ -151,7 +152,7 @@ protected:
             return;
         const uint32_t answer = Answers.front();
         Answers.pop_front();
-        player.PostAction(false, MakeAction(acConversationChoice, answer),
+        player.PostAction(false, RawAction(acConversationChoice, answer),
                           player.Type == ptRemote ? PeerID : LocalSender);
         if (answer != Refused)
             Answered = dialog;
@@ -317,7 +318,7 @@ TEST_F(ConversationDriver, TheFarmsPayInTheTurnAfterTheGroupWasLeftAtTheGate) {
     constexpr int Green = 2;
     for (const int player : {Blue, Green, Red}) {
         ASSERT_TRUE(update([&] { return !Player(player).HasPendingAction(); }));
-        Player(player).PostAction(false, MakeAction(acEndTurn));
+        Player(player).PostAction(false, RawAction(acEndTurn));
         ASSERT_TRUE(update([&] { return scenario.CurrentPlayer != &Player(player); }));
     }
     ASSERT_TRUE(update([&] {

@@ -4,6 +4,7 @@
 // would be needed, says so on the message line.
 #include "game/script/Conversation.h"
 #include "game/world/cities/Location.h"
+#include "tests/support/RawAction.h"
 #include "tests/ui/game/GameFixture.h"
 
 namespace {
@@ -94,7 +95,7 @@ struct TRefusal {
 };
 
 TPlayerAction Move(uint32_t x, uint32_t y, uint32_t mode, uint32_t flags, uint32_t objectID) {
-    TPlayerAction action = MakeAction(acMoveGroup, x, y, mode, flags);
+    TPlayerAction action = RawAction(acMoveGroup, x, y, mode, flags);
     action.P[4] = 10;
     action.P[5] = objectID;
     action.P[6] = 1;
@@ -116,63 +117,63 @@ void RaiseFightFlag(ActionTest& t) {
 }
 
 const TRefusal Refusals[] = {
-    {"UnknownCode", [](ActionTest&) { return MakeAction(19, 1); }},
-    {"EmptyAction", [](ActionTest&) { return MakeAction(acNone, 1); }},
-    {"AttackNamingNothing", [](ActionTest&) { return MakeAction(acAttackGroup, Nothing); }},
-    {"AttackWithoutSelection", [](ActionTest&) { return MakeAction(acAttackGroup, 0); }, nullptr,
+    {"UnknownCode", [](ActionTest&) { return RawAction(19, 1); }},
+    {"EmptyAction", [](ActionTest&) { return RawAction(acNone, 1); }},
+    {"AttackNamingNothing", [](ActionTest&) { return RawAction(acAttackGroup, Nothing); }},
+    {"AttackWithoutSelection", [](ActionTest&) { return RawAction(acAttackGroup, 0); }, nullptr,
      Deselect},
-    {"ReportOutOfRange", [](ActionTest&) { return MakeAction(acReport, 9); }},
-    {"ReportOfPending", [](ActionTest&) { return MakeAction(acReport, arPending); }},
-    {"SelectNamingNothing", [](ActionTest&) { return MakeAction(acSelectObject, Nothing); }},
+    {"ReportOutOfRange", [](ActionTest&) { return RawAction(acReport, 9); }},
+    {"ReportOfPending", [](ActionTest&) { return RawAction(acReport, arPending); }},
+    {"SelectNamingNothing", [](ActionTest&) { return RawAction(acSelectObject, Nothing); }},
     {"MoveOffTheMap", [](ActionTest&) { return Move(12, 3, 0, 0, 0); }},
     {"MoveWithoutSelection", [](ActionTest&) { return Move(3, 3, 0, 0, 0); }, nullptr, Deselect},
     {"MoveToAGroupNamingATown", [](ActionTest& t) { return Move(3, 3, 0, 1, t.BlueCity->ID); }},
     {"MoveAgainstNothing", [](ActionTest&) { return Move(3, 3, 1, 0, Nothing); }},
     {"MoveIntoAGroup", [](ActionTest& t) { return Move(3, 3, 0, 0x100, t.BlueGroup->ID); }},
-    {"CastWithoutSelection", [](ActionTest&) { return MakeAction(acCastSpell, 0, 1, 3, 3); },
+    {"CastWithoutSelection", [](ActionTest&) { return RawAction(acCastSpell, 0, 1, 3, 3); },
      nullptr, Deselect},
-    {"CastOffTheMap", [](ActionTest&) { return MakeAction(acCastSpell, 0, 1, 3, 200); }},
+    {"CastOffTheMap", [](ActionTest&) { return RawAction(acCastSpell, 0, 1, 3, 200); }},
     // The tiny world's scenario carries no spell effects: the cast cannot start.
-    {"CastWithoutSpellEffects", [](ActionTest&) { return MakeAction(acCastSpell, 0, 1, 3, 3); }},
-    {"CampNamingNothing", [](ActionTest&) { return MakeAction(acPitchCamp, Nothing); }},
+    {"CastWithoutSpellEffects", [](ActionTest&) { return RawAction(acCastSpell, 0, 1, 3, 3); }},
+    {"CampNamingNothing", [](ActionTest&) { return RawAction(acPitchCamp, Nothing); }},
     {"CampOfAnotherPlayersGroup",
-     [](ActionTest& t) { return MakeAction(acPitchCamp, t.BlueGroup->ID); }},
-    {"BreakCampNamingNothing", [](ActionTest&) { return MakeAction(acBreakCamp, Nothing); }},
-    {"BreakCampWithoutCamp", [](ActionTest& t) { return MakeAction(acBreakCamp, t.RedGroup->ID); }},
-    {"PitchCampWhilePitched", [](ActionTest& t) { return MakeAction(acPitchCamp, t.RedGroup->ID); },
+     [](ActionTest& t) { return RawAction(acPitchCamp, t.BlueGroup->ID); }},
+    {"BreakCampNamingNothing", [](ActionTest&) { return RawAction(acBreakCamp, Nothing); }},
+    {"BreakCampWithoutCamp", [](ActionTest& t) { return RawAction(acBreakCamp, t.RedGroup->ID); }},
+    {"PitchCampWhilePitched", [](ActionTest& t) { return RawAction(acPitchCamp, t.RedGroup->ID); },
      nullptr, [](ActionTest& t) { t.RedGroup->CampState = csPitched; }},
-    {"SplitWithoutSelection", [](ActionTest&) { return MakeAction(acMarkSplit, 1); }, nullptr,
+    {"SplitWithoutSelection", [](ActionTest&) { return RawAction(acMarkSplit, 1); }, nullptr,
      Deselect},
-    {"EnterTownNamingNothing", [](ActionTest&) { return MakeAction(acEnterCity, Nothing); }},
+    {"EnterTownNamingNothing", [](ActionTest&) { return RawAction(acEnterCity, Nothing); }},
     {"EnterTownWithoutSelection",
-     [](ActionTest& t) { return MakeAction(acEnterCity, t.ScriptedCity->ID); }, nullptr, Deselect},
-    {"AttackTownNamingNothing", [](ActionTest&) { return MakeAction(acAttackCity, Nothing); }},
+     [](ActionTest& t) { return RawAction(acEnterCity, t.ScriptedCity->ID); }, nullptr, Deselect},
+    {"AttackTownNamingNothing", [](ActionTest&) { return RawAction(acAttackCity, Nothing); }},
     {"EnterBuildingNamingATown",
-     [](ActionTest& t) { return MakeAction(acEnterBuilding, t.BlueCity->ID); }},
+     [](ActionTest& t) { return RawAction(acEnterBuilding, t.BlueCity->ID); }},
     {"EnterBuildingWithoutSelection",
-     [](ActionTest& t) { return MakeAction(acEnterBuilding, t.Building->ID); }, nullptr, Deselect},
-    {"LeaveWithoutEnteredTown", [](ActionTest&) { return MakeAction(acLeaveCity); }},
+     [](ActionTest& t) { return RawAction(acEnterBuilding, t.Building->ID); }, nullptr, Deselect},
+    {"LeaveWithoutEnteredTown", [](ActionTest&) { return RawAction(acLeaveCity); }},
     {"MoveTownUnitWithoutEnteredTown",
-     [](ActionTest& t) { return MakeAction(acMoveCityUnit, 0, t.RedGroup->Units[0]->ID, 2, 0); }},
-    {"FightCommandsWithoutFight", [](ActionTest&) { return MakeAction(acFightCommands, 3); }},
+     [](ActionTest& t) { return RawAction(acMoveCityUnit, 0, t.RedGroup->Units[0]->ID, 2, 0); }},
+    {"FightCommandsWithoutFight", [](ActionTest&) { return RawAction(acFightCommands, 3); }},
     // The fight flag alone is no fight: nothing awaits a side's commands.
-    {"FightCommandsWithAnUnknownAnswer", [](ActionTest&) { return MakeAction(acFightCommands, 1); },
+    {"FightCommandsWithAnUnknownAnswer", [](ActionTest&) { return RawAction(acFightCommands, 1); },
      nullptr, RaiseFightFlag},
     {"FightCommandsAcceptWithoutARunningFight",
-     [](ActionTest&) { return MakeAction(acFightCommands, 3); }, nullptr, RaiseFightFlag},
+     [](ActionTest&) { return RawAction(acFightCommands, 3); }, nullptr, RaiseFightFlag},
     {"FightCommandsFleeWithoutARunningFight",
-     [](ActionTest&) { return MakeAction(acFightCommands, 2); }, nullptr, RaiseFightFlag},
-    {"VisitWithoutEnteredTown", [](ActionTest&) { return MakeAction(acVisitMerchant, 0); }},
-    {"VisitBeyondTheHouses", [](ActionTest&) { return MakeAction(acVisitMerchant, 6); }, nullptr,
+     [](ActionTest&) { return RawAction(acFightCommands, 2); }, nullptr, RaiseFightFlag},
+    {"VisitWithoutEnteredTown", [](ActionTest&) { return RawAction(acVisitMerchant, 0); }},
+    {"VisitBeyondTheHouses", [](ActionTest&) { return RawAction(acVisitMerchant, 6); }, nullptr,
      EnterTown},
-    {"VisitABuildingTheTownLacks", [](ActionTest&) { return MakeAction(acVisitMerchant, 5); },
+    {"VisitABuildingTheTownLacks", [](ActionTest&) { return RawAction(acVisitMerchant, 5); },
      nullptr, EnterTown},
     {"PurchaseWithoutEnteredTown",
      [](ActionTest& t) {
-         return MakeAction(acMerchantPurchase, 1, t.RedGroup->Units[0]->ID, 0, 0);
+         return RawAction(acMerchantPurchase, 1, t.RedGroup->Units[0]->ID, 0, 0);
      }},
-    {"AnswerWithoutConversation", [](ActionTest&) { return MakeAction(acConversationChoice, 1); }},
-    {"AnswerWithoutAPageShown", [](ActionTest&) { return MakeAction(acConversationChoice, 1); },
+    {"AnswerWithoutConversation", [](ActionTest&) { return RawAction(acConversationChoice, 1); }},
+    {"AnswerWithoutAPageShown", [](ActionTest&) { return RawAction(acConversationChoice, 1); },
      nullptr, [](ActionTest& t) { t.StartRunningConversation(); }},
 };
 
@@ -197,25 +198,25 @@ TEST_F(ActionTest, TownActionsRunWithoutTheTownWindow) {
     // As on a machine that shows no town: a computer player's or a peer's visit.
     TUnit* first = RedGroup->Units[0];
     TestSupport::PutGroupAtEntry(Scenario(), *RedGroup, *RedCity);
-    ASSERT_EQ(Run(MakeAction(acEnterCity, RedCity->ID)), arDone);
+    ASSERT_EQ(Run(RawAction(acEnterCity, RedCity->ID)), arDone);
     EXPECT_EQ(RedCity->GateGroup->FindUnitByID(first->ID), first);
-    EXPECT_EQ(Run(MakeAction(acMoveCityUnit, cpGateGroup, first->ID, cpDefenders, 0)), arDone);
+    EXPECT_EQ(Run(RawAction(acMoveCityUnit, cpGateGroup, first->ID, cpDefenders, 0)), arDone);
     EXPECT_TRUE(RedCity->IsDefender(*first));
     RedCity->Innkeeper.Enabled = 1;
-    EXPECT_EQ(Run(MakeAction(acVisitMerchant, 0)), arDone);
-    EXPECT_EQ(Run(MakeAction(acLeaveCity)), arDone);
+    EXPECT_EQ(Run(RawAction(acVisitMerchant, 0)), arDone);
+    EXPECT_EQ(Run(RawAction(acLeaveCity)), arDone);
     EXPECT_EQ(Scenario().InCity, 0);
     EXPECT_EQ(CountMessages("The town window is not available yet."), 0);
 }
 
 TEST_F(ActionTest, SelectingAGroupOnScreenAnswersAtOnceAndOffScreenOnceTheMapHasScrolled) {
-    EXPECT_EQ(Run(MakeAction(acSelectObject, 0)), arDone);
+    EXPECT_EQ(Run(RawAction(acSelectObject, 0)), arDone);
     EXPECT_EQ(Red().Selection, nullptr);
-    EXPECT_EQ(Run(MakeAction(acSelectObject, RedGroup->ID)), arDone);
+    EXPECT_EQ(Run(RawAction(acSelectObject, RedGroup->ID)), arDone);
     EXPECT_EQ(Red().GetSelectedGroup(), RedGroup);
 
     Scenario().View.Top = 300; // the group's row is above the view
-    Red().PostAction(false, MakeAction(acSelectObject, RedGroup->ID));
+    Red().PostAction(false, RawAction(acSelectObject, RedGroup->ID));
     Game->ExecuteAction();
     EXPECT_EQ(Red().GetActionResult(), arPending);
 }
@@ -237,32 +238,32 @@ TEST_F(ActionTest, AGroupWalksToACellAndMergesWithAnotherOwnGroup) {
 }
 
 TEST_F(ActionTest, SplitMarksNeedOneUnitToStay) {
-    EXPECT_EQ(Run(MakeAction(acMarkSplit, 0x0101)), arMustStayInGroup);
+    EXPECT_EQ(Run(RawAction(acMarkSplit, 0x0101)), arMustStayInGroup);
     EXPECT_EQ(RedGroup->SplitMarks, (std::array<uint8_t, MaxGroupUnits>{0, 0, 0}));
-    EXPECT_EQ(Run(MakeAction(acMarkSplit, 0x0001)), arDone);
+    EXPECT_EQ(Run(RawAction(acMarkSplit, 0x0001)), arDone);
     EXPECT_EQ(RedGroup->SplitMarks, (std::array<uint8_t, MaxGroupUnits>{1, 0, 0}));
 }
 
 TEST_F(ActionTest, ACampIsPitchedAndBroken) {
-    EXPECT_EQ(Run(MakeAction(acPitchCamp, RedGroup->ID)), arDone);
+    EXPECT_EQ(Run(RawAction(acPitchCamp, RedGroup->ID)), arDone);
     EXPECT_EQ(RedGroup->CampState, csPitched);
-    Run(MakeAction(acBreakCamp, RedGroup->ID));
+    Run(RawAction(acBreakCamp, RedGroup->ID));
     EXPECT_EQ(RedGroup->CampState, csNone);
 }
 
 TEST_F(ActionTest, EnteringABuildingOrAScriptedTownPaysTheEntry) {
     const int32_t before = RedGroup->LowestActionPoints();
     TestSupport::PutGroupAtEntry(Scenario(), *RedGroup, *Building);
-    EXPECT_EQ(Run(MakeAction(acEnterBuilding, Building->ID)), arDone);
+    EXPECT_EQ(Run(RawAction(acEnterBuilding, Building->ID)), arDone);
     EXPECT_EQ(RedGroup->LowestActionPoints(), before - BuildingEntryAP);
     TestSupport::PutGroupAtEntry(Scenario(), *RedGroup, *ScriptedCity);
-    EXPECT_EQ(Run(MakeAction(acEnterCity, ScriptedCity->ID)), arDone);
+    EXPECT_EQ(Run(RawAction(acEnterCity, ScriptedCity->ID)), arDone);
     EXPECT_EQ(RedGroup->LowestActionPoints(), before - 2 * BuildingEntryAP);
     EXPECT_EQ(CountMessages("The town window is not available yet."), 0);
 }
 
 TEST_F(ActionTest, AReportBecomesTheResultUntilAPlayersGlobalEndsTheScenario) {
-    EXPECT_EQ(Run(MakeAction(acReport, arBlocked)), arBlocked);
+    EXPECT_EQ(Run(RawAction(acReport, arBlocked)), arBlocked);
     int menus = 0;
     Game->Screens.MainMenu = [&](Main::TMenuPage) { ++menus; };
     Scenario().Globals[1] = 0;
@@ -270,7 +271,7 @@ TEST_F(ActionTest, AReportBecomesTheResultUntilAPlayersGlobalEndsTheScenario) {
     Game->ActionExecuted = [&](const TPlayer& player, const TPlayerAction&) {
         answered = player.GetActionResult();
     };
-    Red().PostAction(false, MakeAction(acReport, arSpotted));
+    Red().PostAction(false, RawAction(acReport, arSpotted));
     // The report is answered, and the game closes once the action has returned: the
     // campaign has no further level, so the way leads back to the menu.
     EXPECT_TRUE(UpdateUntil([&] { return !Game->HoldsScenario(); }));
@@ -284,7 +285,7 @@ TEST_F(ActionTest, TheFirstReportOfASinglePlayersTurnMakesTheAutosaveOnce) {
     EXPECT_EQ(CountMessages("Game saved."), 1);
     Main::TSaveHeader header{};
     EXPECT_TRUE(Main::ReadSaveHeader("autosave.sav", header));
-    Run(MakeAction(acReport, arDone));
+    Run(RawAction(acReport, arDone));
     EXPECT_EQ(CountMessages("Game saved."), 1);
 }
 

@@ -1,6 +1,7 @@
 // Starting a game and passing the turn round: players and seeds by mode, the viewing
 // player, the computer players' turns ending at once, the turn message said once.
 #include "engine/core/Random.h"
+#include "tests/support/RawAction.h"
 #include "tests/ui/game/GameFixture.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(GameTest, EndOfTurnPassesRoundTheComputerPlayersAndBack) {
     EXPECT_EQ(CountMessages("Turn number 1 started. Player 1 is on turn."), 1);
     EXPECT_EQ(scenario.ViewingPlayer(), &local);
 
-    local.PostAction(true, MakeAction(acEndTurn));
+    local.PostAction(true, RawAction(acEndTurn));
     ASSERT_TRUE(UpdateUntil([&] {
         return scenario.Turn == 2 && scenario.CurrentPlayerIndex == 1 &&
                local.GetActionResult() == arDone;
@@ -56,7 +57,7 @@ TEST_F(GameTest, TheEndOfTheLastPlayersTurnRaisesTheTurnNumber) {
         EXPECT_EQ(scenario.Turn, expectedTurn);
         TPlayer& onTurn = Player(scenario.CurrentPlayerIndex);
         ASSERT_TRUE(UpdateUntil([&] { return onTurn.GetActionResult() == arDone; }));
-        onTurn.PostAction(false, MakeAction(acEndTurn));
+        onTurn.PostAction(false, RawAction(acEndTurn));
         ASSERT_TRUE(UpdateUntil([&] { return scenario.CurrentPlayer != &onTurn; }));
     }
     // Hot seat: each local player on turn is the one the screens show.
@@ -165,7 +166,7 @@ TEST_F(GameTest, TheTurnReportWaitsForAFreeActionSlot) {
     Game->StartGame(AllLocal());
     TPlayer& first = Player(0);
     ASSERT_EQ(first.TakeAction().Code, acReport);
-    first.PostAction(false, MakeAction(acEndTurn, 0));
+    first.PostAction(false, RawAction(acEndTurn, 0));
     Scenario().CurrentPlayerIndex = 0;
     EXPECT_NO_THROW(Game->StartTurn());
     EXPECT_EQ(first.TakeAction().Code, acEndTurn);

@@ -14,6 +14,7 @@
 #include "tests/support/DisplayFixtures.h"
 #include "tests/support/GameDigest.h"
 #include "tests/support/GlobalDataFixture.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/StateDigest.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
@@ -400,11 +401,11 @@ TEST_F(MapWindowTest, NextGroupScrollsToAGroupHiddenUnderTheSidePanels) {
     EXPECT_FALSE(Map->IsOnScreen(800 - 230, 300));
 
     // What "Next group" posts for each in turn.
-    Player(Red).PostAction(true, MakeAction(acSelectObject, inView->ID));
+    Player(Red).PostAction(true, RawAction(acSelectObject, inView->ID));
     Main::Game->Update();
     EXPECT_EQ(Player(Red).Selection, inView);
     EXPECT_FALSE(Map->Centring()) << "a group in sight is selected where it is";
-    Player(Red).PostAction(true, MakeAction(acSelectObject, underPanels->ID));
+    Player(Red).PostAction(true, RawAction(acSelectObject, underPanels->ID));
     Main::Game->Update();
     EXPECT_EQ(Player(Red).Selection, underPanels);
     EXPECT_TRUE(Map->Centring());

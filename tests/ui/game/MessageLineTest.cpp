@@ -1,6 +1,7 @@
 // The message line: a new text lands on the last of four lines, older ones move up and
 // drop off; once a text has stood for 100 ticks the lines scroll up a pixel every fifth
 // tick and the top line goes when a whole line has scrolled; an outcome is said once.
+#include "tests/support/RawAction.h"
 #include "tests/ui/game/GameFixture.h"
 
 namespace {
@@ -85,19 +86,19 @@ TEST_F(MessageLineTest, AnOutcomeIsSaidOnceAndOnlyToTheViewingPlayer) {
     TPlayer& red = Player(0);
     ASSERT_EQ(scenario.ViewingPlayer(), &red);
     App.TickCount = 5000;
-    red.PostAction(false, MakeAction(acMoveGroup, 99, 99)); // off the map: refused
+    red.PostAction(false, RawAction(acMoveGroup, 99, 99)); // off the map: refused
     for (int i = 0; i < 50; ++i)
         Game->Update();
     EXPECT_EQ(red.GetActionResult(), arCannotGoThere);
     EXPECT_EQ(CountMessages("Cannot go there!"), 1);
 
     // The same refusal for a player the screens do not show says nothing.
-    red.PostAction(false, MakeAction(acEndTurn));
+    red.PostAction(false, RawAction(acEndTurn));
     Game->Update();
     Game->Update(); // blue's opening report
     scenario.SetViewingPlayer(nullptr);
     TPlayer& blue = Player(1);
-    blue.PostAction(false, MakeAction(acMoveGroup, 99, 99));
+    blue.PostAction(false, RawAction(acMoveGroup, 99, 99));
     for (int i = 0; i < 50; ++i)
         Game->Update();
     EXPECT_EQ(blue.GetActionResult(), arCannotGoThere);

@@ -4,6 +4,7 @@
 // may give commands.
 #include "engine/graphics/GfxPixels.h"
 #include "game/world/fog/Fog.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/ui/widgets/GameWidgetFixture.h"
 #include "ui/game/Game.h"
@@ -152,7 +153,7 @@ TEST_F(MiniMap, AClickCentresTheViewAndADragFollowsWhileTheLocalPlayerMayAct) {
         std::function<void()> Set, Undo;
     } refusals[] = {
         {"an action waits for its result",
-         [this] { Scenario().Players[Red]->PostAction(true, MakeAction(acReport, 1)); },
+         [this] { Scenario().Players[Red]->PostAction(true, RawAction(acReport, 1)); },
          [this] { Scenario().Players[Red]->TakeAction(); }},
         {"a computer on turn",
          [this] {

@@ -7,6 +7,7 @@
 #include "engine/graphics/GfxPixels.h"
 #include "game/world/players/Player.h"
 #include "platform/classlib/Exception.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 #include "tests/ui/game/UnitWindowFixture.h"
@@ -83,7 +84,7 @@ protected:
     }
     // The pending action of the player, taken; code 0 when there was none.
     static TPlayerAction Take(TPlayer& player) { return player.TakeAction(); }
-    static TPlayerAction Answer(uint32_t value) { return MakeAction(acConversationChoice, value); }
+    static TPlayerAction Answer(uint32_t value) { return RawAction(acConversationChoice, value); }
     static void ExpectAction(const TPlayerAction& action, const TPlayerAction& expected) {
         EXPECT_EQ(action.Code, expected.Code);
         EXPECT_EQ(action.P[0], expected.P[0]);
@@ -228,9 +229,9 @@ TEST_F(TalkDialogTest, AClickOnAnAnswerPostsItForTheLocalPlayerOnTurnOnly) {
     ClickOn(second);
     ExpectAction(Take(Player(Red)), Answer(2001));
     // Posting never waits: a busy slot keeps its action.
-    Player(Red).PostAction(false, MakeAction(acReport, 5));
+    Player(Red).PostAction(false, RawAction(acReport, 5));
     ClickOn(second);
-    ExpectAction(Take(Player(Red)), MakeAction(acReport, 5));
+    ExpectAction(Take(Player(Red)), RawAction(acReport, 5));
 
     dialog->Hidden = true;
     ClickOn(second);

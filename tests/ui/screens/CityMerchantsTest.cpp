@@ -6,6 +6,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
 #include "game/world/units/Unit.h"
+#include "tests/support/RawAction.h"
 #include "tests/ui/game/GameFixture.h"
 #include "ui/screens/CityWindow.h"
 #include "ui/screens/FaceControl.h"
@@ -100,7 +101,7 @@ public:
             Game->ExecuteAction();
     }
     void Visit(int building) {
-        Player(0).PostAction(false, MakeAction(acVisitMerchant, uint32_t(building)));
+        Player(0).PostAction(false, RawAction(acVisitMerchant, uint32_t(building)));
         Run();
     }
     void Click(const DXWin::TDXControl& control) {
@@ -385,7 +386,7 @@ TEST_F(CityMerchantsTest, VisitsToBuildingsTheTownLacksAreRefusedAndChangeNothin
         EXPECT_FALSE(Window->VisitMerchant(building)) << building;
         EXPECT_EQ(Window->OpenMerchant, Main::omInn) << building;
     }
-    Player(0).PostAction(false, MakeAction(acVisitMerchant, 1));
+    Player(0).PostAction(false, RawAction(acVisitMerchant, 1));
     Game->ExecuteAction();
     EXPECT_EQ(Player(0).GetActionResult(), arCannotGoThere);
     EXPECT_EQ(TestSupport::StateDigest(Scenario()), before);
@@ -424,7 +425,7 @@ TEST_F(CityMerchantsTest, PurchasesForAnotherPlayerOrOutsideTheTownAreRefusedEve
     Scenario().InCity = 0;
     EXPECT_FALSE(Window->ApplyPurchase(pkBuyDrink, int32_t(Customer->ID), 0, 0));
     Scenario().InCity = 1;
-    Player(0).PostAction(false, MakeAction(acMerchantPurchase, pkBuyDrink, Customer->ID, 1, 0));
+    Player(0).PostAction(false, RawAction(acMerchantPurchase, pkBuyDrink, Customer->ID, 1, 0));
     Game->ExecuteAction();
     EXPECT_EQ(Player(0).GetActionResult(), arCannotGoThere);
     EXPECT_EQ(Player(0).Gold, 1000);

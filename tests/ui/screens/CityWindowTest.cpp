@@ -5,6 +5,7 @@
 #include "engine/graphics/GfxPixels.h"
 #include "engine/graphics/GfxRects.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
+#include "tests/support/RawAction.h"
 #include "tests/ui/screens/TownWorld.h"
 #include "tools/SpriteWriter.h"
 #include "ui/game/MapWindow.h"
@@ -127,16 +128,16 @@ TEST_F(CityWindowTest, AVisitByAnyoneButTheLocalPlayerOnTurnChangesTheTownButNot
         SetTurn(0, c.Type, c.Viewing ? &Player(0) : &Player(1));
         Player(0).SelectObject(group);
         TestSupport::PutGroupAtEntry(Scenario(), *group, *Town);
-        ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
+        ASSERT_EQ(Execute(RawAction(acEnterCity, Town->ID)), arDone);
         EXPECT_EQ(Window->Town(), Town);
         EXPECT_EQ(Town->GateGroup->UnitCount(), 1);
         EXPECT_FALSE(Window->Visible());
         EXPECT_TRUE(Game->MapWindow()->Visible());
-        EXPECT_EQ(Execute(MakeAction(acMoveCityUnit, cpGateGroup, Gate(0)->ID, cpOtherUnits,
-                                     uint32_t(-1))),
+        EXPECT_EQ(Execute(RawAction(acMoveCityUnit, cpGateGroup, Gate(0)->ID, cpOtherUnits,
+                                    uint32_t(-1))),
                   arDone);
         EXPECT_EQ(Town->GateGroup->UnitCount(), 0);
-        EXPECT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+        EXPECT_EQ(Execute(RawAction(acLeaveCity)), arDone);
         EXPECT_EQ(Window->Town(), nullptr);
         EXPECT_FALSE(Window->Visible());
         EXPECT_TRUE(Game->MapWindow()->Visible());
@@ -148,23 +149,22 @@ TEST_F(CityWindowTest, AVisitByAnyoneButTheLocalPlayerOnTurnChangesTheTownButNot
 TEST_F(CityWindowTest, TheOwnerOpensItsTownWithNothingSelected) {
     SetTurn(1, ptComputer, &Player(0));
     Player(1).SelectObject(nullptr);
-    EXPECT_NE(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
+    EXPECT_NE(Execute(RawAction(acEnterCity, Town->ID)), arDone);
     EXPECT_EQ(Scenario().InCity, 0);
     EXPECT_EQ(Window->Town(), nullptr);
 
     SetTurn(0, ptComputer, &Player(1));
     Player(0).SelectObject(nullptr);
     const int32_t gold = Player(0).Gold;
-    ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
+    ASSERT_EQ(Execute(RawAction(acEnterCity, Town->ID)), arDone);
     EXPECT_EQ(Scenario().InCity, 1);
     EXPECT_EQ(Window->Town(), Town);
     EXPECT_EQ(Player(0).Selection, Town->GateGroup.get());
     EXPECT_EQ(Player(0).Gold, gold);
     TUnit* walker = Others()[0];
-    ASSERT_EQ(Execute(MakeAction(acMoveCityUnit, cpOtherUnits, walker->ID, cpGateGroup, 0)),
-              arDone);
+    ASSERT_EQ(Execute(RawAction(acMoveCityUnit, cpOtherUnits, walker->ID, cpGateGroup, 0)), arDone);
     EXPECT_EQ(Gate(0), walker);
-    ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+    ASSERT_EQ(Execute(RawAction(acLeaveCity)), arDone);
     EXPECT_EQ(Scenario().InCity, 0);
     EXPECT_EQ(Others().size(), 1u);
     EXPECT_EQ(Gate(0), walker); // ready to set out from the gate
@@ -180,14 +180,14 @@ TEST_F(CityWindowTest, ASelectedTownWithAnEmptyGateOpensFromTheMapAndUnitsWalkOu
     } cases[] = {
         {"every unit sent inside before leaving",
          [this] {
-             ASSERT_EQ(Execute(MakeAction(acMoveCityUnit, cpGateGroup, Gate(0)->ID, cpOtherUnits,
-                                          uint32_t(-1))),
+             ASSERT_EQ(Execute(RawAction(acMoveCityUnit, cpGateGroup, Gate(0)->ID, cpOtherUnits,
+                                         uint32_t(-1))),
                        arDone);
-             ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+             ASSERT_EQ(Execute(RawAction(acLeaveCity)), arDone);
          }},
         {"the gate's units put inside, as a save stores them, and the town selected anew",
          [this] {
-             ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+             ASSERT_EQ(Execute(RawAction(acLeaveCity)), arDone);
              Player(0).SelectObject(nullptr);
              Player(0).SelectObject(Town);
          }},
@@ -205,7 +205,7 @@ TEST_F(CityWindowTest, ASelectedTownWithAnEmptyGateOpensFromTheMapAndUnitsWalkOu
         SCOPED_TRACE(cases[i].What);
         Player(0).SelectObject(Spares[i]);
         TestSupport::PutGroupAtEntry(Scenario(), *Spares[i], *Town);
-        ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
+        ASSERT_EQ(Execute(RawAction(acEnterCity, Town->ID)), arDone);
         cases[i].EmptyTheGate();
         ASSERT_EQ(Player(0).Selection, Town);
         ASSERT_EQ(Town->GateGroup->UnitCount(), 0);
@@ -225,13 +225,13 @@ TEST_F(CityWindowTest, ASelectedTownWithAnEmptyGateOpensFromTheMapAndUnitsWalkOu
         ASSERT_EQ(Town->GateGroup->UnitCount(), 1);
         TUnit* walker = Gate(0);
         EXPECT_EQ(Others().size(), inside - 1);
-        ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+        ASSERT_EQ(Execute(RawAction(acLeaveCity)), arDone);
         EXPECT_EQ(Player(0).Selection, Town);
         ASSERT_EQ(map.ActiveGroup(), Town->GateGroup.get());
 
         // The walker sets out from the exit as a group of its own.
         const TGroup* gate = Town->GateGroup.get();
-        Scenario().CurrentPlayer->PostAction(false, MakeAction(acMoveGroup, 8, 11));
+        Scenario().CurrentPlayer->PostAction(false, RawAction(acMoveGroup, 8, 11));
         ASSERT_TRUE(UpdateUntil([&] { return Player(0).GetActionResult() != arPending; }));
         EXPECT_EQ(Scenario().FindObjectByID(gate->ID), gate);
         EXPECT_EQ(gate->FindUnitByID(walker->ID), walker);
@@ -243,11 +243,11 @@ TEST_F(CityWindowTest, ASelectedTownWithAnEmptyGateOpensFromTheMapAndUnitsWalkOu
 // Units left at the gate came out to set off: opening the town again keeps them there.
 TEST_F(CityWindowTest, TheSelectedTownOpensWithTheUnitsAtItsGateStillThere) {
     Enter();
-    ASSERT_EQ(Execute(MakeAction(acLeaveCity)), arDone);
+    ASSERT_EQ(Execute(RawAction(acLeaveCity)), arDone);
     ASSERT_EQ(Player(0).Selection, Town);
     const std::vector<TUnit*> gate{Gate(0), Gate(1)};
     const size_t inside = Others().size();
-    ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
+    ASSERT_EQ(Execute(RawAction(acEnterCity, Town->ID)), arDone);
     EXPECT_EQ(Window->Town(), Town);
     EXPECT_EQ(Player(0).Selection, Town->GateGroup.get());
     EXPECT_EQ((std::vector<TUnit*>{Gate(0), Gate(1)}), gate);
@@ -437,8 +437,8 @@ TEST_F(CityWindowTest, ABuildingOpensOnlyForASelectedUnit) {
 
     // Without units at the gate there is nobody to go in.
     for (int i = 0; i < 2; ++i)
-        ASSERT_EQ(Execute(MakeAction(acMoveCityUnit, cpGateGroup, Gate(0)->ID, cpOtherUnits,
-                                     uint32_t(-1))),
+        ASSERT_EQ(Execute(RawAction(acMoveCityUnit, cpGateGroup, Gate(0)->ID, cpOtherUnits,
+                                    uint32_t(-1))),
                   arDone);
     ClickAt(inn.X() + 10, inn.Y() + 10);
     EXPECT_FALSE(Posted());
@@ -461,16 +461,16 @@ TEST_F(CityWindowTest, TownActionsTheRulesRefuseChangeNothing) {
         TPlayerAction Action;
     } cases[] = {
         {"another player's unit",
-         MakeAction(acMoveCityUnit, cpOtherUnits, blues->ID, cpGateGroup, none)},
-        {"not in that place", MakeAction(acMoveCityUnit, cpOtherUnits, gate, cpGateGroup, none)},
-        {"a civilian", MakeAction(acMoveCityUnit, cpCivilians, civilian, cpGateGroup, none)},
-        {"to the civilians", MakeAction(acMoveCityUnit, cpGateGroup, gate, cpCivilians, none)},
-        {"no such row", MakeAction(acMoveCityUnit, cpOtherUnits, other, cpDefenders, 3)},
-        {"unknown unit", MakeAction(acMoveCityUnit, cpGateGroup, 999999, cpOtherUnits, none)},
-        {"no such place", MakeAction(acMoveCityUnit, 7, gate, cpOtherUnits, none)},
-        {"building out of range", MakeAction(acVisitMerchant, 6)},
-        {"building the town lacks", MakeAction(acVisitMerchant, 1)},
-        {"buying with another's gold", MakeAction(acMerchantPurchase, pkBuyDrink, gate, 1, 0)},
+         RawAction(acMoveCityUnit, cpOtherUnits, blues->ID, cpGateGroup, none)},
+        {"not in that place", RawAction(acMoveCityUnit, cpOtherUnits, gate, cpGateGroup, none)},
+        {"a civilian", RawAction(acMoveCityUnit, cpCivilians, civilian, cpGateGroup, none)},
+        {"to the civilians", RawAction(acMoveCityUnit, cpGateGroup, gate, cpCivilians, none)},
+        {"no such row", RawAction(acMoveCityUnit, cpOtherUnits, other, cpDefenders, 3)},
+        {"unknown unit", RawAction(acMoveCityUnit, cpGateGroup, 999999, cpOtherUnits, none)},
+        {"no such place", RawAction(acMoveCityUnit, 7, gate, cpOtherUnits, none)},
+        {"building out of range", RawAction(acVisitMerchant, 6)},
+        {"building the town lacks", RawAction(acVisitMerchant, 1)},
+        {"buying with another's gold", RawAction(acMerchantPurchase, pkBuyDrink, gate, 1, 0)},
     };
     const uint64_t digest = TestSupport::StateDigest(Scenario());
     for (const TCase& c : cases) {
@@ -503,7 +503,7 @@ TEST_F(CityWindowTest, TheTownsPicturesAreHeldWhileItIsOpenAndMissingOnesAreSkip
     // A game closed in the middle of a visit takes the screen and its pictures along.
     Player(0).SelectObject(Spares[0]);
     TestSupport::PutGroupAtEntry(Scenario(), *Spares[0], *Town);
-    ASSERT_EQ(Execute(MakeAction(acEnterCity, Town->ID)), arDone);
+    ASSERT_EQ(Execute(RawAction(acEnterCity, Town->ID)), arDone);
     ASSERT_TRUE(Window->Visible());
     Game->CloseGame();
     EXPECT_FALSE(Window->Visible());

@@ -11,6 +11,7 @@
 #include "game/world/players/AnswerPrompt.h"
 #include "game/world/units/Unit.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
+#include "tests/support/RawAction.h"
 #include "tests/support/StateDigest.h"
 #include "tests/ui/screens/FightWorld.h"
 
@@ -97,7 +98,7 @@ bool PlayHeadless(TFightWorld& world) {
         player->PostAction(false, commands.Encode(),
                            script.empty() ? LocalSender : peerOf(prompt.Player));
     };
-    scenario.CurrentPlayer->PostAction(false, MakeAction(acAttackGroup, world.Defender->ID),
+    scenario.CurrentPlayer->PostAction(false, RawAction(acAttackGroup, world.Defender->ID),
                                        script.empty() ? LocalSender
                                                       : peerOf(scenario.CurrentPlayerIndex));
     return session.ExecuteAction() && scenario.InBattle == 0;

@@ -9,6 +9,7 @@
 #include "game/world/players/Player.h"
 #include "platform/net/DirectPlayInProcess.h"
 #include "tests/platform/net/DirectPlayTestSupport.h"
+#include "tests/support/RawAction.h"
 #include "tests/ui/game/GameFixture.h"
 #include "ui/game/UnitInfoControl.h"
 
@@ -544,7 +545,7 @@ TEST_F(FightCommands, APeersCommandsWaitInPlaceUntilTheFightAsksForThem) {
     Game->FightDialog = std::move(Dialog);
     Scenario().InBattle = 1;
     const TWords defenders = ValidDefenderWords();
-    TPlayerAction action = MakeAction(acFightCommands, Main::frAccept);
+    TPlayerAction action = RawAction(acFightCommands, Main::frAccept);
     std::memcpy(action.P + 1, defenders.data(), sizeof(defenders));
 
     const int32_t before = dialog.Battle.Slots[3].Command;

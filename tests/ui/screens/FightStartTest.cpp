@@ -5,6 +5,7 @@
 #include "game/world/fog/Fog.h"
 #include "game/world/groups/Group.h"
 #include "game/world/units/Unit.h"
+#include "tests/support/RawAction.h"
 #include "tests/ui/game/GameFixture.h"
 #include "ui/screens/FightDialog.h"
 
@@ -142,7 +143,7 @@ TEST_F(FightStartTest, ATownFightTakesTheFirstRowWithDefendersAndGivesItBackAfte
     TUnit* guard = Scenario().RegisterUnit(TestSupport::MakeUnit(BrawlerID), true);
     ASSERT_TRUE(Town->AddDefender(1, guard, false));
     TestSupport::PutGroupAtEntry(Scenario(), *Red, *Town);
-    Execute(MakeAction(acAttackCity, Town->ID));
+    Execute(RawAction(acAttackCity, Town->ID));
     // Headless, the modal dialog does not hold the executor: the fight is still on.
     ASSERT_TRUE(Dialog->Fighting());
     EXPECT_EQ(Dialog->City, Town);
@@ -233,7 +234,7 @@ TEST_P(BackgroundFightTest, RunsToItsEndWithoutWaitingForAnyone) {
     SetTurn(0, c.RedType, c.BlueType, &Player(2));
     const uint32_t redID = Red->ID;
     const uint32_t blueID = Blue->ID;
-    Execute(MakeAction(acAttackGroup, Blue->ID));
+    Execute(RawAction(acAttackGroup, Blue->ID));
     EXPECT_TRUE(FightIsOver());
     // A side wiped out leaves the map with its group.
     const TGroup* red = Scenario().FindGroupByID(redID);
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, BackgroundFightTest,
 TEST_F(FightStartTest, WithNobodyWatchingAFightAgainstAnOwnerlessGroupRunsInTheBackground) {
     SetTurn(0, ptComputer, ptComputer, nullptr);
     Blue->OwnerIndex = NoOwner;
-    Execute(MakeAction(acAttackGroup, Blue->ID));
+    Execute(RawAction(acAttackGroup, Blue->ID));
     EXPECT_TRUE(FightIsOver());
     EXPECT_FALSE(Dialog->Answers.empty());
     EXPECT_FALSE(Dialog->ShownWhileRunning);
@@ -281,7 +282,7 @@ TEST_F(FightStartTest, ATownFightOutOfSightRunsInTheBackgroundAndGivesTheRowBack
         ASSERT_TRUE(Town->AddDefender(
             1, Scenario().RegisterUnit(TestSupport::MakeUnit(BrawlerID), true), false));
     TestSupport::PutGroupAtEntry(Scenario(), *Red, *Town);
-    Execute(MakeAction(acAttackCity, Town->ID));
+    Execute(RawAction(acAttackCity, Town->ID));
     EXPECT_TRUE(FightIsOver());
     EXPECT_FALSE(Dialog->Answers.empty());
     EXPECT_EQ(Dialog->City, nullptr);
@@ -302,7 +303,7 @@ TEST_F(FightStartTest, ABackgroundFightInSightShowsTheDialogUntilItEnds) {
     SetTurn(0, ptComputer, ptComputer, &Player(2));
     SeeCell(Player(2), Blue->X / 40, Blue->Y / 40);
     const int32_t middleX = (Red->X + Blue->X) / 2;
-    Execute(MakeAction(acAttackGroup, Blue->ID));
+    Execute(RawAction(acAttackGroup, Blue->ID));
     EXPECT_TRUE(FightIsOver());
     EXPECT_TRUE(Dialog->ShownWhileRunning);
     EXPECT_FALSE(Dialog->Visible());
@@ -314,7 +315,7 @@ TEST_F(FightStartTest, ABackgroundFightInSightShowsTheDialogUntilItEnds) {
 TEST_F(FightStartTest, ALostConnectionEndsTheWaitsAndTheGameClosesAfterTheFight) {
     SetTurn(0, ptRemote, ptComputer, &Player(2));
     Dialog->LoseConnection = true;
-    Execute(MakeAction(acAttackGroup, Blue->ID));
+    Execute(RawAction(acAttackGroup, Blue->ID));
     // The game outlives the fight that holds its groups.
     ASSERT_NE(Game->Scenario, nullptr);
     EXPECT_TRUE(FightIsOver());
@@ -325,7 +326,7 @@ TEST_F(FightStartTest, ALostConnectionEndsTheWaitsAndTheGameClosesAfterTheFight)
 
 TEST_F(FightStartTest, TheExecutorOpensTheShownFightAndPassesTheSidesCommandsOn) {
     // The viewing player attacks: the dialog is set up and shown, the map hidden.
-    Execute(MakeAction(acAttackGroup, Blue->ID));
+    Execute(RawAction(acAttackGroup, Blue->ID));
     ASSERT_TRUE(Dialog->Fighting());
     EXPECT_EQ(Dialog->Background, 0);
     EXPECT_EQ(Dialog->Battle.UnitAt(3), Blue->UnitAt(0));
@@ -334,13 +335,13 @@ TEST_F(FightStartTest, TheExecutorOpensTheShownFightAndPassesTheSidesCommandsOn)
     EXPECT_EQ(report.P[0], uint32_t(arDone));
 
     // A second attack during the fight is dropped, its result left to the first.
-    Execute(MakeAction(acAttackGroup, Blue->ID));
+    Execute(RawAction(acAttackGroup, Blue->ID));
     EXPECT_EQ(Player(0).GetActionResult(), arPending);
     EXPECT_FALSE(Player(0).HasPendingAction());
 
     // The commands reach the dialog; whatever it makes of them, nobody gets a result.
-    Execute(MakeAction(acFightCommands, 3, 1, bcAttack));
-    Execute(MakeAction(acFightCommands, 7, 1, bcAttack)); // refused before the dialog
+    Execute(RawAction(acFightCommands, 3, 1, bcAttack));
+    Execute(RawAction(acFightCommands, 7, 1, bcAttack)); // refused before the dialog
     ASSERT_EQ(Dialog->Answers.size(), 1u);
     EXPECT_EQ(Dialog->Answers[0], (std::pair<uint32_t, uint32_t>{3, 1}));
     EXPECT_EQ(Player(0).GetActionResult(), arPending);
@@ -352,7 +353,7 @@ TEST_F(FightStartTest, TheExecutorOpensTheShownFightAndPassesTheSidesCommandsOn)
 // nothing posted for it, gives no answer, and the fight ends where it stands.
 TEST_F(FightStartTest, WithoutTheDialogTheFightIsPlayedUnseen) {
     Game->FightDialog.reset();
-    Execute(MakeAction(acAttackGroup, Blue->ID));
+    Execute(RawAction(acAttackGroup, Blue->ID));
     EXPECT_EQ(Scenario().InBattle, 0);
     const TPlayerAction report = Player(0).TakeAction();
     EXPECT_EQ(report.Code, acReport);

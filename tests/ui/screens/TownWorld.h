@@ -7,6 +7,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
 #include "game/world/units/Unit.h"
+#include "tests/support/RawAction.h"
 #include "tests/ui/game/GameFixture.h"
 #include "ui/screens/CityWindow.h"
 #include "ui/screens/FaceControl.h"
@@ -67,7 +68,7 @@ protected:
     void Enter() {
         Player(0).SelectObject(Group);
         TestSupport::PutGroupAtEntry(Scenario(), *Group, *Town);
-        ASSERT_EQ(Execute(GameData::MakeAction(GameData::acEnterCity, Town->ID)), GameData::arDone);
+        ASSERT_EQ(Execute(GameData::RawAction(GameData::acEnterCity, Town->ID)), GameData::arDone);
         Windows.ProcessRequests();
     }
     void Drag(int fromX, int fromY, int toX, int toY) {
