@@ -9,6 +9,7 @@
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/players/ActionRecords.h"
 #include "tests/support/RawAction.h"
+#include "tests/support/StateDigest.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 
@@ -100,6 +101,38 @@ TEST_F(SessionTest, ARefusedActionChangesNothingAndAnswersItsPoster) {
         EXPECT_EQ(red.GetActionResult(), arCannotGoThere);
     }
     EXPECT_EQ(Scenario().CurrentPlayer, &red);
+}
+
+// The executor works only on what the kind's look-ups found: an action that reaches it
+// unchecked, naming what is not there, is refused and changes nothing instead of
+// touching what it did not find.
+TEST_F(SessionTest, AnUncheckedActionNamingWhatIsNotThereIsRefusedByTheExecutor) {
+    TSession session(Scenario());
+    TPlayer& red = OnTurn(0);
+    red.SelectObject(nullptr);
+    const struct {
+        const char* Name;
+        TPlayerAction Action;
+    } cases[] = {
+        {"pitching the camp of no group", TPitchCampAction{999}.Encode()},
+        {"breaking the camp of no group", TBreakCampAction{999}.Encode()},
+        {"attacking no group", TAttackGroupAction{999}.Encode()},
+        {"attacking no town", TAttackCityAction{999}.Encode()},
+        {"casting with no group selected", TCastSpellAction{1, 1, 2, 2}.Encode()},
+        {"splitting no group", TMarkSplitAction{{1, 0, 0}}.Encode()},
+        {"entering no building", TEnterBuildingAction{999}.Encode()},
+        {"moving no group", TMoveGroupAction{}.Encode()},
+        {"selecting nothing there", TSelectObjectAction{999}.Encode()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const uint64_t before = TestSupport::StateDigest(Scenario());
+        red.SetActionResult(arPending);
+        session.Execute(red, c.Action);
+        EXPECT_EQ(red.GetActionResult(), arCannotGoThere);
+        EXPECT_FALSE(red.HasPendingAction());
+        EXPECT_EQ(TestSupport::StateDigest(Scenario()), before);
+    }
 }
 
 TEST_F(SessionTest, AComputerPlayersPageAnswerIsDrawnOnceAsThePageIsOfferedAndExecuted) {
