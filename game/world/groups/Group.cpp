@@ -213,6 +213,7 @@ void TGroup::MoveHeroesForward() {
 }
 
 void TGroup::AfterCompositionChange() {
+    ++UnitPictureChanges;
     MoveHeroesForward();
     ChooseCampStyle();
     Invalidated = 1;

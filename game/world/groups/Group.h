@@ -98,6 +98,7 @@ public:
     std::span<TUnit* const> GroupUnits() const override { return Units; }
     void TakeOutOfGroup(TUnit& unit) override;
     void NoteLevelUp() override;
+    void NoteMapSpriteTaken() override { ++UnitPictureChanges; }
 
     // Composition.
     // Inline: every group asks it several times a frame.
@@ -230,12 +231,30 @@ public:
     void ChooseCampStyle();
     // The selection marker for the owner's colour.
     Gfx::TSprite* GetMarkerSprite() const;
+    // Every picture the group may show where it stands, whatever its leader, facing,
+    // walk, camp or selection. The map files the group by it and takes it again only
+    // when the place or the picture source changed, instead of looking at the group's
+    // picture every frame.
+    RECT PictureReach() const;
+    struct TPictureSource {
+        std::array<const TUnit*, MaxGroupUnits> Units{};
+        uint32_t UnitPictureChanges = 0;
+        uint8_t Owner = NoOwner;
+        bool operator==(const TPictureSource&) const = default;
+    };
+    TPictureSource PictureSource() const {
+        return {{Units[0], Units[1], Units[2]}, UnitPictureChanges, OwnerIndex};
+    }
     // The caption for the viewing player, followed by the units' names.
     void UpdateCaption();
 
     uint8_t Facing = 0;
     uint8_t OwnerIndex = NoOwner;
     std::array<TUnit*, MaxGroupUnits> Units{};
+    // Counts the changes of its units and of the map sprites they hold (a unit may leave
+    // and another come at its address); beside the units, as the map looks at both for
+    // every group each frame.
+    uint32_t UnitPictureChanges = 0;
     std::array<uint8_t, MaxGroupUnits> SplitMarks{};
     uint32_t Ticks = 0;
     int16_t TicksPerStep = 1;

@@ -29,7 +29,9 @@ constexpr int FirstPitchedCampSprite = 1034;
 constexpr int FirstSettingUpCampSprite = 1039;
 constexpr int BadgeSheetSprite = 1111;
 constexpr int CampStyleCount = 5;
-constexpr int DamageFont = 2; // the small text
+constexpr int DamageFont = 2;     // the small text
+constexpr int StandingReach = 20; // of the bounds, each way from the group's place
+constexpr int CampReach = 60;
 
 Gfx::TSprite* CommonSprite(int index) {
     return Data2::GlobalData ? Data2::GlobalData->CommonSprites[index] : nullptr;
@@ -93,12 +95,36 @@ int TGroup::GetFrame() const {
 }
 
 RECT TGroup::GetBounds() const {
-    const int reach = IsCamped(CampState) ? 60 : 20;
+    const int reach = IsCamped(CampState) ? CampReach : StandingReach;
     return {X - reach, Y - reach, X + reach + 1, Y + reach + 1};
 }
 
 Gfx::TSprite* TGroup::GetMarkerSprite() const {
     return CommonSprite(Data2::FirstOwnerMarkerSlot + (OwnerIndex < MaxPlayers ? OwnerIndex : 0));
+}
+
+RECT TGroup::PictureReach() const {
+    // Camped bounds hold the standing ones, and the camped marker is those bounds.
+    RECT reach{X - CampReach, Y - CampReach, X + CampReach + 1, Y + CampReach + 1};
+    const auto add = [&](const Gfx::TSprite* sprite) {
+        if (!sprite)
+            return;
+        const int left = X - sprite->HotSpotX;
+        const int top = Y - sprite->HotSpotY;
+        reach = UnionRects(reach, {left, top, left + sprite->Width, top + sprite->Height});
+    };
+    add(GetMarkerSprite());
+    for (int style = 0; style < CampStyleCount; ++style) {
+        add(CampSprite(FirstPitchedCampSprite, style));
+        add(CampSprite(FirstSettingUpCampSprite, style));
+    }
+    // Any unit may come to lead.
+    for (const TUnit* unit : Units)
+        if (unit)
+            for (const TUnitSpriteSet set : {usMapStanding, usMapDying, usMapWalking, usMapCasting})
+                for (int facing = 0; facing < UnitDirectionCount; ++facing)
+                    add(unit->Sprite(set, facing));
+    return reach;
 }
 
 RECT TGroup::GetMarkerBounds() const {

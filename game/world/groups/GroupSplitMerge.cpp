@@ -49,6 +49,8 @@ void TGroup::Split() {
     added->SplitMarks = {};
     MoveHeroesForward();
     added->MoveHeroesForward();
+    ++UnitPictureChanges;
+    ++added->UnitPictureChanges;
     Invalidated = 1;
     added->Invalidated = 1;
     UpdateOwnerVisibility();
@@ -82,6 +84,7 @@ void TGroup::MergeWith(TGroup* other) {
     // until the update is over.
     Scenario->RetireObject(other);
     MoveHeroesForward();
+    ++UnitPictureChanges;
     Invalidated = 1;
     UpdateOwnerVisibility();
 }

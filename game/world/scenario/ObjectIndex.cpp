@@ -135,12 +135,20 @@ bool TObjectIndex::MayReachInto(const TMapObject& object, const RECT* taken, con
 void TObjectIndex::BeginRedraw() {
     if (FRedrawDepth++ > 0)
         return;
-    FRedrawBounds.resize(FRoaming.size());
-    for (size_t i = 0; i < FRoaming.size(); ++i)
-        if (FRoaming[i]->Kind == okGroup)
-            FRedrawBounds[i] = FRoaming[i]->DrawBounds();
+    if (++FRedraws == 0) {
+        std::fill(FPictureTaken.begin(), FPictureTaken.end(), 0);
+        FRedraws = 1;
+    }
     FileRoamingForRedraw();
     FRedrawBoundsTaken = true;
+}
+
+const RECT& TObjectIndex::TakenPicture(uint32_t index) const {
+    if (FPictureTaken[index] != FRedraws) {
+        FPictureTaken[index] = FRedraws;
+        FRedrawBounds[index] = FRoaming[index]->DrawBounds();
+    }
+    return FRedrawBounds[index];
 }
 
 void TObjectIndex::FileRoaming(uint32_t index, const RECT& bounds) {
@@ -168,6 +176,10 @@ void TObjectIndex::FileRoamingForRedraw() {
         FRoamingSeen.assign(FRoaming.size(), 0);
         FQueries = 0;
     }
+    if (FPictureTaken.size() != FRoaming.size()) {
+        FPictureTaken.assign(FRoaming.size(), 0);
+        FRedrawBounds.resize(FRoaming.size());
+    }
     // A group far from where it was last drawn is filed at both places, not at every
     // block between them. Queries sort what they find, so the order within a block
     // does not matter.
@@ -180,8 +192,10 @@ void TObjectIndex::FileRoamingForRedraw() {
                 FRoamingEverywhere.push_back(i);
                 continue;
             }
-            FRoamingFiled[i] = {FRedrawBounds[i], FRoaming[i]->DrawnBounds};
-            FileRoaming(i, FRoamingFiled[i].Picture);
+            const auto& group = static_cast<const TGroup&>(*FRoaming[i]);
+            FRoamingFiled[i] = {group.PictureReach(), group.DrawnBounds, group.X, group.Y,
+                                group.PictureSource()};
+            FileRoaming(i, FRoamingFiled[i].Reach);
             FileRoaming(i, FRoamingFiled[i].Drawn);
         }
         FRoamingFiledValid = true;
@@ -201,8 +215,16 @@ void TObjectIndex::FileRoamingForRedraw() {
     for (uint32_t i = 0; i < uint32_t(FRoaming.size()); ++i) {
         if (FRoaming[i]->Kind != okGroup)
             continue;
-        refile(i, FRoamingFiled[i].Picture, FRedrawBounds[i]);
-        refile(i, FRoamingFiled[i].Drawn, FRoaming[i]->DrawnBounds);
+        const auto& group = static_cast<const TGroup&>(*FRoaming[i]);
+        TRoamingFiling& filed = FRoamingFiled[i];
+        const TGroup::TPictureSource source = group.PictureSource();
+        if (group.X != filed.X || group.Y != filed.Y || !(source == filed.Source)) {
+            filed.X = group.X;
+            filed.Y = group.Y;
+            filed.Source = source;
+            refile(i, filed.Reach, group.PictureReach());
+        }
+        refile(i, filed.Drawn, group.DrawnBounds);
     }
 }
 
@@ -230,7 +252,7 @@ void TObjectIndex::Collect(const RECT& rect, std::vector<TMapObject*>& out) cons
                 for (const uint32_t i : FRoamingBlocks[size_t(y * FColumns + x)])
                     if (FRoamingSeen[i] != FQueries) {
                         FRoamingSeen[i] = FQueries;
-                        if (MayReachInto(*FRoaming[i], &FRedrawBounds[i], rect))
+                        if (MayReachInto(*FRoaming[i], &TakenPicture(i), rect))
                             FCandidates.push_back(i);
                     }
         std::sort(FCandidates.begin(), FCandidates.end());

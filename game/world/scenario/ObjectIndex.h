@@ -7,11 +7,13 @@
 // (a camp, a new leader, a walk, a city's decorations beyond its cells), so they are
 // not filed: a query looks at each group's picture now and where it was last drawn,
 // and hands out every city and building, which are few. While a frame is drawn the
-// pictures hold still: the groups are filed for the frame by the pictures taken as it
-// began and where they were last drawn, so that its many queries pass over the groups
-// far from what they ask about.
+// pictures hold still: the groups are filed for the frame by every picture they may
+// show where they stand and by where they were last drawn, so that its many queries
+// pass over the groups far from what they ask about, and look at the picture of a
+// group they meet once in the frame.
 #pragma once
 
+#include "game/world/groups/Group.h"
 #include "game/world/objects/MapObject.h"
 
 #include <cstdint>
@@ -41,10 +43,10 @@ public:
     // Groups, cities and buildings.
     const std::vector<TMapObject*>& Roaming() const { return FRoaming; }
 
-    // Nothing on the map moves while the view is drawn, part after part: the groups'
-    // pictures are looked at once for the whole frame instead of once per part, so a
-    // frame costs little for the groups out of sight. Scopes nest; adding or removing
-    // an object drops the pictures taken.
+    // Nothing on the map moves while the view is drawn, part after part: a group's
+    // picture is looked at once for the whole frame instead of once per part, and
+    // only when a part may show it, so a frame costs little for the groups out of
+    // sight. Scopes nest; adding or removing an object drops the pictures taken.
     void BeginRedraw();
     void EndRedraw();
     class TRedrawScope {
@@ -64,8 +66,10 @@ public:
     static RECT ReachBounds(const TMapObject& object);
 
 private:
-    // As above, with the picture taken as the redraw began, if it was.
+    // As above, with the picture taken in the redraw, if it was.
     static bool MayReachInto(const TMapObject& object, const RECT* taken, const RECT& rect);
+    // The group's picture, taken when the redraw first asks for it.
+    const RECT& TakenPicture(uint32_t index) const;
     // Blocks from (Left, Top) to (Right, Bottom), inclusive; Left > Right when none.
     struct TSpan {
         int16_t Left = 0;
@@ -91,23 +95,31 @@ private:
     std::vector<std::vector<TEntry>> FBlocks = std::vector<std::vector<TEntry>>(1);
     std::unordered_map<TMapObject*, TSpan> FSpans;
     std::vector<TMapObject*> FRoaming;
-    std::vector<RECT> FRedrawBounds; // each roaming object's picture, while a redraw runs
+    // Each group's picture while a redraw runs, taken in the redraw numbered as in
+    // FPictureTaken.
+    mutable std::vector<RECT> FRedrawBounds;
+    mutable std::vector<uint32_t> FPictureTaken;
+    uint32_t FRedraws = 0;
     int FRedrawDepth = 0;
     bool FRedrawBoundsTaken = false;
-    // While the pictures are taken: the groups by block (indices into FRoaming, filed
-    // by their picture and by where they were last drawn), and the other roaming
-    // objects, which every query hands out. The filing outlives the frame: the next
-    // one moves only the groups whose pictures changed, so the groups far from the
-    // view cost a look at their picture and nothing more. Roaming objects coming or
-    // going, or a new map size, file them all anew.
+    // While a redraw runs: the groups by block (indices into FRoaming, filed by every
+    // picture they may show where they stand and by where they were last drawn), and
+    // the other roaming objects, which every query hands out. The filing outlives the
+    // frame: the next one moves only the groups whose place, units, owner or units'
+    // map sprites changed, or that were drawn anew, so the groups far from the view
+    // cost a glance at those and nothing more. Roaming objects coming or going, or a
+    // new map size, file them all anew.
     void FileRoamingForRedraw();
     void FileRoaming(uint32_t index, const RECT& bounds);
     void UnfileRoaming(uint32_t index, const RECT& bounds);
     std::vector<std::vector<uint32_t>> FRoamingBlocks;
     std::vector<uint32_t> FRoamingEverywhere;
     struct TRoamingFiling {
-        RECT Picture;
+        RECT Reach;
         RECT Drawn;
+        int16_t X = 0; // where the reach was taken
+        int16_t Y = 0;
+        TGroup::TPictureSource Source;
     };
     std::vector<TRoamingFiling> FRoamingFiled; // by what each group is filed now
     bool FRoamingFiledValid = false;

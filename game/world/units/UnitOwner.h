@@ -38,6 +38,8 @@ public:
     virtual void TakeOutOfGroup(TUnit& unit) = 0;
     // One of its units levelled up: the game announces level-ups only after such a note.
     virtual void NoteLevelUp() {}
+    // One of its units took a map sprite it lacked: what a group may show grew.
+    virtual void NoteMapSpriteTaken() {}
 };
 
 } // namespace GameData

@@ -57,8 +57,13 @@ void TUnit::ReleaseSpriteSet(TUnitSpriteSet set) {
 }
 
 void TUnit::AcquireSprite(TUnitSpriteSet set, int direction) {
-    if (Prototype)
-        Take(Slot(set, direction), Prototype->SpriteIDs[set][direction], IsBattleSpriteSet(set));
+    if (!Prototype)
+        return;
+    Gfx::TSprite*& slot = Slot(set, direction);
+    const bool lacked = !slot;
+    Take(slot, Prototype->SpriteIDs[set][direction], IsBattleSpriteSet(set));
+    if (lacked && slot && !IsBattleSpriteSet(set) && Owner)
+        Owner->NoteMapSpriteTaken();
 }
 
 void TUnit::ReleaseSprite(TUnitSpriteSet set, int direction) {

@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 using namespace GameData;
 using TestSupport::TTinyWorld;
@@ -367,6 +371,55 @@ TEST(MapRedraw, WalkingGroupLeavesNoTrace) {
                   Hash(TestSupport::ReadPixels(*reference)));
     }
     Data2::GlobalData->CommonSprites[5] = marker;
+}
+
+// A group out of view whose picture changes without a move through the scenario: its
+// unit takes the map sprites it lacked (150 x 150 from the group's centre here), which
+// reach into map blocks its picture never reached, where the view is; then it is set
+// down by hand far across the map, and the view follows.
+TEST(MapRedraw, GroupChangedOutOfViewShowsAsInAFullRedraw) {
+    TestSupport::TGlobalDataSizes sizes;
+    sizes.SpriteSize = 150;
+    const TestSupport::TInstalledData installed{TestSupport::TGlobalDataFixture(sizes)};
+    Data2::CreateGlobalData();
+    TTinyWorld world(Options24());
+    TScenario& s = *world.Scenario;
+    s.CurrentPlayer = nullptr;
+    // Without the common sprites: the marker and the camps would reach as far.
+    auto& common = Data2::GlobalData->CommonSprites;
+    const std::vector<Gfx::TSprite*> commonKept(std::begin(common), std::end(common));
+    std::fill(std::begin(common), std::end(common), nullptr);
+    TGroup* group = world.AddGroup(0, 13, 2);
+    auto made = std::make_unique<TUnit>();
+    made->InitFromPrototype(
+        Data2::GlobalData->UnitPrototypes[Data2::GlobalData->FindUnitPrototype(1)]);
+    TUnit* unit = group->AddUnit(std::move(made), true, false);
+    unit->ReleaseAllSprites();
+
+    auto directDraw = TestSupport::PrimaryDirectDraw();
+    auto retained = TestSupport::MakeSurface(*directDraw, SurfaceWidth, SurfaceHeight,
+                                             Win32::TPixelLayout::RGB565);
+    auto reference = TestSupport::MakeSurface(*directDraw, SurfaceWidth, SurfaceHeight,
+                                              Win32::TPixelLayout::RGB565);
+    const auto expectAsFromScratch = [&](int viewX, int viewY) {
+        s.RedrawMapView(retained.Get(), viewX, false, AllOptions, ViewClip, viewY);
+        TestSupport::FillSurface(*reference, 0);
+        s.DrawArea(reference.Get(), viewX, AllOptions, ViewClip, viewY);
+        EXPECT_EQ(Hash(TestSupport::ReadPixels(*retained)),
+                  Hash(TestSupport::ReadPixels(*reference)))
+            << "view " << viewX << ", " << viewY;
+    };
+    s.RedrawMapView(retained.Get(), 640, true, AllOptions, ViewClip, 0);
+    unit->AcquireSpriteSet(usMapStanding);
+    ASSERT_NE(group->GetSprite(), nullptr);
+    expectAsFromScratch(640, 0);
+    expectAsFromScratch(632, 0);
+    const TPoint elsewhere = CellToPixelCentre(17, 12);
+    group->X = int16_t(elsewhere.X);
+    group->Y = int16_t(elsewhere.Y);
+    expectAsFromScratch(640, 400);
+    expectAsFromScratch(632, 392);
+    std::copy(commonKept.begin(), commonKept.end(), std::begin(common));
 }
 
 // Fog-edge table entry i shows as pixel value i + 1: entries below 512 at the cell's
