@@ -117,6 +117,10 @@ public:
     static constexpr int AttackReach = 6;
     // How near an own group must be, in cells, for a small group to join it first.
     static constexpr int GatherReach = 8;
+    // From this turn on a level still undecided is played with one defender in each of
+    // the person's towns: the computer sides may be down to their towns' defenders, and
+    // then nobody but the person would move.
+    static constexpr int SortieTurn = 30;
     // Orders per group and turn: a walk stopped by a sighting is ordered once more.
     static constexpr int OrdersPerGroup = 2;
 
@@ -230,11 +234,18 @@ private:
                          .Encode());
                 return true;
             }
+            if (const GameData::TUnit* unit = Sortie(*open, player)) {
+                FTried.push_back(unit->ID);
+                Post(player, GameData::TMoveCityUnitAction{GameData::cpDefenders, unit->ID,
+                                                           GameData::cpGateGroup, 0}
+                                 .Encode());
+                return true;
+            }
             if (const GameData::TUnit* unit = WaitingInside(*open, player)) {
                 FTried.push_back(unit->ID);
                 // The first row of defenders is filled before any unit leaves.
                 const bool defend =
-                    (open->DefenderCountInRow(0) < FLine.RowDefenders || HoldsInside(*open)) &&
+                    (open->DefenderCountInRow(0) < RowDefenders() || HoldsInside(*open)) &&
                     open->CanAddDefender(0, *unit) == GameData::djAllowed;
                 Post(player, GameData::TMoveCityUnitAction{GameData::cpOtherUnits, unit->ID,
                                                            defend ? GameData::cpDefenders
@@ -263,7 +274,7 @@ private:
                                                          town->ID) != FTownsVisited.end())
                 continue;
             if (!Affordable(*town, player) && !WaitingInside(*town, player) &&
-                !Wounded(*town, player) && !Lesson(*town, player).Unit) {
+                !Sortie(*town, player) && !Wounded(*town, player) && !Lesson(*town, player).Unit) {
                 FTownsVisited.push_back(town->ID);
                 continue;
             }
@@ -298,11 +309,33 @@ private:
                                          const GameData::TPlayer& player) const {
         const bool holds = HoldsInside(town);
         if ((holds || (town.GateGroup && town.GateGroup->UnitCount() >= GameData::MaxGroupUnits)) &&
-            town.DefenderCountInRow(0) >= std::min(FLine.RowDefenders, GameData::DefenderRowSize))
+            town.DefenderCountInRow(0) >= std::min(RowDefenders(), GameData::DefenderRowSize))
             return nullptr;
         for (const GameData::TUnit* unit : town.OtherUnits)
             if (unit->GetPlayer() == &player && !Tried(unit->ID) &&
                 (!holds || town.CanAddDefender(0, *unit) == GameData::djAllowed))
+                return unit;
+        return nullptr;
+    }
+
+    // The defenders the first row of a town keeps now: from the sortie turn on, one at
+    // most, the others led out with the groups.
+    int RowDefenders() const {
+        return FSeat.Scenario()->Turn >= std::max(SortieTurn, FLine.MarchFromTurn)
+                   ? std::min(FLine.RowDefenders, 1)
+                   : FLine.RowDefenders;
+    }
+
+    // A defender of the town's first row beyond those it keeps now, led out while the
+    // gate has room.
+    const GameData::TUnit* Sortie(const GameData::TCity& town,
+                                  const GameData::TPlayer& player) const {
+        if (town.DefenderCountInRow(0) <= RowDefenders() || HoldsInside(town) ||
+            (town.GateGroup && town.GateGroup->UnitCount() >= GameData::MaxGroupUnits))
+            return nullptr;
+        for (int place = GameData::DefenderRowSize - 1; place >= 0; --place)
+            if (const GameData::TUnit* unit = town.DefenderSlots[size_t(place)];
+                unit && unit->GetPlayer() == &player && !Tried(unit->ID))
                 return unit;
         return nullptr;
     }
