@@ -103,16 +103,20 @@ void TFog::Recompute() {
             kept.insert(std::move(node));
             continue;
         }
-        FSeenScratch.clear();
-        FSeen = &FSeenScratch;
-        SpreadSight(i);
-        FSeen = nullptr;
         std::vector<int32_t>& runs = kept[key];
-        KeepRuns(FSeenScratch, runs);
+        if (!TakeDropped(key, runs)) {
+            FSeenScratch.clear();
+            FSeen = &FSeenScratch;
+            SpreadSight(i);
+            FSeen = nullptr;
+            KeepRuns(FSeenScratch, runs);
+        }
         CountRuns(runs, 1);
     }
-    for (const auto& [key, runs] : FSpreads)
+    for (auto& [key, runs] : FSpreads) {
         CountRuns(runs, -1);
+        KeepDropped(key, std::move(runs));
+    }
     FSpreads = std::move(kept);
     // What no spread sees now was seen before at most.
     const uint16_t* const cover = FCover.data();
@@ -123,6 +127,29 @@ void TFog::Recompute() {
     }
     for (int i = 0; i < SightAreas.Count(); ++i)
         RaiseArea(SightAreas[i], fsVisible);
+}
+
+// A spread is the same wherever it was made, as long as the spread terms hold: those
+// dropped are cleared with the kept ones when the terms change.
+bool TFog::TakeDropped(const std::array<int32_t, 3>& key, std::vector<int32_t>& runs) {
+    for (TDroppedSpread& dropped : FDropped)
+        if (dropped.Key == key && !dropped.Runs.empty()) {
+            runs = std::move(dropped.Runs);
+            dropped.Runs.clear();
+            return true;
+        }
+    return false;
+}
+
+void TFog::KeepDropped(const std::array<int32_t, 3>& key, std::vector<int32_t>&& runs) {
+    if (runs.empty())
+        return;
+    if (FDropped.size() < DroppedSpreadLimit) {
+        FDropped.push_back({key, std::move(runs)});
+        return;
+    }
+    FDropped[FDroppedNext] = {key, std::move(runs)};
+    FDroppedNext = (FDroppedNext + 1) % DroppedSpreadLimit;
 }
 
 void TFog::CountRuns(const std::vector<int32_t>& runs, int change) {

@@ -99,6 +99,18 @@ private:
     // what else a spread depends on: the map's size, its heights and the sight
     // constants. Kept as runs of cells, each its first cell and its length.
     std::map<std::array<int32_t, 3>, std::vector<int32_t>> FSpreads;
+    // Spreads dropped lately, as groups walk back and forth over the cells they left or
+    // a friend's group stood on: taken back when their source is there again. A ring of
+    // at most DroppedSpreadLimit, the oldest overwritten; an emptied place has no runs.
+    struct TDroppedSpread {
+        std::array<int32_t, 3> Key{};
+        std::vector<int32_t> Runs;
+    };
+    static constexpr size_t DroppedSpreadLimit = 256;
+    std::vector<TDroppedSpread> FDropped;
+    size_t FDroppedNext = 0;
+    bool TakeDropped(const std::array<int32_t, 3>& key, std::vector<int32_t>& runs);
+    void KeepDropped(const std::array<int32_t, 3>& key, std::vector<int32_t>&& runs);
     std::vector<int16_t> FSpreadHeights;
     std::array<int32_t, 5> FSpreadTerms{};
     TSightAngles FAngles;

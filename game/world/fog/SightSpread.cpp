@@ -77,6 +77,8 @@ void TFog::CheckSpreadTerms() {
     if (terms == FSpreadTerms && Scenario && FSpreadHeights == Scenario->Heights)
         return;
     FSpreads.clear();
+    FDropped.clear();
+    FDroppedNext = 0;
     std::fill(FCover.begin(), FCover.end(), uint16_t(0));
     FSpreadTerms = terms;
     FSpreadHeights = Scenario ? Scenario->Heights : std::vector<int16_t>{};

@@ -113,9 +113,10 @@ TEST_F(TFogTest, HillsHideWhatLiesBelowTheirHorizon) {
     }
 }
 
-// A fog that keeps the spreads of sources that stayed put sees, after every step of a
-// walk over hills, exactly what a fog recomputed whole from the same cells sees; so
-// after the hills change under a source that stayed.
+// A fog that keeps the spreads of sources that stayed put, and those its walker
+// dropped, sees, after every step of a walk over hills and back, exactly what a fog
+// recomputed whole from the same cells sees; so after the hills change under a source
+// that stayed, and under one the walker comes back to.
 TEST_F(TFogTest, AWalkSeesAfterEveryStepWhatAWholeRecomputeSees) {
     const TTextRows heights = {"00000000", "00300010", "00002000", "01000030",
                                "00000000", "00020001", "00000000", "03000010"};
@@ -134,12 +135,15 @@ TEST_F(TFogTest, AWalkSeesAfterEveryStepWhatAWholeRecomputeSees) {
         whole.Cells = fresh.Cells;
         EXPECT_EQ(Draw(*s, fog), Draw(*s, whole));
     };
-    for (int step = 0; step < 8; ++step) {
-        SCOPED_TRACE(step);
-        compare(AtCell(step, (3 * step) % 8, 2 + step % 3));
+    const auto walker = [](int step) { return AtCell(step, (3 * step) % 8, 2 + step % 3); };
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        compare(walker(i < 8 ? i : 14 - i));
     }
     s->Heights[size_t(s->CellIndex(5, 5))] = 400;
     compare(AtCell(7, 7, 2));
+    s->Heights[size_t(s->CellIndex(2, 6))] = 900;
+    compare(walker(2));
 }
 
 TEST_F(TFogTest, RecomputeDemotesWhatIsNoLongerSeenAndShowsRevealedAreas) {
