@@ -103,7 +103,7 @@ bool TAIHandler::CastSingleAndDirect(TGroup& caster, TGroup* other, TGroup& targ
 }
 
 bool TAIHandler::CastSpell36(TGroup& caster, TGroup& target) {
-    constexpr int Spell = 36;
+    constexpr int Spell = spConversion;
     const uint32_t casterID = caster.ID;
     const uint32_t targetID = target.ID;
     const int x = target.TMapObject::CellX();

@@ -2,6 +2,7 @@
 // little at random on every call, tried slot by slot until a rule says stop.
 #include "game/ai/AIHandler.h"
 #include "game/spells/MapSpells.h"
+#include "game/spells/SpellIds.h"
 #include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
@@ -17,33 +18,39 @@ using namespace GameData;
 
 namespace {
 
-// Spells are known by their IDs, 1 to 61; an entry of 0 has been struck.
-const std::vector<int32_t> GroupBuffsA{6, 39};
-const std::vector<int32_t> GroupBuffsB{2, 39};
-const std::vector<int32_t> CombatBuffs{44, 49, 11, 26, 35, 58, 15, 2};
-const std::vector<int32_t> Spell4{4};
-const std::vector<int32_t> MoraleSpells{7, 37, 46, 3};
-const std::vector<int32_t> HealingSpells{12, 54, 1};
-const std::vector<int32_t> Pair38{38, 25};
-const std::vector<int32_t> DirectAttack{9, 24, 57, 55, 42, 29, 51, 27, 13};
-const std::vector<int32_t> AttackB{17, 41, 51};
-const std::vector<int32_t> AttackC{52, 30, 45, 53, 29, 14};
-const std::vector<int32_t> Spell27{27};
-const std::vector<int32_t> AreaAttack{19, 18, 45, 55};
-const std::vector<int32_t> RatedDamage{10, 43, 24, 42, 41, 17, 57, 40,
-                                       53, 20, 5,  48, 60, 31, 29, 14};
-const std::vector<int32_t> Pair16{16, 13};
-const std::vector<int32_t> CellSpells{61, 47, 28, 23, 50};
+// An entry of spNone has been struck.
+const std::vector<int32_t> GroupBuffsA{spBerserkRage, spBloodlust};
+const std::vector<int32_t> GroupBuffsB{spStoneSkin, spBloodlust};
+const std::vector<int32_t> CombatBuffs{spDivineAegis, spElementalWard, spSpellShield, spSanctuary,
+                                       spStoneForm,   spCloakOfMist,   spIronSkin,    spStoneSkin};
+const std::vector<int32_t> HasteOnly{spHaste};
+const std::vector<int32_t> MoraleSpells{spBattleCry, spAuraOfCourage, spTerror, spBlessing};
+const std::vector<int32_t> HealingSpells{spGreaterHealing, spDarkMending, spHealing};
+const std::vector<int32_t> SightSpells{spEagleEye, spFarSight};
+const std::vector<int32_t> DirectAttack{spPacify,   spEntangle, spGale,  spInferno,  spFrostBolt,
+                                        spIceLance, spDisarray, spCurse, spBlindness};
+const std::vector<int32_t> AttackB{spFireBolt, spAcidBolt, spDisarray};
+const std::vector<int32_t> AttackC{spWeb,      spDeepSleep, spBlizzard, spLightningStrike,
+                                   spIceLance, spFrostbite};
+const std::vector<int32_t> CurseOnly{spCurse};
+const std::vector<int32_t> AreaAttack{spThunderstorm, spMeteorStorm, spBlizzard, spInferno};
+const std::vector<int32_t> RatedDamage{
+    spTurnUndead,    spChainLightning, spEntangle,        spFrostBolt, spAcidBolt, spFireBolt,
+    spGale,          spMagicMissile,   spLightningStrike, spLifeDrain, spWrath,    spScatter,
+    spLightningBolt, spSpiritBarrage,  spIceLance,        spFrostbite};
+const std::vector<int32_t> BlindingSpells{spShroud, spBlindness};
+const std::vector<int32_t> CellSpells{spCallMilitia, spRaiseDead, spMirrorImage, spSummonBeasts,
+                                      spCallWolves};
 
 void Strike(std::vector<int32_t>& list, int32_t spell) {
     for (int32_t& entry : list)
         if (entry == spell)
-            entry = 0;
+            entry = spNone;
 }
 
-// Spell 27 only against groups whose every unit has more than ten action points per
+// Curse only against groups whose every unit has more than ten action points per
 // unit of the group.
-bool Spell27Allowed(const TGroup& target) {
+bool CurseAllowed(const TGroup& target) {
     return target.LowestActionPoints() > target.UnitCount() * 10;
 }
 
@@ -75,14 +82,14 @@ bool TAIHandler::CastFromList(TGroup& caster, std::vector<int32_t> list, int x, 
             if (!unit)
                 break;
             const int32_t spell = entry;
-            if (spell == 0 || !Scenario.CanCastSpellAt(slot, spell, y, x) ||
+            if (spell == spNone || !Scenario.CanCastSpellAt(slot, spell, y, x) ||
                 !CanCastMapSpell(Scenario, *unit, spell, x, y))
                 continue;
             if (PostCastSpell(slot, spell, x, y) != arDone)
                 continue;
             ++casts;
             if (rules.Strike && (rules.OnlyStruck == 0 || spell == rules.OnlyStruck))
-                entry = 0;
+                entry = spNone;
             if (!rules.StopAfter || rules.StopAfter(spell, casts))
                 return true;
         }
@@ -107,18 +114,18 @@ std::function<bool(int32_t, int)> TAIHandler::StopWhenGone(uint32_t targetID) co
 }
 
 bool TAIHandler::CastGroupBuffsA(TGroup& caster, TGroup& target) {
-    const bool strike39 = Below70Percent(target);
+    const bool strikeBloodlust = Below70Percent(target);
     return CastOnGroup(caster, target, GroupBuffsA, 0.1, {}, [&](std::vector<int32_t>& list) {
-        if (strike39)
-            Strike(list, 39);
+        if (strikeBloodlust)
+            Strike(list, spBloodlust);
     });
 }
 
 bool TAIHandler::CastGroupBuffsB(TGroup& caster, TGroup& target) {
-    const bool strike39 = Below70Percent(target);
+    const bool strikeBloodlust = Below70Percent(target);
     return CastOnGroup(caster, target, GroupBuffsB, 0.1, {}, [&](std::vector<int32_t>& list) {
-        if (strike39)
-            Strike(list, 39);
+        if (strikeBloodlust)
+            Strike(list, spBloodlust);
     });
 }
 
@@ -129,20 +136,20 @@ bool TAIHandler::CastCombatBuffs(TGroup& caster, TGroup& target) {
 bool TAIHandler::CastSpell4(TGroup& caster, TGroup& target) {
     TCastRules rules;
     rules.Strike = false;
-    return CastOnGroup(caster, target, Spell4, 0.1, rules);
+    return CastOnGroup(caster, target, HasteOnly, 0.1, rules);
 }
 
 bool TAIHandler::CastMoraleSpells(TGroup& caster, TGroup& target) {
     const uint32_t targetID = target.ID;
-    const bool strike7 = target.LowestMorale() >= 50;
+    const bool strikeBattleCry = target.LowestMorale() >= 50;
     TCastRules rules;
     rules.StopAfter = [this, targetID](int32_t, int) {
         const TGroup* group = Scenario.FindGroupByID(targetID);
         return !group || group->LowestMorale() >= 60;
     };
     return CastOnGroup(caster, target, MoraleSpells, 0.1, rules, [&](std::vector<int32_t>& list) {
-        if (strike7)
-            Strike(list, 7);
+        if (strikeBattleCry)
+            Strike(list, spBattleCry);
     });
 }
 
@@ -157,24 +164,24 @@ bool TAIHandler::CastHealing(TGroup& caster, TGroup& target) {
 }
 
 bool TAIHandler::CastPair38(TGroup& caster, TGroup& target) {
-    return CastOnGroup(caster, target, Pair38, 0.1, {});
+    return CastOnGroup(caster, target, SightSpells, 0.1, {});
 }
 
 bool TAIHandler::CastDirectAttack(TGroup& caster, TGroup& target) {
     const uint32_t targetID = target.ID;
     const int x = target.TMapObject::CellX();
     const int y = target.TMapObject::CellY();
-    const bool strike55 = !NoFriendNear(x, y, 2);
-    const bool strike27 = !Spell27Allowed(target);
+    const bool strikeInferno = !NoFriendNear(x, y, 2);
+    const bool strikeCurse = !CurseAllowed(target);
     TCastRules rules;
     rules.StopAfter = [this, targetID](int32_t spell, int) {
-        return spell == 9 || Scenario.FindGroupByID(targetID) == nullptr;
+        return spell == spPacify || Scenario.FindGroupByID(targetID) == nullptr;
     };
     return CastOnGroup(caster, target, DirectAttack, 0.1, rules, [&](std::vector<int32_t>& list) {
-        if (strike55)
-            Strike(list, 55);
-        if (strike27)
-            Strike(list, 27);
+        if (strikeInferno)
+            Strike(list, spInferno);
+        if (strikeCurse)
+            Strike(list, spCurse);
     });
 }
 
@@ -185,29 +192,30 @@ bool TAIHandler::CastAttackB(TGroup& caster, TGroup& target) {
 }
 
 bool TAIHandler::CastAttackC(TGroup& caster, TGroup& target) {
-    const bool strike45 = !NoFriendNear(target.TMapObject::CellX(), target.TMapObject::CellY(), 2);
+    const bool strikeBlizzard =
+        !NoFriendNear(target.TMapObject::CellX(), target.TMapObject::CellY(), 2);
     TCastRules rules;
     rules.StopAfter = StopWhenGone(target.ID);
     return CastOnGroup(caster, target, AttackC, 0.1, rules, [&](std::vector<int32_t>& list) {
-        if (strike45)
-            Strike(list, 45);
+        if (strikeBlizzard)
+            Strike(list, spBlizzard);
     });
 }
 
 bool TAIHandler::CastSpell27(TGroup& caster, TGroup& target) {
-    if (!Spell27Allowed(target))
+    if (!CurseAllowed(target))
         return false;
     TCastRules rules;
     rules.StopAfter = StopWhenGone(target.ID);
-    return CastOnGroup(caster, target, Spell27, 0.1, rules);
+    return CastOnGroup(caster, target, CurseOnly, 0.1, rules);
 }
 
 bool TAIHandler::CastAreaAttack(TGroup& caster, int x, int y) {
     std::vector<int32_t> list = AreaAttack;
     ShuffleByChance(list, 0.3);
-    // Only 55 is used up; the others may be cast again by the later slots.
+    // Only Inferno is used up; the others may be cast again by the later slots.
     TCastRules rules;
-    rules.OnlyStruck = 55;
+    rules.OnlyStruck = spInferno;
     rules.StopAfter = [this, x, y](int32_t, int) {
         int count = 0;
         return !AreaEnemyCount(x, y, 2, count);
@@ -219,7 +227,7 @@ bool TAIHandler::CastPair16(TGroup& caster, TGroup& target) {
     // A group that sees too little for it to matter counts as dealt with.
     if (target.HighestSight() < 2)
         return true;
-    return CastOnGroup(caster, target, Pair16, 0.01, {});
+    return CastOnGroup(caster, target, BlindingSpells, 0.01, {});
 }
 
 bool TAIHandler::CastCellSpells(TGroup& caster, int& x, int& y) {
@@ -238,7 +246,7 @@ bool TAIHandler::CastCellSpells(TGroup& caster, int& x, int& y) {
 }
 
 bool TAIHandler::CastSpell33(TGroup& caster, int x, int y) {
-    return CastFromList(caster, {33}, x, y, {});
+    return CastFromList(caster, {spClairvoyance}, x, y, {});
 }
 
 bool TAIHandler::CastRatedDamage(TGroup& caster, TGroup& target) {
@@ -264,7 +272,7 @@ bool TAIHandler::CastRatedDamage(TGroup& caster, TGroup& target) {
                 break;
             for (size_t i = 0; i < list.size(); ++i) {
                 const int32_t spell = list[i];
-                if (spell == 0 || !Scenario.CanCastSpellAt(slot, spell, y, x) ||
+                if (spell == spNone || !Scenario.CanCastSpellAt(slot, spell, y, x) ||
                     !CanCastMapSpell(Scenario, *unit, spell, x, y))
                     continue;
                 const int32_t rating = RateDamage(*unit, spell, *foe);
@@ -278,7 +286,7 @@ bool TAIHandler::CastRatedDamage(TGroup& caster, TGroup& target) {
         if (bestSlot < 0 || bestRating < 1)
             return cast;
         const int32_t spell = list[bestEntry];
-        list[bestEntry] = 0;
+        list[bestEntry] = spNone;
         if (PostCastSpell(bestSlot, spell, x, y) != arDone)
             return cast;
         cast = true;

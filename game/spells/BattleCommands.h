@@ -2,6 +2,8 @@
 // 0-2 the attacking group's units, 3-5 the defending group's (unit slot = slot - 3).
 #pragma once
 
+#include "game/spells/SpellIds.h"
+
 #include <cstdint>
 
 namespace GameData {
@@ -23,8 +25,6 @@ struct TCombatantSlot {
 constexpr int BattleSlotCount = 6;
 constexpr int SideSlotCount = 3;
 constexpr int FirstDefenderSlot = 3;
-constexpr int FirstBattleSpell = 65;
-constexpr int LastBattleSpell = 125;
 // Spells of a side are offered by index: battle spell ID = index + 64.
 constexpr int BattleSpellIndexBase = 64;
 constexpr int BattleSpellIndexCount = 64;

@@ -18,7 +18,14 @@ namespace GameData {
 class TGroup;
 class TScenario;
 
-constexpr int64_t UndeadCreatureType = 4;
+// The weights of the 5 x 5 square around the target, [dx + 2][dy + 2]: Thunderstorm's
+// caster, Inferno's caster and Inferno's target.
+constexpr int QuakeWeight[5][5] = {
+    {2, 2, 2, 2, 2}, {2, 5, 5, 5, 2}, {2, 5, 8, 5, 2}, {2, 5, 5, 5, 2}, {2, 2, 2, 2, 2}};
+constexpr int ShatterAttackWeight[5][5] = {
+    {1, 2, 2, 2, 1}, {2, 3, 5, 3, 2}, {2, 5, 10, 5, 2}, {1, 2, 2, 2, 1}, {2, 3, 5, 3, 2}};
+constexpr int ShatterDefenceWeight[5][5] = {
+    {5, 4, 4, 4, 5}, {4, 3, 2, 3, 4}, {4, 2, 1, 2, 4}, {5, 4, 4, 4, 5}, {4, 3, 2, 3, 4}};
 // Spell rules read LEVEL and MORALE beside the ten statistics.
 constexpr int StatLevel = -1;
 constexpr int StatMorale = -2;
@@ -39,7 +46,7 @@ public:
     TMapCast(TScenario& scenario, const Data2::TSpellPrototype& spell, TUnit& caster, int x, int y,
              bool predict, Base::TRandomSeed& random);
 
-    // The rule of the spell's identifier; summons, moves and sight changes only on the map.
+    // The spell's row: its rule, and on the map its placement.
     void ApplyRule();
 
     TScenario& Scenario;
@@ -57,9 +64,9 @@ public:
     std::function<void(int radius, const std::function<void(const TReachedUnit&)>&)> ForArea;
     bool Affected = false;
     int64_t Dealt = 0;
-    int RevealedRadius = 0; // spell 33
+    int RevealedRadius = 0; // Clairvoyance
 
-private:
+    // The helpers of the rules in the spell table.
     int64_t P(int k) const { return SpellParam(Spell, k + 1); }
     int64_t LP(int k) const { return Percent(L, P(k)); }
     int64_t N() const { return int64_t(Units.size()); }
@@ -71,12 +78,19 @@ private:
     void Done(TEffectBuilder& effect);
     bool SameSide(const TUnit& unit, int8_t& relation) const;
     void ForEachTarget(const std::function<void(TUnit&)>& action, bool withImmune = false);
+    // Each target the caster beats in the contest of the statistics.
+    void ForEachContested(int casterStat, int targetStat,
+                          const std::function<void(TUnit&)>& action);
+    // Each target takes an effect of the spell's kind, filled in by fill.
+    void EffectOnEach(int64_t duration,
+                      const std::function<void(TEffectBuilder&, const TUnit&)>& fill,
+                      bool withImmune = false);
     void RecomputeOwnerSight();
 
-    void ApplyMapOnlyRule();
     bool IsCellFree(int x, int y) const;
     void Heal();
     void Bolt();
+    void Teleport();
     void Summon(int prototypeID, int64_t level, bool limited);
     void Mirror();
     void FillWithCopies();
@@ -97,5 +111,9 @@ private:
 // held by someone else takes nobody. A new object identifier either way.
 bool PlaceSummonedUnit(TScenario& scenario, std::unique_ptr<TUnit> unit, int x, int y,
                        uint8_t ownerIndex);
+
+// Clairvoyance's visual draws the circle from the record's last parameter, which keeps
+// the radius until the spell is cast again.
+void KeepRevealRadius(int spellID, int radius);
 
 } // namespace GameData

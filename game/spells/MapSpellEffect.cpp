@@ -47,7 +47,7 @@ void TMapSpellEffect::TakeEffect(TScenario& scenario, TUnit* caster) {
     CastMapSpell(scenario, *caster, Visual.Prototype->ID, int(Visual.TargetCellX),
                  int(Visual.TargetCellY));
     // Copied now: a later cast of the spell rewrites the record while this one still shows.
-    if (Visual.Prototype->ID == 33)
+    if (Visual.Prototype->ID == spClairvoyance)
         Visual.RevealRadius = Visual.Prototype->Params[Data2::SpellParamCount - 1];
 }
 

@@ -2,6 +2,7 @@
 // dead and the selected group's reachable area.
 #include "game/spells/MapSpellCast.h"
 #include "game/spells/MapSpells.h"
+#include "game/spells/SpellTable.h"
 
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/LoadedGlobalData.h"
@@ -36,31 +37,6 @@ std::vector<TGroup*> GroupsStandingOn(const TScenario& scenario, int x, int y) {
         if (object->Kind == okGroup && object->CellX() == x && object->CellY() == y)
             groups.push_back(static_cast<TGroup*>(object));
     return groups;
-}
-
-int AnnounceRadius(int spellID) {
-    switch (spellID) {
-    case 7:
-    case 8:
-    case 18:
-    case 19:
-    case 45:
-    case 55:
-        return 2;
-    case 26:
-    case 38:
-    case 46:
-        return 1;
-    case 13:
-    case 16:
-    case 21:
-    case 33:
-    case 36:
-    case 58:
-        return -1;
-    default:
-        return 0;
-    }
 }
 
 void RewardCaster(TScenario& scenario, TUnit& caster, const Data2::TSpellPrototype* spell,
@@ -104,15 +80,6 @@ void TellNothingHappened(const TScenario& scenario, const TUnit& caster) {
                    GameSettings.SFXVolume);
 }
 
-// Spell 33's visual draws the circle from the record's last parameter, which keeps
-// the radius until the spell is cast again.
-void KeepRevealRadius(int spellID, int radius) {
-    Data2::TGlobalData& global = Data2::LoadedGlobalData();
-    const int index = global.FindSpell(spellID);
-    if (index >= 0)
-        global.SpellPrototypes[index].Params[Data2::SpellParamCount - 1] = SaturateWord(radius);
-}
-
 void RefreshReachableArea(TScenario& scenario) {
     const TPlayer* player = scenario.CurrentPlayer;
     const TGroup* selected = player ? player->GetSelectedGroup() : nullptr;
@@ -123,6 +90,13 @@ void RefreshReachableArea(TScenario& scenario) {
 }
 
 } // namespace
+
+void KeepRevealRadius(int spellID, int radius) {
+    Data2::TGlobalData& global = Data2::LoadedGlobalData();
+    const int index = global.FindSpell(spellID);
+    if (index >= 0)
+        global.SpellPrototypes[index].Params[Data2::SpellParamCount - 1] = SaturateWord(radius);
+}
 
 void AnnounceSpell(TScenario& scenario, int radius, int spellID, int x, int y, int casterCellX,
                    int casterCellY, uint32_t casterID) {
@@ -167,8 +141,6 @@ TMapSpellOutcome CastMapSpell(TScenario& scenario, TUnit& caster, int spellID, i
         };
         cast.ApplyRule();
         outcome.Affected = cast.Affected;
-        if (spellID == 33)
-            KeepRevealRadius(spellID, cast.RevealedRadius);
         dealt = cast.Dealt;
     }
     if (outcome.Affected)
@@ -177,7 +149,8 @@ TMapSpellOutcome CastMapSpell(TScenario& scenario, TUnit& caster, int spellID, i
         TellNothingHappened(scenario, caster);
 
     const TGroup* casterGroup = caster.GetGroup();
-    const int radius = AnnounceRadius(spellID);
+    const TSpellEntry* entry = FindSpellEntry(spellID);
+    const int radius = entry ? entry->Announce : 0;
     if (radius >= 0 && casterGroup)
         AnnounceSpell(scenario, radius, spellID, x, y, casterGroup->X / 40, casterGroup->Y / 40,
                       caster.ID);
@@ -189,9 +162,10 @@ TMapSpellOutcome CastMapSpell(TScenario& scenario, TUnit& caster, int spellID, i
 void ApplySpellToUnits(TScenario& scenario, const TUnit& caster, int spellID,
                        std::span<TUnit* const> units, Base::TRandomSeed& random) {
     const Data2::TSpellPrototype* spell = Data2::FindSpellByID(spellID);
-    if (!spell || spellID < 5 || spellID > 60)
+    if (!spell || spellID < spWrath || spellID > spLightningBolt)
         return;
-    // Spells 5, 10, 20, 34 and 44 change their caster as well.
+    // Wrath, Turn Undead, Life Drain, Mana Drain and Divine Aegis change their caster
+    // as well.
     TUnit casterCopy;
     casterCopy.CopyWhole(caster);
     TMapCast cast(scenario, *spell, casterCopy, 0, 0, true, random);

@@ -72,44 +72,13 @@ bool TMapCast::IsCellFree(int x, int y) const {
            !Scenario.GroupCoveringCell(x, y, nullptr) && !Scenario.IsCellInAnyCity(x, y);
 }
 
-void TMapCast::ApplyMapOnlyRule() {
+void TMapCast::Teleport() {
     TGroup* const casterGroup = Caster.GetGroup();
-    switch (ID) {
-    case 21:
-        if (!casterGroup)
-            return;
-        Scenario.MoveObject(Scenario.IndexOfObject(casterGroup), CellCentre(X), CellCentre(Y));
-        casterGroup->UpdateOwnerVisibility();
-        Affected = true;
-        break;
-    case 23: {
-        const bool odd = (Base::NextRandom(Random) & 1) != 0;
-        Summon(int(odd ? P(1) : P(0)), L / 2, false);
-        break;
-    }
-    case 28:
-        Mirror();
-        break;
-    case 33:
-        Reveal();
-        break;
-    case 47:
-    case 50:
-        Summon(int(P(1)), LP(0), true);
-        break;
-    case 48:
-        Displace();
-        break;
-    case 56:
-        FillWithCopies();
-        break;
-    case 59:
-    case 61:
-        Summon(int(P(1)), P(0), true);
-        break;
-    default:
-        break;
-    }
+    if (!casterGroup)
+        return;
+    Scenario.MoveObject(Scenario.IndexOfObject(casterGroup), CellCentre(X), CellCentre(Y));
+    casterGroup->UpdateOwnerVisibility();
+    Affected = true;
 }
 
 // A summoned unit that lasts while its effect does: its own hit points stand 1000
@@ -162,7 +131,7 @@ void TMapCast::Mirror() {
         PlaceSummonedUnit(Scenario, std::move(unit), X, Y, casterGroup->OwnerIndex) || Affected;
 }
 
-// Spell 56: the copies' pools start empty and the effect lends them the caster's.
+// Doppelganger: the copies' pools start empty and the effect lends them the caster's.
 void TMapCast::FillWithCopies() {
     const TGroup* casterGroup = Caster.GetGroup();
     if (!Caster.Prototype || !casterGroup)
@@ -210,7 +179,7 @@ void TMapCast::Reveal() {
     Affected = true;
 }
 
-// Spell 36: a hero or an immune unit in the group makes it all but unshakeable.
+// Conversion: a hero or an immune unit in the group makes it all but unshakeable.
 void TMapCast::Convert() {
     if (Units.empty())
         return;
@@ -243,7 +212,7 @@ void TMapCast::Displace() {
     Affected = true;
 }
 
-// Spell 57: a group that was hit is pushed a cell away from the caster, or, with no
+// Gale: a group that was hit is pushed a cell away from the caster, or, with no
 // room behind it, is struck again.
 void TMapCast::Push() {
     bool hit = false;

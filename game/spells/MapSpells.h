@@ -3,6 +3,8 @@
 // for the computer player's rating.
 #pragma once
 
+#include "game/spells/SpellIds.h"
+
 #include "engine/core/Random.h"
 
 #include <cstdint>
@@ -12,8 +14,6 @@ namespace GameData {
 
 class TScenario;
 class TUnit;
-
-constexpr int LastMapSpell = 61;
 
 // Uses no random draw and changes nothing.
 bool CanCastMapSpell(TScenario& scenario, const TUnit& caster, int spellID, int x, int y);

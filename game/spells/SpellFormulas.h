@@ -9,6 +9,18 @@
 
 namespace GameData {
 
+constexpr int64_t UndeadCreatureType = 4;
+
+inline bool IsLiving(const TUnit& unit) {
+    return unit.CreatureType == 1 || unit.CreatureType == 2;
+}
+inline bool IsUndead(const TUnit& unit) {
+    return unit.CreatureType == UndeadCreatureType;
+}
+inline bool IsNotUndead(const TUnit& unit) {
+    return unit.CreatureType != UndeadCreatureType;
+}
+
 // Battle spells number their parameters P1..P7 from the first stored one.
 inline int64_t SpellParam(const Data2::TSpellPrototype& spell, int k) {
     return k >= 1 && k <= Data2::SpellParamCount ? spell.Params[k - 1] : 0;

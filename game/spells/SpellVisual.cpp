@@ -1,5 +1,6 @@
 // The phases of a spell's visual, its sounds and the particles of each tick.
 #include "game/spells/SpellVisual.h"
+#include "game/spells/SpellTable.h"
 
 #include "engine/app/D3DFramework.h"
 #include "engine/graphics/Sprite.h"
@@ -21,35 +22,17 @@ namespace GameData {
 
 namespace {
 
-constexpr int FirstBattleSpell = 65;
-
-bool IsMissile(int id) {
-    switch (id) {
-    case 17:
-    case 40:
-    case 41:
-    case 42:
-    case 43:
-    case 52:
-    case 55:
-    case 60:
-    case 77:
-    case 78:
-    case 81:
-    case 104:
-    case 105:
-    case 106:
-    case 116:
-    case 119:
-    case 124:
-        return true;
-    default:
-        return false;
-    }
+TSpellLook LookOf(int id) {
+    const TSpellEntry* entry = FindSpellEntry(id);
+    return entry ? entry->Look : lookImpact;
 }
 
-bool IsWideArea(int id) {
-    return id == 7 || id == 8 || id == 18 || id == 19 || id == 45;
+bool IsMissile(TSpellLook look) {
+    return look == lookMissile || look == lookTurnedMissile;
+}
+
+bool IsWideArea(TSpellLook look) {
+    return look == lookWave || look == lookWideArea;
 }
 
 uint32_t FlightLength(bool hasFlight, int speed, double distance) {
@@ -86,48 +69,46 @@ TSpellPhases ComputeSpellPhases(int id, int castFrames, int castTicks, bool hasF
     const uint32_t flight = FlightLength(hasFlight, flightSpeed, distance);
     TSpellPhases p;
     p.Impact = impactLength;
-    if (IsMissile(id)) {
+    switch (LookOf(id)) {
+    case lookMissile:
+    case lookTurnedMissile:
         p.Flight = flight;
         p.Total = p.Flight + p.Impact;
         p.EffectTick = p.Flight;
         return p;
-    }
-    switch (id) {
-    case 98:
+    case lookDrain:
         p.Cast = castLength;
         p.Flight = flight;
         p.Impact = impactFrames > 0 ? 100 : 0;
         p.Total = p.EffectTick = p.Cast + p.Flight + p.Impact;
         return p;
-    case 29:
-    case 93:
+    case lookFireball:
         p.Flight = flight;
         p.Total = p.EffectTick = p.Flight + p.Impact;
         return p;
-    case 31:
-    case 95:
+    case lookBarrage:
         p.Flight = flight;
         p.Total = p.EffectTick = p.Flight + p.Impact + 160;
         return p;
-    case 82:
+    case lookMeteor:
         p.Flight = FlightLength(hasFlight, flightSpeed, std::sqrt(50.0 * 50.0 + 300.0 * 300.0));
         p.Total = p.Flight + p.Impact;
         p.EffectTick = p.Flight + p.Impact / 2;
         return p;
-    case 21:
+    case lookTeleport:
         p.Total = p.Impact;
         p.EffectTick = p.Total * 4 / 5;
         return p;
-    case 33:
+    case lookReveal:
         p.Impact = 2 * impactLength;
         p.Total = p.Impact;
         p.EffectTick = 0;
         return p;
-    case 23:
+    case lookSummon:
         p.Cast = castLength;
         p.Total = p.EffectTick = p.Cast + p.Impact;
         return p;
-    case 61:
+    case lookMuster:
         p.Total = p.EffectTick = p.Impact;
         return p;
     default:
@@ -226,14 +207,15 @@ bool TSpell::IsImpactAudible() const {
     const int id = SpellID();
     if (id >= FirstBattleSpell)
         return true;
+    const TSpellLook look = LookOf(id);
     const int x = CellOf(TargetX), y = CellOf(TargetY);
-    if (IsWideArea(id))
+    if (IsWideArea(look))
         return IsAnyCellShown(x, y, 2);
-    if (id == 26)
+    if (look == lookWard)
         return IsAnyCellShown(x, y, 1);
-    if (id == 21)
+    if (look == lookTeleport)
         return IsSourceAudible() || IsCellShown(x, y);
-    if (id == 33) {
+    if (look == lookReveal) {
         const TPlayer* viewer = Viewer();
         const TUnit* caster = Scenario ? Scenario->Units.FindByID(CasterID) : nullptr;
         const TGroup* group = caster ? caster->GetGroup() : nullptr;
@@ -291,12 +273,13 @@ bool TSpell::IsParticleShown(const TSpellDrawInfo& info) const {
     // Both sides of a battle see the whole field.
     if (id >= FirstBattleSpell)
         return true;
+    const TSpellLook look = LookOf(id);
     const int x = CellOf(TargetX), y = CellOf(TargetY);
-    if (IsWideArea(id))
+    if (IsWideArea(look))
         return IsAnyCellShown(x, y, 2);
-    if (id == 26)
+    if (look == lookWard)
         return IsAnyCellShown(x, y, 1);
-    if (id == 33)
+    if (look == lookReveal)
         return IsImpactAudible();
     if (info.Kind == sdBeam)
         return IsCellShown(CellOf(info.X), CellOf(info.Y)) ||
@@ -309,11 +292,10 @@ void TSpell::AddDrawInfo(const TSpellDrawInfo& info) {
         Particles.Add(std::make_unique<TSpellDrawInfo>(info).release());
 }
 
-// Missiles of spells 17, 40-43, 52, 55, 60 and 29 and of their battle kin: the cast
+// Missiles and fireballs, on the map and in battle: the cast
 // sprite while the missile is within 80 pixels of the caster, then the flight sprite,
 // then the impact.
 void TSpell::AddMissile(const TMissileLook& look) {
-    const int id = SpellID();
     const double dx = TargetX - SourceX, dy = TargetY - SourceY;
     const double d = std::hypot(dx, dy);
     const float angle = DirectionAngle(dx, dy);
@@ -333,7 +315,7 @@ void TSpell::AddMissile(const TMissileLook& look) {
             info.Sprite = CastSprite;
             info.Frame = uint32_t(std::min(int(travelled) / step, castFrames - 1));
             // The fireball grows out of the caster's hands.
-            if (id == 29 || id == 93)
+            if (LookOf(SpellID()) == lookFireball)
                 info.ScaleX = info.ScaleY = float(travelled / 160 + 0.5) * look.Scale;
         } else if (flightFrames > 0) {
             info.Sprite = FlightSprite;
@@ -361,7 +343,7 @@ void TSpell::AddMissile(const TMissileLook& look) {
     AddDrawInfo(info);
 }
 
-// Spell 31 (and 95 in battle): twenty missiles, one every 8 ticks, growing as they fly.
+// A barrage: twenty missiles, one every 8 ticks, growing as they fly.
 void TSpell::AddBarrage(float lift, float scale) {
     const double dx = TargetX - SourceX, dy = TargetY - SourceY;
     const float angle = DirectionAngle(dx, dy);
@@ -411,18 +393,19 @@ void TSpell::RebuildParticles() {
         RebuildBattleParticles();
         return;
     }
-    if (IsMissile(id) || id == 29) {
-        AddMissile({10.0f, 1.0f, false, false, id == 29 ? 10.0f : 0.0f});
+    const TSpellLook look = LookOf(id);
+    if (IsMissile(look) || look == lookFireball) {
+        AddMissile({10.0f, 1.0f, false, false, look == lookFireball ? 10.0f : 0.0f});
         return;
     }
-    if (id == 31) {
+    if (look == lookBarrage) {
         AddBarrage(15, 1);
         return;
     }
     const int frames = UsableFrames(ImpactSprite);
     const int perFrame = Prototype->ImpactTicks;
     const uint32_t f = perFrame > 0 ? Tick / uint32_t(perFrame) : 0;
-    if (id == 33) {
+    if (look == lookReveal) {
         // Each revealed cell sparkles from its own frame; the effect lasts twice the frames.
         if (!ImpactSprite || frames <= 0)
             return;
@@ -444,7 +427,7 @@ void TSpell::RebuildParticles() {
             }
         return;
     }
-    if (id == 34) {
+    if (look == lookSiphon) {
         const int flightFrames = UsableFrames(FlightSprite);
         if (flightFrames <= 0 || ImpactTicks == 0 || Tick >= ImpactTicks)
             return;
@@ -466,15 +449,15 @@ void TSpell::RebuildParticles() {
     info.Frame = f;
     info.X = TargetX;
     info.Y = TargetY;
-    if (IsWideArea(id)) {
-        const float size = id == 7 ? 240.0f : 280.0f;
+    if (IsWideArea(look)) {
+        const float size = look == lookWave ? 240.0f : 280.0f;
         info.Kind = sdTransformed;
         info.ScaleX = ImpactSprite->Width > 0 ? size / ImpactSprite->Width : 1.0f;
         info.ScaleY = ImpactSprite->Height > 0 ? size / ImpactSprite->Height : 1.0f;
-    } else if (id == 26) {
+    } else if (look == lookWard) {
         info.Kind = sdTransformed;
         info.ScaleX = info.ScaleY = 2.0f;
-    } else if (id == 57) {
+    } else if (look == lookBeam) {
         info.Kind = sdBeam;
         info.X = SourceX;
         info.Y = SourceY - 20;
@@ -483,7 +466,7 @@ void TSpell::RebuildParticles() {
         info.Angle = 3.01f;
     }
     AddDrawInfo(info);
-    if (id == 21) {
+    if (look == lookTeleport) {
         info.X = SourceX;
         info.Y = SourceY;
         AddDrawInfo(info);
@@ -494,24 +477,20 @@ void TSpell::RebuildParticles() {
 // the fighters' middles.
 void TSpell::RebuildBattleParticles() {
     constexpr float Scale = 1.4f;
-    const int id = SpellID();
-    if (IsMissile(id)) {
-        AddMissile({25.0f, Scale, true, id == 77, 25.0f});
+    const TSpellLook look = LookOf(SpellID());
+    if (IsMissile(look) || look == lookFireball) {
+        AddMissile({25.0f, Scale, true, look == lookTurnedMissile, 25.0f});
         return;
     }
-    if (id == 93) {
-        AddMissile({25.0f, Scale, true, false, 25.0f});
-        return;
-    }
-    if (id == 95) {
+    if (look == lookBarrage) {
         AddBarrage(30, Scale);
         return;
     }
-    if (id == 82) {
+    if (look == lookMeteor) {
         AddFallingMissile(Scale);
         return;
     }
-    if (id == 98) {
+    if (look == lookDrain) {
         AddDrainBack(Scale);
         return;
     }
@@ -522,12 +501,12 @@ void TSpell::RebuildBattleParticles() {
     TSpellDrawInfo info;
     info.Sprite = ImpactSprite;
     info.Frame = f;
-    if (id == 121 || id == 83) {
+    if (look == lookBeam || look == lookPiercingBeam) {
         info.Kind = sdBeam;
-        const int lift = id == 121 ? 30 : 25;
+        const int lift = look == lookBeam ? 30 : 25;
         info.X = SourceX;
         info.Y = SourceY - lift;
-        if (id == 121) {
+        if (look == lookBeam) {
             info.X2 = TargetX;
             info.Y2 = TargetY - lift;
         } else {
@@ -545,7 +524,7 @@ void TSpell::RebuildBattleParticles() {
     AddDrawInfo(info);
 }
 
-// Spell 82: the flight sprite falls onto the target from above and to the right.
+// A meteor: the flight sprite falls onto the target from above and to the right.
 void TSpell::AddFallingMissile(float scale) {
     constexpr int FromX = 50, FromY = -300;
     const float angle = DirectionAngle(FromX, FromY);
@@ -576,7 +555,7 @@ void TSpell::AddFallingMissile(float scale) {
     AddDrawInfo(info);
 }
 
-// Spell 98: gathered at the target, carried back to the caster and swallowed there.
+// A drain: gathered at the target, carried back to the caster and swallowed there.
 void TSpell::AddDrainBack(float scale) {
     TSpellDrawInfo info;
     info.Kind = sdTransformed;

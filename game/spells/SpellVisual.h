@@ -99,7 +99,7 @@ public:
     Data::TObjectList<TSpellDrawInfo> Particles{true};
     uint32_t CasterID = 0;
     uint32_t TargetCellX = 0, TargetCellY = 0;
-    // Cells revealed around the target (spell 33), known once it has taken effect.
+    // Cells revealed around the target (Clairvoyance), known once it has taken effect.
     int32_t RevealRadius = 0;
     // Where the phase sounds go when set; otherwise a free effect track of the game's
     // sound framework.
