@@ -8,12 +8,12 @@
 #include "game/world/groups/UnitCorpse.h"
 #include "game/world/objects/Drawings.h"
 #include "game/world/objects/MapGeometry.h"
+#include "game/world/objects/MapSounds.h"
 #include "game/world/orders/MovementSpeed.h"
 #include "game/world/paths/StepCost.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/sound/SoundEffects.h"
 #include "game/world/units/Unit.h"
 
 #include <algorithm>
@@ -296,15 +296,17 @@ void TGroup::ProcessActivity() {
 }
 
 void TGroup::PlayDeathSounds() const {
+    TMapSounds* const sounds = Scenario->Sounds;
     const TPlayer* viewer = Scenario->ViewingPlayer();
-    if (!viewer || !viewer->IsObjectVisible(*this))
+    if (!sounds || !viewer || !viewer->IsObjectVisible(*this))
         return;
     for (int i = 0; i < UnitCount(); ++i) {
         const TUnit* unit = Units[size_t(i)];
         if (!unit->IsDead() || !unit->Prototype)
             continue;
-        PlayEffect(unit->Prototype->Sounds[FirstDeathSound], GameSettings.SFXVolume);
-        PlayEffect(unit->Prototype->Sounds[FirstDeathSound + 1], GameSettings.SFXVolume);
+        sounds->PlayEffectStream(unit->Prototype->Sounds[FirstDeathSound], GameSettings.SFXVolume);
+        sounds->PlayEffectStream(unit->Prototype->Sounds[FirstDeathSound + 1],
+                                 GameSettings.SFXVolume);
     }
 }
 

@@ -4,7 +4,16 @@
 
 #include <cstdint>
 
+namespace Audio {
+class TAudioStream;
+}
+
 namespace GameData {
+
+// The sound framework's reserved tracks; effects play on the others.
+constexpr int MusicTrack = 0;
+constexpr int InterfaceTrack = 1;
+constexpr int SpeechTrack = 2;
 
 class TMapSounds {
 public:
@@ -14,6 +23,9 @@ public:
     // Plays the effect sound once on a free track; the track, or -1 when the sound is
     // unknown or no track is free.
     virtual int PlayEffectByID(uint32_t soundID, int volume) = 0;
+    // Plays a library's stream once on a free track (nothing for null or volume 0);
+    // the stream stays the library's.
+    virtual void PlayEffectStream(Audio::TAudioStream* stream, int volume) = 0;
     virtual bool IsTrackPlaying(int track) const = 0;
     virtual void SetTrackVolume(int track, int volume) = 0;
     virtual void FadeOutTrack(int track) = 0;

@@ -3,6 +3,7 @@
 #include "engine/sound/SoundStartup.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/scenario/GameSettings.h"
+#include "game/world/sound/SoundEffects.h"
 #include "game/world/sound/SoundTracks.h"
 
 namespace GameData {
@@ -18,6 +19,10 @@ int TFrameworkSounds::PlayEffectByID(uint32_t soundID, int volume) {
     if (!stream)
         return -1;
     return Main::DSFramework->Play(std::move(stream), 0, volume, false, false);
+}
+
+void TFrameworkSounds::PlayEffectStream(Audio::TAudioStream* stream, int volume) {
+    PlayEffect(stream, volume);
 }
 
 bool TFrameworkSounds::IsTrackPlaying(int track) const {

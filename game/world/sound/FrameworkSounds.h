@@ -10,6 +10,7 @@ class TFrameworkSounds : public TMapSounds {
 public:
     int EffectVolume() const override;
     int PlayEffectByID(uint32_t soundID, int volume) override;
+    void PlayEffectStream(Audio::TAudioStream* stream, int volume) override;
     bool IsTrackPlaying(int track) const override;
     void SetTrackVolume(int track, int volume) override;
     void FadeOutTrack(int track) override;

@@ -3,6 +3,8 @@
 // nothing without a sound framework or global data; volumes are percentages.
 #pragma once
 
+#include "game/world/objects/MapSounds.h"
+
 #include <cstdint>
 
 namespace Audio {
@@ -10,10 +12,6 @@ class TAudioList;
 }
 
 namespace GameData {
-
-constexpr int MusicTrack = 0;
-constexpr int InterfaceTrack = 1;
-constexpr int SpeechTrack = 2;
 
 // Replaces the playing music with the music list's sound; nothing at volume 0.
 void PlayMusic(uint32_t id, int volume, bool loop, int startPosition);

@@ -7,7 +7,6 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/objects/MapSounds.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/sound/SoundTracks.h"
 
 #include <algorithm>
 

@@ -277,6 +277,7 @@ public:
         Played.push_back({soundID, volume});
         return 0;
     }
+    void PlayEffectStream(Audio::TAudioStream*, int) override {}
     bool IsTrackPlaying(int) const override { return false; }
     void SetTrackVolume(int, int) override {}
     void FadeOutTrack(int) override {}

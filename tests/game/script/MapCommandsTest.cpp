@@ -22,6 +22,7 @@ class TFadeCounter : public TMapSounds {
 public:
     int EffectVolume() const override { return 100; }
     int PlayEffectByID(uint32_t, int) override { return -1; }
+    void PlayEffectStream(Audio::TAudioStream*, int) override {}
     bool IsTrackPlaying(int) const override { return true; }
     void SetTrackVolume(int, int) override {}
     void FadeOutTrack(int track) override { Faded += track == InterfaceTrack; }

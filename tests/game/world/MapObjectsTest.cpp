@@ -31,6 +31,7 @@ public:
         PlayedVolume = volume;
         return 5;
     }
+    void PlayEffectStream(Audio::TAudioStream*, int) override {}
     bool IsTrackPlaying(int) const override { return true; }
     void SetTrackVolume(int track, int volume) override {
         SetTrack = track;

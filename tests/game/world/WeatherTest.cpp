@@ -19,6 +19,7 @@ public:
         Effects.push_back(soundID);
         return 0;
     }
+    void PlayEffectStream(Audio::TAudioStream*, int) override {}
     bool IsTrackPlaying(int track) const override { return track == 1 && Looping != 0; }
     void SetTrackVolume(int, int) override {}
     void FadeOutTrack(int track) override {
