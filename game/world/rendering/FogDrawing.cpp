@@ -139,9 +139,10 @@ bool TScenario::ComposeFog(Win32::IDirectDrawSurface7* target, int viewX, const 
                     continue;
                 tiles.Tiles[layer] =
                     Contains(drawn, visible)
-                        ? FogTiles.Find(sprite, 0,
-                                        {visible.left - full.left, visible.top - full.top,
-                                         visible.right - full.left, visible.bottom - full.top})
+                        ? MapView.FogTiles.Find(sprite, 0,
+                                                {visible.left - full.left, visible.top - full.top,
+                                                 visible.right - full.left,
+                                                 visible.bottom - full.top})
                         : nullptr;
                 composable = composable && tiles.Tiles[layer];
             }
@@ -191,13 +192,13 @@ bool TScenario::RedrawFoggedView(Win32::IDirectDrawSurface7* fogged,
                                  Win32::IDirectDrawSurface7* retained, int viewX, const RECT& clip,
                                  int viewY) {
     if (!fogged || !retained || SpellEffect || WeatherShown()) {
-        FFogged.Valid = false;
+        MapView.Fogged.Valid = false;
         return false;
     }
     const TFog* fog = ShownFog(*this);
     const TCellSpan cells = VisibleCells(*this, viewX, clip, viewY);
     const int columns = std::max(0, cells.LastColumn - cells.FirstColumn + 1);
-    std::vector<TFoggedView::TEdges> edges;
+    std::vector<TMapViewState::TFoggedView::TEdges> edges;
     // Edges reaching past their cell would reach into a neighbour composed apart.
     bool withinCells = true;
     if (fog)
@@ -214,11 +215,12 @@ bool TScenario::RedrawFoggedView(Win32::IDirectDrawSurface7* fogged,
             }
     // Kept only when composed right after the retained view's previous redraw; it then
     // moves as the retained view moved, and what that one drew again is composed again.
-    const int dx = viewX - FFogged.ViewX;
-    const int dy = viewY - FFogged.ViewY;
-    const bool whole = !FFogged.Valid || !withinCells || FRedrawnWhole ||
-                       FFogged.RedrawCount + 1 != FRedrawCount || FFogged.Clip != clip ||
-                       FFogged.Fog != fog || std::abs(dx) >= clip.right - clip.left ||
+    const int dx = viewX - MapView.Fogged.ViewX;
+    const int dy = viewY - MapView.Fogged.ViewY;
+    const bool whole = !MapView.Fogged.Valid || !withinCells || MapView.RedrawnWhole ||
+                       MapView.Fogged.RedrawCount + 1 != MapView.RedrawCount ||
+                       MapView.Fogged.Clip != clip || MapView.Fogged.Fog != fog ||
+                       std::abs(dx) >= clip.right - clip.left ||
                        std::abs(dy) >= clip.bottom - clip.top;
     // Parts of whole cells: a cell's edges are composed whole or cut by the clip alone,
     // as in a frame composed at once.
@@ -237,18 +239,18 @@ bool TScenario::RedrawFoggedView(Win32::IDirectDrawSurface7* fogged,
     } else {
         if (dx != 0 || dy != 0)
             ScrollImage(fogged, dx, dy, clip);
-        for (const RECT& rect : FRedrawnParts)
+        for (const RECT& rect : MapView.RedrawnParts)
             parts.push_back(cellAligned(rect));
         // Cells new to the view lie in the strips drawn again.
-        const int oldColumns = FFogged.Columns;
-        const int oldRows = oldColumns > 0 ? int(FFogged.Edges.size()) / oldColumns : 0;
+        const int oldColumns = MapView.Fogged.Columns;
+        const int oldRows = oldColumns > 0 ? int(MapView.Fogged.Edges.size()) / oldColumns : 0;
         for (size_t i = 0; i < edges.size(); ++i) {
             const int x = cells.FirstColumn + int(i) % columns;
             const int y = cells.FirstRow + int(i) / columns;
-            const int oldX = x - FFogged.FirstColumn;
-            const int oldY = y - FFogged.FirstRow;
+            const int oldX = x - MapView.Fogged.FirstColumn;
+            const int oldY = y - MapView.Fogged.FirstRow;
             if (oldX < 0 || oldX >= oldColumns || oldY < 0 || oldY >= oldRows ||
-                edges[i] == FFogged.Edges[size_t(oldY * oldColumns + oldX)])
+                edges[i] == MapView.Fogged.Edges[size_t(oldY * oldColumns + oldX)])
                 continue;
             const int left = x * CellSize + clip.left - viewX;
             const int top = y * CellSize + clip.top - viewY;
@@ -264,8 +266,9 @@ bool TScenario::RedrawFoggedView(Win32::IDirectDrawSurface7* fogged,
             DrawFog(fogged, viewX + part.left - clip.left, part, viewY + part.top - clip.top);
         }
     }
-    FFogged = {true,           viewX,   viewY,           clip, FRedrawCount, fog, cells.FirstColumn,
-               cells.FirstRow, columns, std::move(edges)};
+    MapView.Fogged = {
+        true,           viewX,   viewY,           clip, MapView.RedrawCount, fog, cells.FirstColumn,
+        cells.FirstRow, columns, std::move(edges)};
     return true;
 }
 

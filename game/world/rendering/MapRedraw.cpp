@@ -41,9 +41,10 @@ void FillBlack(Win32::IDirectDrawSurface7* target, const RECT& rect) {
 void TScenario::RedrawMapView(Win32::IDirectDrawSurface7* target, int viewX, bool force,
                               int32_t options, const RECT& clip, int viewY) {
     const TObjectIndex::TRedrawScope redraw(FObjectIndex);
-    const int dx = viewX - RedrawViewLeft;
-    const int dy = viewY - RedrawViewTop;
-    const bool keptImageUsable = !force && clip == RedrawClip && options == RedrawOptions &&
+    const int dx = viewX - MapView.RedrawViewLeft;
+    const int dy = viewY - MapView.RedrawViewTop;
+    const bool keptImageUsable = !force && clip == MapView.RedrawClip &&
+                                 options == MapView.RedrawOptions &&
                                  std::abs(dx) < RectWidth(clip) && std::abs(dy) < RectHeight(clip);
     // A part's own view is the map pixel at its top-left corner.
     const auto drawPart = [&](const RECT& part) {
@@ -53,12 +54,12 @@ void TScenario::RedrawMapView(Win32::IDirectDrawSurface7* target, int viewX, boo
         if (!(options & roBackground) || Win32::Intersect(part, tiles) != part)
             FillBlack(target, part);
         DrawArea(target, viewX + part.left - clip.left, options, part, viewY + part.top - clip.top);
-        FRedrawnParts.push_back(part);
+        MapView.RedrawnParts.push_back(part);
     };
-    ++FRedrawCount;
-    FRedrawnWhole = false;
-    FRedrawnParts.clear();
-    DirtyRects.clear();
+    ++MapView.RedrawCount;
+    MapView.RedrawnWhole = false;
+    MapView.RedrawnParts.clear();
+    MapView.DirtyRects.clear();
     if (keptImageUsable) {
         if (dx != 0 || dy != 0) {
             ScrollImage(target, dx, dy, clip);
@@ -84,19 +85,19 @@ void TScenario::RedrawMapView(Win32::IDirectDrawSurface7* target, int viewX, boo
         }
         if (options & roObjects) {
             CollectDirtyRects(viewX, clip, viewY);
-            for (const RECT& rect : DirtyRects)
+            for (const RECT& rect : MapView.DirtyRects)
                 drawPart(rect);
         }
     } else {
-        FRedrawnWhole = true;
+        MapView.RedrawnWhole = true;
         D3DFrame::ClearSurface(target);
         DrawArea(target, viewX, options, clip, viewY);
     }
     StoreDrawnStates(viewX, clip, viewY);
-    RedrawViewLeft = viewX;
-    RedrawViewTop = viewY;
-    RedrawClip = clip;
-    RedrawOptions = options;
+    MapView.RedrawViewLeft = viewX;
+    MapView.RedrawViewTop = viewY;
+    MapView.RedrawClip = clip;
+    MapView.RedrawOptions = options;
 }
 
 void TScenario::ScrollImage(Win32::IDirectDrawSurface7* target, int dx, int dy, const RECT& clip) {
@@ -109,37 +110,38 @@ void TScenario::ScrollImage(Win32::IDirectDrawSurface7* target, int dx, int dy, 
 void TScenario::AddDirtyRect(RECT rect) {
     if (Win32::IsEmpty(rect))
         return;
-    for (size_t i = 0; i < DirtyRects.size();) {
-        if (!CanMergeRects(DirtyRects[i], rect)) {
+    for (size_t i = 0; i < MapView.DirtyRects.size();) {
+        if (!CanMergeRects(MapView.DirtyRects[i], rect)) {
             ++i;
             continue;
         }
-        rect = UnionRects(DirtyRects[i], rect);
-        DirtyRects[i] = DirtyRects.back();
-        DirtyRects.pop_back();
+        rect = UnionRects(MapView.DirtyRects[i], rect);
+        MapView.DirtyRects[i] = MapView.DirtyRects.back();
+        MapView.DirtyRects.pop_back();
     }
-    if (DirtyRects.size() < DirtyRectCapacity)
-        DirtyRects.push_back(rect);
+    if (MapView.DirtyRects.size() < DirtyRectCapacity)
+        MapView.DirtyRects.push_back(rect);
     else // a full list still covers everything that changed
-        DirtyRects.back() = UnionRects(DirtyRects.back(), rect);
+        MapView.DirtyRects.back() = UnionRects(MapView.DirtyRects.back(), rect);
 }
 
 void TScenario::CollectDirtyRects(int viewX, const RECT& clip, int viewY) {
-    DirtyRects.reserve(DirtyRectCapacity);
+    MapView.DirtyRects.reserve(DirtyRectCapacity);
     const int dx = clip.left - viewX;
     const int dy = clip.top - viewY;
     const auto add = [&](const RECT& mapRect) {
         AddDirtyRect(Win32::Intersect(Offset(mapRect, dx, dy), clip));
     };
-    const RECT keptView = VisibleMapRect(RedrawViewLeft, clip, RedrawViewTop);
+    const RECT keptView = VisibleMapRect(MapView.RedrawViewLeft, clip, MapView.RedrawViewTop);
     // What the retained image shows, and what may show now.
-    FRedrawObjects.assign(FDrawnObjects.begin(), FDrawnObjects.end());
-    FObjectIndex.Collect(VisibleMapRect(viewX, clip, viewY), FRedrawObjects);
-    SortInDrawOrder(FRedrawObjects);
-    for (const TMapObject* object : FRedrawObjects) {
+    MapView.RedrawObjects.assign(MapView.DrawnObjects.begin(), MapView.DrawnObjects.end());
+    FObjectIndex.Collect(VisibleMapRect(viewX, clip, viewY), MapView.RedrawObjects);
+    SortInDrawOrder(MapView.RedrawObjects);
+    for (const TMapObject* object : MapView.RedrawObjects) {
         const bool drawnState =
             TObjectIndex::IsRoaming(*object) ||
-            std::binary_search(FDrawnObjects.begin(), FDrawnObjects.end(), object, std::less<>());
+            std::binary_search(MapView.DrawnObjects.begin(), MapView.DrawnObjects.end(), object,
+                               std::less<>());
         if (!drawnState) // no pixel of it in the retained image: where the image is kept
             add(Win32::Intersect(object->DrawBounds(), keptView));
         else if (object->NeedsRedraw())
@@ -155,18 +157,18 @@ void TScenario::CollectDirtyRects(int viewX, const RECT& clip, int viewY) {
 void TScenario::StoreDrawnStates(int viewX, const RECT& clip, int viewY) {
     // The objects that left the view keep the state they left with; roaming objects
     // always keep theirs, as their pictures change anywhere.
-    for (TMapObject* object : FDrawnObjects)
+    for (TMapObject* object : MapView.DrawnObjects)
         object->StoreDrawnState();
     const RECT view = VisibleMapRect(viewX, clip, viewY);
-    FRedrawObjects.clear();
-    FObjectIndex.Collect(view, FRedrawObjects);
-    FDrawnObjects.clear();
-    for (TMapObject* object : FRedrawObjects) {
+    MapView.RedrawObjects.clear();
+    FObjectIndex.Collect(view, MapView.RedrawObjects);
+    MapView.DrawnObjects.clear();
+    for (TMapObject* object : MapView.RedrawObjects) {
         object->StoreDrawnState();
         if (!TObjectIndex::IsRoaming(*object) && object->IntersectsRect(view))
-            FDrawnObjects.push_back(object);
+            MapView.DrawnObjects.push_back(object);
     }
-    std::sort(FDrawnObjects.begin(), FDrawnObjects.end(), std::less<>());
+    std::sort(MapView.DrawnObjects.begin(), MapView.DrawnObjects.end(), std::less<>());
 }
 
 } // namespace GameData

@@ -58,15 +58,15 @@ void TScenario::CreateSurfaces() {
                               Win32::DDSCAPS_OFFSCREENPLAIN);
     desc.dwWidth = WeatherTileSize;
     desc.dwHeight = WeatherTileSize;
-    WeatherDeviceSurface = D3DFrame::D3DFramework->CreateSurface(desc);
+    MapView.WeatherDeviceSurface = D3DFrame::D3DFramework->CreateSurface(desc);
     Win32::DDCOLORKEY transparent{0, 0};
-    WeatherDeviceSurface->SetColorKey(Win32::DDCKEY_SRCBLT, &transparent);
+    MapView.WeatherDeviceSurface->SetColorKey(Win32::DDCKEY_SRCBLT, &transparent);
     SpriteLibrary.RecreateSurfaces();
     PlayerSpriteLibrary.RecreateSurfaces();
 }
 
 void TScenario::FreeSurfaces() {
-    WeatherDeviceSurface = nullptr;
+    MapView.WeatherDeviceSurface = nullptr;
     SpriteLibrary.ReleaseSurfaces();
     PlayerSpriteLibrary.ReleaseSurfaces();
 }
@@ -82,8 +82,8 @@ void TScenario::DrawWeather(Win32::IDirectDrawSurface7* target, int viewX, const
         Gfx::DrawSpriteStretched(Data2::GlobalData->CommonSprites[WeatherOverlaySlot], target, 0,
                                  clip, &clip, true);
     // The tile keeps the display's 16-bit format: a target of another shows no particles.
-    if (!target || !WeatherDeviceSurface || !DrawWeatherParticles() ||
-        !SamePixelFormat(*target, *WeatherDeviceSurface))
+    if (!target || !MapView.WeatherDeviceSurface || !DrawWeatherParticles() ||
+        !SamePixelFormat(*target, *MapView.WeatherDeviceSurface))
         return;
     Win32::DDSURFACEDESC2 locked;
     if (target->Lock(nullptr, &locked, Win32::DDLOCK_WAIT, nullptr) != Win32::DD_OK)

@@ -50,7 +50,6 @@ void TScenario::Clear() {
     FObjectsByID.clear();
     ++FObjectChanges;
     FObjectIndex.Clear();
-    FDrawnObjects.clear();
     NextObjectID = FirstObjectID;
     Width = 0;
     Height = 0;
@@ -75,8 +74,7 @@ void TScenario::Clear() {
     Conversations.Clear();
     Quests.Clear();
     Areas.Clear();
-    RedrawViewLeft = RedrawViewTop = RedrawOptions = RedrawSpare = 0;
-    RedrawClip = {};
+    MapView.Forget();
     for (TRainDrop* drop : RainDrops)
         drop->State = TRainDrop::Dead;
     for (TSnowFlake* flake : SnowFlakes)

@@ -7,7 +7,6 @@
 #include "engine/core/DataList.h"
 #include "engine/core/DynamicArray.h"
 #include "engine/core/ObjectList.h"
-#include "engine/graphics/BlendedTiles.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteList.h"
 #include "game/world/objects/Background.h"
@@ -19,6 +18,7 @@
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
+#include "game/world/rendering/MapViewState.h"
 #include "game/world/scenario/Area.h"
 #include "game/world/scenario/DigestChecker.h"
 #include "game/world/scenario/ObjectIndex.h"
@@ -28,7 +28,6 @@
 #include "game/world/units/Unit.h"
 #include "game/world/weather/Particles.h"
 #include "game/world/weather/PlainRandom.h"
-#include "game/world/weather/WeatherSurface.h"
 
 #include <array>
 #include <atomic>
@@ -513,7 +512,7 @@ public:
     // Shown to the screen's player (every object without one).
     bool IsShownOnScreen(const TMapObject& object) const;
     // The rectangles the last redraw drew as changed objects, in target coordinates.
-    const std::vector<RECT>& LastDirtyRects() const { return DirtyRects; }
+    const std::vector<RECT>& LastDirtyRects() const { return MapView.DirtyRects; }
 
     uint8_t BackgroundFlag;
     uint32_t NextObjectID = FirstObjectID;
@@ -547,11 +546,6 @@ public:
     int16_t CurrentPlayerIndex = -1;
     uint16_t Turn = 0;
     Data::TObjectList<TPlayer> Players{true};
-    int32_t RedrawViewLeft = 0;
-    int32_t RedrawViewTop = 0;
-    RECT RedrawClip{};
-    int32_t RedrawOptions = 0;
-    int32_t RedrawSpare = 0;
     Data::TDataList<TRainDrop> RainDrops{false};
     Data::TDataList<TSnowFlake> SnowFlakes{false};
     Data::TDataList<TSandSeed> SandSeeds{false};
@@ -587,8 +581,8 @@ public:
     Gfx::TSpriteList SpriteLibrary{17};
     Gfx::TSpriteList PlayerSpriteLibrary{17};
     uint8_t AnimationsDone = 1;
-    // The weather tile on the display, blitted over the view; null without a display.
-    Win32::TRefPtr<Win32::IDirectDrawSurface7> WeatherDeviceSurface;
+    // This machine's drawing of the map (game/world/rendering/).
+    TMapViewState MapView;
 
     // Players' actions: every posted action takes the next number, on every machine.
     std::atomic<uint32_t> ActionCounter{0};
@@ -649,7 +643,7 @@ public:
     // The map spell playing now, handed over by its casting group.
     std::unique_ptr<TSpellEffect> SpellEffect;
     // The 256 x 256 weather tile the map renderer repeats over the view.
-    TWeatherSurface WeatherSurface;
+    TWeatherSurface& WeatherSurface = MapView.WeatherSurface;
     // Visual variety that the stored game keeps (weather particles, scenery frames,
     // groups' idle frames and glances, corpse lifetimes) draws from here, never from
     // the game's states. Saved with the scenario, so every peer draws alike.
@@ -722,41 +716,12 @@ private:
     void AddDirtyRect(RECT rect);
     // The image in the clip moved as a view that moved by (dx, dy) pixels shows it.
     static void ScrollImage(Win32::IDirectDrawSurface7* target, int dx, int dy, const RECT& clip);
-    std::vector<RECT> DirtyRects;
     TObjectIndex FObjectIndex;
-    // The filed objects whose picture reached into the view at the last redraw, by
-    // address: their drawn state is kept; any other filed object had no pixel in the
-    // retained image.
-    std::vector<TMapObject*> FDrawnObjects;
-    // The objects near the view in the redraw at work.
-    std::vector<TMapObject*> FRedrawObjects;
     void StoreDrawnStates(int viewX, const RECT& clip, int viewY);
     void DrawMarkersOf(const std::vector<TMapObject*>& objects, Win32::IDirectDrawSurface7* target,
                        int viewX, const RECT& clip, int viewY);
     // The fog edges composed as the device draws them; false where they cannot be.
     bool ComposeFog(Win32::IDirectDrawSurface7* target, int viewX, const RECT& clip, int viewY);
-    Gfx::TBlendedTiles FogTiles;
-    // The fogged view as last composed: its view, the retained view's redraw it followed,
-    // the fog shown and the edges of each cell in view.
-    struct TFoggedView {
-        using TEdges = std::pair<const Gfx::TSprite*, const Gfx::TSprite*>;
-        bool Valid = false;
-        int32_t ViewX = 0;
-        int32_t ViewY = 0;
-        RECT Clip{};
-        uint64_t RedrawCount = 0;
-        const TFog* Fog = nullptr;
-        int FirstColumn = 0;
-        int FirstRow = 0;
-        int Columns = 0;
-        std::vector<TEdges> Edges;
-    };
-    TFoggedView FFogged;
-    // The retained view's redraws so far, and what the last one drew again: every part,
-    // or the whole view.
-    uint64_t FRedrawCount = 0;
-    bool FRedrawnWhole = false;
-    std::vector<RECT> FRedrawnParts;
 };
 
 // Loads a scenario into a new object, so that a running game is only replaced once

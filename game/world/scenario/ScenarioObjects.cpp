@@ -108,7 +108,7 @@ void TScenario::RemoveObjectAt(int index, int flag) {
     FTicked.erase(FTicked.begin() + index);
     if (!FOccupancyPlayer)
         RebuildOccupancyGrid();
-    RedrawOptions = 0;
+    MapView.Invalidate();
 }
 
 void TScenario::RefreshTicking(const TMapObject& object) {
@@ -122,9 +122,7 @@ void TScenario::RefreshTicking(const TMapObject& object) {
 
 void TScenario::UnindexObject(TMapObject* object) {
     FObjectIndex.Remove(object);
-    const auto drawn = std::find(FDrawnObjects.begin(), FDrawnObjects.end(), object);
-    if (drawn != FDrawnObjects.end())
-        FDrawnObjects.erase(drawn);
+    MapView.ForgetObject(object);
 }
 
 void TScenario::CollectObjectsNear(const RECT& mapRect, std::vector<TMapObject*>& out) const {
@@ -278,7 +276,7 @@ void TScenario::AdvanceTurn() {
         if (corpse->TurnsLeft == 0)
             RemoveObjectAt(i, 0);
     }
-    RedrawOptions = 0;
+    MapView.Invalidate();
 }
 
 } // namespace GameData

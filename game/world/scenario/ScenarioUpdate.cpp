@@ -169,7 +169,7 @@ void TScenario::RetireObject(TMapObject* object) {
     UnindexObject(object);
     FRetired.emplace_back(Objects.Extract(index));
     FTicked.erase(FTicked.begin() + index);
-    RedrawOptions = 0;
+    MapView.Invalidate();
     UpdateOccupancyOf(object, -1);
 }
 
