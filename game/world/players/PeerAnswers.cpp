@@ -8,7 +8,6 @@
 #include "game/world/scenario/StateDigest.h"
 #include "platform/classlib/Exception.h"
 
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -43,16 +42,13 @@ TPeerRead ReadPeerAnswer(TScenario& scenario, uint8_t awaitedOwner) {
         return TPeerRead::Nothing;
     if (IsAliveMessage(bytes))
         return TPeerRead::Alive;
-    TActionMessage message;
-    if (bytes.size() != sizeof(message))
-        return TPeerRead::Nothing;
-    std::memcpy(&message, bytes.data(), sizeof(message));
+    const std::optional<TActionMessage> message = ReadActionMessage(bytes);
     const TAnswerPrompt prompt{*next, TAnswerKind::FightSide, awaitedOwner, 0};
-    if (message.Size != sizeof(message) || message.Type != ActionMessageType ||
-        message.Sequence != *next || !IsAwaitedAnswer(scenario, prompt, message.Action, from))
+    if (!message || message->Sequence != *next ||
+        !IsAwaitedAnswer(scenario, prompt, message->Action, from))
         return TPeerRead::Nothing;
     try {
-        onTurn->PostAction(false, message.Action, from);
+        onTurn->PostAction(false, message->Action, from);
     } catch (const ClassLib::Exception&) {
         // A worker filled the slot between the test and the post.
         return TPeerRead::Nothing;

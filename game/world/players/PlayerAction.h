@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -102,6 +103,8 @@ struct TAliveMessage {
 
 // True for a well-formed alive message.
 bool IsAliveMessage(const std::vector<uint8_t>& bytes);
+// The action message the bytes hold; none unless they are one, whole and well-formed.
+std::optional<TActionMessage> ReadActionMessage(const std::vector<uint8_t>& bytes);
 // True for the session's system messages after which the game cannot go on: a player
 // gone, the session lost, the host gone.
 bool EndsConnection(uint32_t systemMessage);

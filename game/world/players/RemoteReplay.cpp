@@ -53,6 +53,16 @@ bool IsAliveMessage(const std::vector<uint8_t>& bytes) {
     return message.Size == sizeof(message) && message.Type == AliveMessageType;
 }
 
+std::optional<TActionMessage> ReadActionMessage(const std::vector<uint8_t>& bytes) {
+    TActionMessage message;
+    if (bytes.size() != sizeof(message))
+        return std::nullopt;
+    std::memcpy(&message, bytes.data(), sizeof(message));
+    if (message.Size != sizeof(message) || message.Type != ActionMessageType)
+        return std::nullopt;
+    return message;
+}
+
 void TScenario::SayAlive() {
     if (++FAliveTicks < AliveIntervalTicks)
         return;
@@ -184,17 +194,15 @@ bool TPlayer::ReplayMessage(uint32_t from, const std::vector<uint8_t>& bytes) {
             ++Scenario->RemoteProgress;
         return true;
     }
-    TActionMessage message;
-    const bool wellFormed = bytes.size() == sizeof(message);
-    if (wellFormed)
-        std::memcpy(&message, bytes.data(), sizeof(message));
-    if (!wellFormed || message.Size != sizeof(message) || message.Type != ActionMessageType) {
+    const std::optional<TActionMessage> read = ReadActionMessage(bytes);
+    if (!read) {
         if (!holder)
             return true;
         // The peer playing this side sends something else: it cannot be kept in step.
         Scenario->EndNetworkGame(TGameEnd::Unreadable, from);
         throw EThreadTermination();
     }
+    const TActionMessage& message = *read;
     const uint32_t code = message.Action.Code;
     if (!holder && code != acFightCommands)
         return true;
