@@ -1,9 +1,32 @@
 #include "ui/game/BookLeafing.h"
 
 #include "engine/widgets/DXControl.h"
+#include "engine/widgets/DXWindow.h"
+#include "ui/game/Game.h"
+#include "ui/game/SpellBookTab.h"
 #include "ui/widgets/WidgetArt.h"
 
 namespace Main {
+
+THotkeyTable BookKeyTable() {
+    return Game ? Game->Hotkeys() : MakeKeyTable();
+}
+
+std::array<TSpellBookTab*, BookTabCount> MakeBookTabs(DXWin::TDXWindow& book,
+                                                      const TBookTabLayouts& layouts, int firstKey,
+                                                      const std::function<void(int)>& select) {
+    const THotkeyTable keys = BookKeyTable();
+    std::array<TSpellBookTab*, BookTabCount> tabs{};
+    for (int tab = 0; tab < BookTabCount; ++tab) {
+        const TBookTabLayout& layout = layouts[size_t(tab)];
+        auto* button = new TSpellBookTab(&book, &book, CommonSprite(layout.Sprite));
+        button->SetPosition(layout.X, layout.Y);
+        button->SetHint(MakeHotkeyCaption(keys[size_t(firstKey + tab)], layout.Caption));
+        button->OnClick = [select, tab](DXWin::TDXControl*) { select(tab); };
+        tabs[size_t(tab)] = button;
+    }
+    return tabs;
+}
 
 bool LeafByKey(const THotkeyTable& keys, const TLeafingKeys& entries, const TLeafing& leafing,
                uint32_t& code) {

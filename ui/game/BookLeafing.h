@@ -1,17 +1,40 @@
 // Leafing through a book the game opens (the diary, the spell book): the same keys,
-// hint and cursor for each, with its own entries of the key table.
+// hint and cursor for each, with its own entries of the key table, and the same row of
+// tabs along the lower edge.
 #pragma once
 
 #include "ui/game/Hotkeys.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
 namespace DXWin {
 class TDXControl;
-}
+class TDXWindow;
+} // namespace DXWin
 
 namespace Main {
+
+class TSpellBookTab;
+
+// The game's key table, or the default one while no game runs.
+THotkeyTable BookKeyTable();
+
+constexpr int BookTabCount = 4;
+
+struct TBookTabLayout {
+    int X, Y;
+    int Sprite; // global sprite table entry
+    const char* Caption;
+};
+using TBookTabLayouts = std::array<TBookTabLayout, BookTabCount>;
+
+// The book's tabs, the tab at index i hinted with key entry firstKey + i and selecting
+// itself when clicked.
+std::array<TSpellBookTab*, BookTabCount> MakeBookTabs(DXWin::TDXWindow& book,
+                                                      const TBookTabLayouts& layouts, int firstKey,
+                                                      const std::function<void(int)>& select);
 
 struct TLeafingKeys {
     int Close;

@@ -13,18 +13,12 @@ using ClassLib::AnsiString;
 
 namespace {
 
-struct TTabLayout {
-    int X, Y;
-    int Sprite; // global sprite table entry
-    const char* Caption;
-};
-
-constexpr TTabLayout TabLayouts[TDiaryDialog::TabCount] = {
+constexpr TBookTabLayouts TabLayouts{{
     {337, 386, 1099, "Objectives"},
     {375, 386, 1100, "Quests"},
     {414, 386, 1098, "Notes"},
     {453, 386, 1101, "Conversations"},
-};
+}};
 
 constexpr int BookOptions = DXWin::woModal | DXWin::woCentered;
 constexpr int PageSpace = 274; // the height the pages leave for text
@@ -41,23 +35,12 @@ constexpr int hkDiaryClose = hkDiaryFirst + 8;
 constexpr TLeafingKeys LeafingKeys{hkDiaryClose, hkDiaryPreviousPage, hkDiaryNextPage,
                                    hkDiaryFirstPage, hkDiaryLastPage};
 
-THotkeyTable KeyTable() {
-    return Game ? Game->Hotkeys() : MakeKeyTable();
-}
-
 } // namespace
 
 TDiaryDialog::TDiaryDialog(DXWin::TDXWindowSystem* windowSystem)
     : TBookWindow(windowSystem, BookOptions) {
-    const THotkeyTable keys = KeyTable();
-    for (int tab = 0; tab < TabCount; ++tab) {
-        const TTabLayout& layout = TabLayouts[tab];
-        auto* button = new TSpellBookTab(this, this, CommonSprite(layout.Sprite));
-        button->SetPosition(layout.X, layout.Y);
-        button->SetHint(MakeHotkeyCaption(keys[size_t(hkDiaryFirst + tab)], layout.Caption));
-        button->OnClick = [this, tab](DXWin::TDXControl*) { SelectTab(tab); };
-        FTabButtons[size_t(tab)] = button;
-    }
+    FTabButtons =
+        MakeBookTabs(*this, TabLayouts, hkDiaryFirst, [this](int tab) { SelectTab(tab); });
     OnMouseDown = [this](int button, DXWin::TShiftState, int x, int) {
         HandleMouseDown(button, x);
     };
@@ -140,13 +123,13 @@ void TDiaryDialog::HandleMouseDown(int button, int x) {
 }
 
 void TDiaryDialog::HandleMouseMove(int x) {
-    ShowPageTurn(*this, KeyTable(), LeafingKeys, x, PageTurnMargin, FPage >= 1, HasLaterPage());
+    ShowPageTurn(*this, BookKeyTable(), LeafingKeys, x, PageTurnMargin, FPage >= 1, HasLaterPage());
 }
 
 void TDiaryDialog::HandleKeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) {
     if (shift & (DXWin::ssShift | DXWin::ssCtrl | DXWin::ssAlt))
         return;
-    const THotkeyTable keys = KeyTable();
+    const THotkeyTable keys = BookKeyTable();
     uint32_t code = uint32_t(key);
     const TLeafing leafing{[this] { CloseDiary(); }, [this] { PreviousPage(); },
                            [this] { NextPage(); }, [this] { FirstPage(); }, [this] { LastPage(); }};

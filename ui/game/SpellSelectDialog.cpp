@@ -21,18 +21,12 @@ using GameData::TUnit;
 
 namespace {
 
-struct TTabLayout {
-    int X, Y;
-    int Sprite; // global sprite table entry
-    const char* Caption;
-};
-
-constexpr TTabLayout TabLayouts[TSpellSelectDialog::TabCount] = {
+constexpr TBookTabLayouts TabLayouts{{
     {337, 386, 1096, "Druid spells"},
     {375, 386, 1094, "Battlemage spells"},
     {414, 386, 1095, "Psionic spells"},
     {449, 386, 1097, "Other spells"},
-};
+}};
 
 // Spell families by the spell's place among the 64 mask bits: twelve each, the rest other.
 constexpr int SpellsPerFamily = 12;
@@ -69,10 +63,6 @@ constexpr int hkBookClose = hkSpellBookFirst + 8;
 
 constexpr TLeafingKeys LeafingKeys{hkBookClose, hkBookPreviousPage, hkBookNextPage, hkBookFirstPage,
                                    hkBookLastPage};
-
-THotkeyTable KeyTable() {
-    return Game ? Game->Hotkeys() : MakeKeyTable();
-}
 
 AnsiString TargetText(uint32_t flags) {
     struct TKind {
@@ -121,16 +111,10 @@ uint32_t OwnerColour(const TUnit& unit) {
 
 TSpellSelectDialog::TSpellSelectDialog(DXWin::TDXWindowSystem* windowSystem)
     : TBookWindow(windowSystem, BookOptions) {
-    const THotkeyTable keys = KeyTable();
-    for (int tab = 0; tab < TabCount; ++tab) {
-        const TTabLayout& layout = TabLayouts[tab];
-        auto* button = new TSpellBookTab(this, this, CommonSprite(layout.Sprite));
-        button->SetPosition(layout.X, layout.Y);
-        button->SetHint(MakeHotkeyCaption(keys[size_t(hkSpellBookFirst + tab)], layout.Caption));
-        button->OnClick = [this, tab](DXWin::TDXControl*) { SelectTab(tab); };
-        button->Hide();
-        FTabButtons[size_t(tab)] = button;
-    }
+    FTabButtons =
+        MakeBookTabs(*this, TabLayouts, hkSpellBookFirst, [this](int tab) { SelectTab(tab); });
+    for (TSpellBookTab* tab : FTabButtons)
+        tab->Hide();
     OnMouseDown = [this](int button, DXWin::TShiftState, int x, int y) {
         HandleMouseDown(button, x, y);
     };
@@ -304,7 +288,7 @@ void TSpellSelectDialog::HandleMouseMove(int x, int y) {
     FMouseX = x;
     FMouseY = y;
     const int index = SpellAt(x, y);
-    const THotkeyTable keys = KeyTable();
+    const THotkeyTable keys = BookKeyTable();
     if (index >= 0) {
         if (index == FHoverIndex)
             return;
@@ -326,7 +310,7 @@ void TSpellSelectDialog::HandleMouseMove(int x, int y) {
 void TSpellSelectDialog::HandleKeyDown(Win32::WPARAM& key, DXWin::TShiftState shift) {
     if (shift & (DXWin::ssShift | DXWin::ssCtrl | DXWin::ssAlt))
         return;
-    const THotkeyTable keys = KeyTable();
+    const THotkeyTable keys = BookKeyTable();
     uint32_t code = uint32_t(key);
     const TLeafing leafing{[this] { Cancel(); }, [this] { PreviousPage(); }, [this] { NextPage(); },
                            [this] { FirstPage(); }, [this] { LastPage(); }};
