@@ -93,8 +93,7 @@ int32_t PassesIf(bool valid) {
     return valid ? 0 : arCannotGoThere;
 }
 
-// The player's own group in that camp state: a camp is pitched from the march and
-// broken once pitched; in between the group would never answer.
+// The player's own group in that camp state.
 bool OwnsInCampState(const TScenario& scenario, const TPlayer& player, const TGroup& group,
                      int32_t campState) {
     return group.OwnerIndex == scenario.IndexOfPlayer(&player) && group.CampState == campState;
@@ -233,27 +232,26 @@ int32_t TActionCheck<TCastSpellAction>::Check(const TScenario& scenario, const T
     return arCannotGoThere;
 }
 
-bool TActionCheck<TPitchCampAction>::Find(const TScenario& scenario, const TPlayer&,
-                                          const TPitchCampAction& camp, TFound& found) {
-    found.Group = scenario.FindGroupByID(camp.GroupID);
-    return found.Group != nullptr;
-}
-int32_t TActionCheck<TPitchCampAction>::Check(const TScenario& scenario, const TPlayer& player,
-                                              const TPitchCampAction& camp, TFound& found) {
-    return PassesIf(Find(scenario, player, camp, found) &&
-                    OwnsInCampState(scenario, player, *found.Group, csNone));
-}
+// A camp is pitched from the march and broken once pitched; in between the group would
+// never answer.
+template <class TCampRecord>
+constexpr int32_t CampStateBefore =
+    std::is_same_v<TCampRecord, TPitchCampAction> ? csNone : csPitched;
 
-bool TActionCheck<TBreakCampAction>::Find(const TScenario& scenario, const TPlayer&,
-                                          const TBreakCampAction& camp, TFound& found) {
+template <class TCampRecord>
+bool TCampCheck<TCampRecord>::Find(const TScenario& scenario, const TPlayer&,
+                                   const TCampRecord& camp, TFound& found) {
     found.Group = scenario.FindGroupByID(camp.GroupID);
     return found.Group != nullptr;
 }
-int32_t TActionCheck<TBreakCampAction>::Check(const TScenario& scenario, const TPlayer& player,
-                                              const TBreakCampAction& camp, TFound& found) {
+template <class TCampRecord>
+int32_t TCampCheck<TCampRecord>::Check(const TScenario& scenario, const TPlayer& player,
+                                       const TCampRecord& camp, TFound& found) {
     return PassesIf(Find(scenario, player, camp, found) &&
-                    OwnsInCampState(scenario, player, *found.Group, csPitched));
+                    OwnsInCampState(scenario, player, *found.Group, CampStateBefore<TCampRecord>));
 }
+template struct TCampCheck<TPitchCampAction>;
+template struct TCampCheck<TBreakCampAction>;
 
 bool TActionCheck<TMarkSplitAction>::Find(const TScenario&, const TPlayer& player,
                                           const TMarkSplitAction&, TFound& found) {

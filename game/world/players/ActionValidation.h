@@ -116,22 +116,19 @@ struct TActionCheck<TCastSpellAction> {
     static bool Find(const TScenario&, const TPlayer&, const TCastSpellAction&, TFound&);
     static int32_t Check(const TScenario&, const TPlayer&, const TCastSpellAction&, TFound&);
 };
-template <>
-struct TActionCheck<TPitchCampAction> {
+// Pitching and breaking a camp differ only in the camp state the group must be in.
+template <class TCampRecord>
+struct TCampCheck {
     struct TFound {
         TGroup* Group = nullptr;
     };
-    static bool Find(const TScenario&, const TPlayer&, const TPitchCampAction&, TFound&);
-    static int32_t Check(const TScenario&, const TPlayer&, const TPitchCampAction&, TFound&);
+    static bool Find(const TScenario&, const TPlayer&, const TCampRecord&, TFound&);
+    static int32_t Check(const TScenario&, const TPlayer&, const TCampRecord&, TFound&);
 };
 template <>
-struct TActionCheck<TBreakCampAction> {
-    struct TFound {
-        TGroup* Group = nullptr;
-    };
-    static bool Find(const TScenario&, const TPlayer&, const TBreakCampAction&, TFound&);
-    static int32_t Check(const TScenario&, const TPlayer&, const TBreakCampAction&, TFound&);
-};
+struct TActionCheck<TPitchCampAction> : TCampCheck<TPitchCampAction> {};
+template <>
+struct TActionCheck<TBreakCampAction> : TCampCheck<TBreakCampAction> {};
 template <>
 struct TActionCheck<TMarkSplitAction> {
     struct TFound {
