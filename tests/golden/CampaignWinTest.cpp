@@ -49,7 +49,7 @@ constexpr uint32_t SecondLevelTime = 500'000'000;
 constexpr int CampaignPlayer = 1;
 
 constexpr int WonInTurn = 10;
-constexpr uint64_t StoredDigest = 0xab85a54e18bb0aa4ull;
+constexpr uint64_t StoredDigest = 0x82fb73f0fa9d6171ull;
 
 class CampaignWin : public ProgramTest {
 protected:

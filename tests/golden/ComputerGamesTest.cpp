@@ -30,7 +30,7 @@ struct TGolden {
 
 const TGolden Goldens[] = {
     {1, 16, 0xae3ea8cb487fb7ffull}, // Varnholt Keep falls to the raiders
-    {2, 21, 0xd1e283d0f0d1eaa5ull}, // Varnholt takes Tarnford
+    {2, 21, 0x8e48a6340b255b72ull}, // Varnholt takes Tarnford
     {3, 17, 0x7504f9e6071b70e4ull}, // Varnholt takes Crownhold
 };
 

@@ -126,7 +126,7 @@ TEST(GlobalDataFiles, VideosConstantsAndCampaign) {
     EXPECT_GT(constants[13], 0); // acting and attacking cost action points
     EXPECT_EQ(constants[35], 75);
     EXPECT_EQ(constants[36], 100);
-    EXPECT_EQ(constants[37], 125);
+    EXPECT_EQ(constants[37], 110);
     const int levels = file.Int();
     EXPECT_EQ(levels, 3);
     ASSERT_LE(levels, 30);

@@ -74,7 +74,7 @@ TEST(SampleData, LoadsThroughTheMainAndGlobalData) {
     }
     EXPECT_EQ(global.CommonSprites[0], nullptr); // slot 0 is free
     EXPECT_EQ(global.BadgeCellWidth, 12);
-    EXPECT_EQ(global.GameConstants[Data2::gcFirstDifficulty + 2], 125);
+    EXPECT_EQ(global.GameConstants[Data2::gcFirstDifficulty + 2], 110);
     EXPECT_EQ(global.LevelCount, 3);
     EXPECT_STREQ(global.LevelFiles[2], "level3.scn");
 
