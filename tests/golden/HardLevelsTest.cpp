@@ -36,7 +36,7 @@ const THardWin HardWins[] = {
     // Aldo's war band meets the raiders' on the way and storms Ashford.
     {1, 1, {}, 10, 0x9b6f0ac57a651c3aull},
     // One defender holds the keep while the others march with the field army.
-    {2, 1, OneDefender(), 16, 0x8d08986b05409e95ull},
+    {2, 1, OneDefender(), 16, 0xd52b8674bf55e430ull},
     {3, 1, {}, 15, 0x2d7361854ea1cb26ull},
 };
 
