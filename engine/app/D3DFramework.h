@@ -111,7 +111,6 @@ public:
     bool Initialised() const { return FInitialised; }
     uint32_t Flags() const { return FFlags; }
     const std::vector<TD3DAdapterRecord>& Adapters() const { return FAdapters; }
-    int32_t DefaultAdapter() const { return FDefaultAdapter; }
     int32_t WindowedAdapter() const { return FWindowedAdapter; }
     HWND Window() const { return FWindow; }
     const AnsiString& Title() const { return FTitle; }

@@ -21,7 +21,6 @@ public:
     void SetDefault(bool isDefault);
     void SetCancel(bool isCancel);
     bool IsDefault() const { return FDefault; }
-    bool IsCancel() const { return FCancel; }
 
 private:
     int FModalResult = 0;

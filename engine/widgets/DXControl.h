@@ -147,7 +147,6 @@ public:
     const AnsiString& Caption() const { return FCaption; }
     const AnsiString& Hint() const { return FHint; }
     Gfx::TSprite* Cursor() const { return FCursor; }
-    int WheelAccumulator() const { return FWheelAccumulator; }
 
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;

@@ -37,7 +37,6 @@ public:
     int ItemCount() const { return FItemCount; }
     int Selection() const { return FSelection; }
     int TopRow() const { return FTopRow; }
-    int ItemWidth() const { return FItemWidth; }
     int RowHeight() const { return FRowHeight; }
     TDXScrollBar* ScrollBar() const { return FScrollBar; }
 

@@ -33,7 +33,6 @@ public:
         FMaximum = maximum;
     }
     void SetPositionValue(int position) { FPosition = position; }
-    void SetRepeatInterval(int ticks) { FRepeatInterval = ticks; }
 
     // Parts in screen coordinates.
     RECT UpArrowRect() const;
@@ -47,9 +46,6 @@ public:
     int Minimum() const { return FMinimum; }
     int Maximum() const { return FMaximum; }
     int Position() const { return FPosition; }
-    int ArrowLength() const { return FArrowLength; }
-    int ThumbLength() const { return FThumbLength; }
-    int RepeatInterval() const { return FRepeatInterval; }
     uint32_t UpState() const { return FUpState; }
     uint32_t DownState() const { return FDownState; }
     uint32_t ThumbState() const { return FThumbState; }

@@ -58,7 +58,6 @@ public:
     TDXButton* CancelButton() const { return FCancelButton; }
     void SetDefaultButton(TDXButton* button) { FDefaultButton = button; }
     void SetCancelButton(TDXButton* button) { FCancelButton = button; }
-    int DragBandHeight() const { return FDragBandHeight; }
 
     // Used by the controls and the window system.
     void ClearFocusSlot(int index);

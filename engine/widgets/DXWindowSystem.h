@@ -53,7 +53,6 @@ public:
     void SetOnDrawCursor(TDrawCursorEvent event) { FOnDrawCursor = std::move(event); }
     void ShowCursor() { FCursorShown = true; }
     void HideCursor() { FCursorShown = false; }
-    bool CursorShown() const { return FCursorShown; }
 
     int WindowCount() const { return FWindows.Count(); }
     TDXWindow* Window(int index) const { return FWindows[index]; }

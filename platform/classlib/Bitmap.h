@@ -32,9 +32,6 @@ public:
 
     // The masks of red, green and blue in a pixel.
     void SetColorMasks(uint32_t red, uint32_t green, uint32_t blue);
-    uint32_t RedMask() const { return FMasks[0]; }
-    uint32_t GreenMask() const { return FMasks[1]; }
-    uint32_t BlueMask() const { return FMasks[2]; }
 
     // Row 0 is the top row; Width() 16-bit pixels. A row outside the bitmap
     // raises "Scan line index out of range", a 32-bit bitmap's rows are read by Pixels.

@@ -116,7 +116,6 @@ public:
     const std::wstring& Name() const { return FName; }
     IGraphBuilder* Graph() const { return FGraph; }
     const std::vector<TRefPtr<IPin>>& Pins() const { return FPins; }
-    IDDrawExclModeVideo* ExclModeVideo() const { return FExclModeVideo; }
 
 private:
     friend class IGraphBuilder;

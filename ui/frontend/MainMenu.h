@@ -123,12 +123,10 @@ public:
     DXWin::TDXListBox* ScenarioList() const { return FScenarioList; }
     DXWin::TDXListBox* LobbyList() const { return FLobbyList; }
     Main::TMenuButton* ConnectionOk() const { return FConnectionOk; }
-    Main::TMenuButton* ConnectionCancel() const { return FConnectionCancel; }
     Main::TMenuButton* SessionJoin() const { return FSessionJoin; }
     Main::TMenuButton* SessionCreate() const { return FSessionCreate; }
     Main::TMenuButton* SessionCancel() const { return FSessionCancel; }
     Main::TMenuButton* ScenarioOk() const { return FScenarioOk; }
-    Main::TMenuButton* ScenarioCancel() const { return FScenarioCancel; }
     Main::TMenuButton* LobbyOk() const { return FLobbyOk; }
     Main::TMenuButton* LobbyCancel() const { return FLobbyCancel; }
     const TScenarioList& Scenarios() const { return FScenarios; }

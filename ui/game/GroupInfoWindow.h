@@ -57,7 +57,6 @@ public:
     GameData::TGroup* Group() const { return FGroup; }
     TState State() const { return FState; }
     TUnitInfoControl* Panel(int slot) const { return FPanels[size_t(slot)]; }
-    bool SlotShown(int slot) const { return FSlotStates[size_t(slot)] == ssShown; }
 
 private:
     enum TSlotState : int32_t { ssShown = 1, ssPushedOut = 2 };

@@ -67,7 +67,6 @@ public:
     void Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) override;
 
     GameData::TUnit* Unit() const { return FUnit; }
-    int ContextMask() const { return FContextMask; }
     int Page() const { return FPage; }
     int CurrentTab() const { return FCurrentTab; }
     int HoverIndex() const { return FHoverIndex; }

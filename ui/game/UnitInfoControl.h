@@ -47,7 +47,6 @@ public:
     void SetUnit(GameData::TUnit* unit);
     GameData::TUnit* Unit() const { return FUnit; }
     void SlideTo(int32_t x, int32_t y, int32_t duration);
-    bool Sliding() const { return FSlide.Active(); }
     // Where the unit detail sheet opens.
     void SetFacePosition(int32_t x, int32_t y);
     int32_t DetailX() const { return FDetailX; }

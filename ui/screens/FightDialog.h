@@ -178,8 +178,6 @@ public:
     void Draw(Win32::IDirectDrawSurface7* target, const Win32::RECT& bounds) override;
     static bool CompareDrawOrder(const TUnitData& a, const TUnitData& b);
 
-    GameData::TGroup* AttackingGroup() const { return Fight.Attacker(); }
-    GameData::TGroup* DefendingGroup() const { return Fight.Defender(); }
     TGame& Game() const { return FGame; }
 
     // The fight this dialog shows or runs in the background; the fields below it are

@@ -230,6 +230,10 @@ TEST(D3DFramework, WindowedDrawsIntoABackBufferOfTheClientSize) {
     framework->SetFullScreenDevice(-1, 0);
     EXPECT_FALSE(framework->Windowed());
     EXPECT_EQ(ModeText(framework->CurrentMode()), "640x480x16");
+    // And into the window again the same way.
+    framework->SetWindowedDevice(-1, Client);
+    EXPECT_TRUE(framework->Windowed());
+    EXPECT_EQ(framework->BackBuffer()->Width(), 800);
 }
 
 TEST(D3DFramework, WindowedModeNeedsADriverAndDesktopThatAllowIt) {

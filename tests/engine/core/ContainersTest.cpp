@@ -106,6 +106,7 @@ TEST(ObjectList, OwningListDeletesOnDeleteClearAndDestruction) {
     int deaths = 0;
     {
         TObjectList<Counted> list(true);
+        EXPECT_TRUE(list.OwnsObjects());
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(list.Add(new Counted(i, &deaths)), i);
         list.Delete(1);
@@ -127,6 +128,7 @@ TEST(ObjectList, NonOwningListLeavesItemsAlone) {
     Counted a(1, &deaths), b(2, &deaths);
     {
         TObjectList<Counted> list(false);
+        EXPECT_FALSE(list.OwnsObjects());
         list.Add(&b);
         list.Add(&a);
         list.Sort(CompareValues);

@@ -58,9 +58,14 @@ TEST(SpriteBitmap, KeyedSpriteCutAtTheLeftEdgeLeavesItsVisiblePixels) {
         FillBitmapRect(&bitmap, {0, 0, 4, 3}, 0x1234, nullptr);
         DrawSpriteToBitmap(sprite.get(), &bitmap, 0, -1, 1, nullptr);
         const uint32_t o = c.Background;
-        EXPECT_EQ(AllPixels(bitmap), (std::vector<uint32_t>{o, o, o, o,      //
-                                                            o, c.Blue, o, o, //
-                                                            c.Green, c.White, o, o}));
+        const std::vector<uint32_t> expected{o,       o,       o, o, //
+                                             o,       c.Blue,  o, o, //
+                                             c.Green, c.White, o, o};
+        EXPECT_EQ(AllPixels(bitmap), expected);
+        // The frame drawn straight, given its visible part and where the whole lies.
+        FillBitmapRect(&bitmap, {0, 0, 4, 3}, 0x1234, nullptr);
+        sprite->DrawFrameToBitmap(bitmap, 0, {0, 1, 2, 3}, {-1, 1, 2, 3}, false);
+        EXPECT_EQ(AllPixels(bitmap), expected);
     }
 }
 

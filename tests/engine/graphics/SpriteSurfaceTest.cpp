@@ -307,6 +307,12 @@ TEST(SpriteSurfaces, PreparedSpritesFollowTheRegistry) {
     Fill(display.BackBuffer(), Background);
     DrawSprite(sprites[0].get(), display.BackBuffer(), 0, 0, 0, nullptr);
     EXPECT_EQ(TScreen(display.BackBuffer()).At(1, 0), Expected(Checker(5, 5), 1, 0, Background));
+    // The graphics unit's start forgets every registered sprite: none is released or
+    // recreated any more, and the sprites still leave without it.
+    InitGraphicsRegistries();
+    EXPECT_EQ(SpriteRegistry.Count(), 0);
+    ReleaseAllSurfaces();
+    EXPECT_TRUE(sprites[0]->HasSurfaces());
 }
 
 TEST(SpriteSurfaces, UnderLayerFramesAreComposedIntoEachSurface) {
