@@ -11,8 +11,8 @@
 #include "game/spells/DecisionWorkers.h"
 #include "game/spells/DrawLog.h"
 #include "game/spells/PlanScores.h"
+#include "game/world/data/UnitStats.h"
 #include "game/world/units/Unit.h"
-#include "game/world/units/UnitStats.h"
 #include "platform/classlib/AnsiString.h"
 
 #include <array>

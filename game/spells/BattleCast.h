@@ -5,7 +5,7 @@
 #include "game/spells/EffectBuilder.h"
 #include "game/spells/SpellFormulas.h"
 
-#include "game/world/units/Rolls.h"
+#include "game/world/data/Rolls.h"
 #include "game/world/units/Unit.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "game/spells/SpellTable.h"
 
 #include "game/world/data/LoadedGlobalData.h"
-#include "game/world/units/Rolls.h"
+#include "game/world/data/Rolls.h"
 #include "game/world/units/Unit.h"
 
 namespace GameData {

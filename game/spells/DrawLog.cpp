@@ -1,6 +1,6 @@
 #include "game/spells/DrawLog.h"
 
-#include "game/world/units/Rolls.h"
+#include "game/world/data/Rolls.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 
 #include "game/spells/MapSpellCast.h"
 
+#include "game/world/data/Rolls.h"
 #include "game/world/groups/Group.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/units/Rolls.h"
 
 #include <algorithm>
 #include <functional>

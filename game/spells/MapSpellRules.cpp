@@ -5,11 +5,11 @@
 #include "game/spells/SpellTable.h"
 
 #include "game/world/data/LoadedGlobalData.h"
+#include "game/world/data/Rolls.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapGeometry.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/units/Rolls.h"
 
 #include <algorithm>
 #include <cstdlib>

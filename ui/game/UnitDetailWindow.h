@@ -4,7 +4,7 @@
 // reused for every unit.
 #pragma once
 
-#include "game/world/units/UnitStats.h"
+#include "game/world/data/UnitStats.h"
 #include "platform/classlib/AnsiString.h"
 #include "ui/widgets/VRNWindow.h"
 

@@ -3,7 +3,7 @@
 // lent by the global data's preloaded effect library and never owned here.
 #pragma once
 
-#include "game/world/units/UnitStats.h"
+#include "game/world/data/UnitStats.h"
 
 #include <cstdint>
 

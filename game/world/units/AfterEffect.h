@@ -1,7 +1,7 @@
 // Temporary changes to a unit's statistics, and the wounds shown floating over it.
 #pragma once
 
-#include "game/world/units/UnitStats.h"
+#include "game/world/data/UnitStats.h"
 
 #include <cstdint>
 

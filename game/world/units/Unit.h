@@ -7,10 +7,10 @@
 #include "engine/core/DynamicArray.h"
 #include "engine/core/ObjectList.h"
 #include "game/world/data/Prototypes.h"
+#include "game/world/data/UnitStats.h"
 #include "game/world/units/AfterEffect.h"
 #include "game/world/units/UnitOwner.h"
 #include "game/world/units/UnitSpriteSet.h"
-#include "game/world/units/UnitStats.h"
 #include "platform/WinTypes.h"
 
 #include <charconv>

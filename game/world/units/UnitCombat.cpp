@@ -1,5 +1,5 @@
 #include "game/world/data/LoadedGlobalData.h"
-#include "game/world/units/Rolls.h"
+#include "game/world/data/Rolls.h"
 #include "game/world/units/Unit.h"
 
 namespace GameData {

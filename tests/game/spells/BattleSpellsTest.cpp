@@ -1,7 +1,7 @@
 #include "tests/game/spells/BattleFixture.h"
 
 #include "game/world/data/LoadedGlobalData.h"
-#include "game/world/units/Rolls.h"
+#include "game/world/data/Rolls.h"
 
 #include <cstring>
 #include <functional>

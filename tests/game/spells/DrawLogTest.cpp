@@ -1,7 +1,7 @@
 // A log of a round's draws steps another state exactly as far as the same draws would
 // take it, rolled values included, whose draws depend on the state.
 #include "game/spells/DrawLog.h"
-#include "game/world/units/Rolls.h"
+#include "game/world/data/Rolls.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // counterattack 10, defence 10, sight 3 and morale 50.
 #include "tests/game/spells/MapSpellFixture.h"
 
+#include "game/world/data/Rolls.h"
 #include "game/world/fog/Fog.h"
-#include "game/world/units/Rolls.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 // The random rolls of the unit rules, worked through from fixed seeds. A draw is
 // NextRandom: state = state * 0x15A00004E35 + 1, result = high half & 0x7FFFFFFF;
 // a real is draw * 2^-31, and u = 2 * real - 1.
-#include "game/world/units/Rolls.h"
+#include "game/world/data/Rolls.h"
 
 #include <gtest/gtest.h>
 

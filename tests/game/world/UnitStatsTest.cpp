@@ -1,4 +1,4 @@
-#include "game/world/units/UnitStats.h"
+#include "game/world/data/UnitStats.h"
 #include "engine/core/Random.h"
 #include "tests/support/UnitBuilder.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/Random.h"
-#include "game/world/units/UnitArithmetic.h"
+#include "game/world/data/UnitArithmetic.h"
 
 #include <algorithm>
 #include <bit>

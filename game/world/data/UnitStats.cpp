@@ -1,7 +1,7 @@
-#include "game/world/units/UnitStats.h"
+#include "game/world/data/UnitStats.h"
 
 #include "game/world/data/LoadedGlobalData.h"
-#include "game/world/units/Rolls.h"
+#include "game/world/data/Rolls.h"
 
 namespace GameData {
 

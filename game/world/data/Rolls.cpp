@@ -1,4 +1,4 @@
-#include "game/world/units/Rolls.h"
+#include "game/world/data/Rolls.h"
 
 #include "engine/core/PortableMath.h"
 
