@@ -64,8 +64,19 @@ void TAIHandler::BuildDangerGrid() {
         const int32_t cut = std::max(reach, int32_t(0));
         Scenario.FillDistanceMap(cellX, cellY, cut, &Player);
         const std::vector<int32_t>& distances = Scenario.Distances;
-        for (size_t cell = 0; cell < DangerGrid.size() && cell < distances.size(); ++cell)
-            DangerGrid[cell] += count * ((reach - std::min(distances[cell], cut) + 4) / 10);
+        const size_t cells = std::min(DangerGrid.size(), distances.size());
+        int32_t* const danger = DangerGrid.data();
+        const int32_t* const distance = distances.data();
+        if (reach < 0) {
+            for (size_t cell = 0; cell < cells; ++cell)
+                danger[cell] += count * ((reach - std::min(distance[cell], cut) + 4) / 10);
+            continue;
+        }
+        // A cell at the reach or beyond adds (reach - reach + 4) / 10, nothing: most of
+        // the map is passed over with one comparison a cell.
+        for (size_t cell = 0; cell < cells; ++cell)
+            if (distance[cell] < reach)
+                danger[cell] += count * ((reach - distance[cell] + 4) / 10);
     }
     FDangerBuiltFrom = std::move(sources);
 }

@@ -119,10 +119,14 @@ void TFog::Recompute() {
     }
     FSpreads = std::move(kept);
     // What no spread sees now was seen before at most.
+    // The count in a local: a store through the byte pointer could otherwise change the
+    // vector's size as far as the compiler knows, and the loop would not be vectorised.
     const uint16_t* const cover = FCover.data();
     uint8_t* const cells = Cells.data();
-    for (size_t cell = 0; cell < Cells.size(); ++cell) {
-        const uint8_t demoted = cells[cell] == fsVisible ? uint8_t(fsExplored) : cells[cell];
+    const size_t count = Cells.size();
+    for (size_t cell = 0; cell < count; ++cell) {
+        const uint8_t old = cells[cell];
+        const uint8_t demoted = old == fsVisible ? uint8_t(fsExplored) : old;
         cells[cell] = cover[cell] != 0 ? uint8_t(fsVisible) : demoted;
     }
     for (int i = 0; i < SightAreas.Count(); ++i)

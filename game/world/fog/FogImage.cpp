@@ -52,9 +52,18 @@ void TFog::GetEdgeSprites(int x, int y, Gfx::TSprite*& first, Gfx::TSprite*& sec
 void TFog::UpdateImage() {
     if (FogImage.Frames.empty())
         return;
-    uint8_t* pixels = FogImage.Frames[0].Pixels.data();
-    for (size_t i = 0; i < Cells.size(); ++i) {
-        const uint32_t pixel = StatePixels[std::min(Cells[i], uint8_t(fsVisible))];
+    // Plain pointers and the count in a local: the byte stores would otherwise make the
+    // compiler reload the vectors' storage and size after each one.
+    uint8_t* const pixels = FogImage.Frames[0].Pixels.data();
+    const uint8_t* const cells = Cells.data();
+    const size_t count = Cells.size();
+    // The table's entry picked by comparisons rather than an index, which the compiler
+    // can do sixteen cells at a time.
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t cell = cells[i];
+        const uint32_t pixel = (cell == fsUnexplored ? StatePixels[fsUnexplored] : 0u) |
+                               (cell == fsExplored ? StatePixels[fsExplored] : 0u) |
+                               (cell >= fsVisible ? StatePixels[fsVisible] : 0u);
         std::memcpy(pixels + i * 4, &pixel, 4);
     }
     if (!Scenario)
