@@ -10,6 +10,7 @@
 #include "game/world/units/Unit.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace GameData {
 
@@ -230,19 +231,35 @@ void TCity::Update() {
     TMapObject::Tick();
     GateGroup->AgeWounds();
     DefenderGroup->AgeWounds();
-    AnsiString name = Caption;
-    for (int row = 0; row < RowCount; ++row) {
-        if (DefenderCountInRow(row) == 0)
-            continue;
-        name += "\nDefenders: ";
-        for (int i = 0; i < DefenderRowSize; ++i)
-            if (const TUnit* unit = DefenderSlots[size_t(row * DefenderRowSize + i)]) {
-                if (i > 0)
-                    name += ", ";
-                name += unit->DisplayName();
-            }
-        break;
-    }
+    // The city's caption, then the first row that holds defenders.
+    const auto pieces = [this](auto&& add) {
+        add(std::string_view(Caption));
+        for (int row = 0; row < RowCount; ++row) {
+            if (DefenderCountInRow(row) == 0)
+                continue;
+            add(std::string_view("\nDefenders: "));
+            for (int i = 0; i < DefenderRowSize; ++i)
+                if (const TUnit* unit = DefenderSlots[size_t(row * DefenderRowSize + i)]) {
+                    if (i > 0)
+                        add(std::string_view(", "));
+                    unit->DisplayNamePieces(add);
+                }
+            break;
+        }
+    };
+    // Cities tick every frame and their caption seldom changes: its pieces are matched
+    // against the name shown, which is written again only when one differs.
+    const std::string_view shown(Name);
+    size_t matched = 0;
+    bool same = true;
+    pieces([&](std::string_view piece) {
+        same = same && shown.substr(std::min(matched, shown.size()), piece.size()) == piece;
+        matched += piece.size();
+    });
+    if (same && matched == shown.size())
+        return;
+    AnsiString name;
+    pieces([&name](std::string_view piece) { name.append(piece); });
     Name = name;
 }
 
