@@ -289,8 +289,11 @@ void TGroup::NewTurn() {
 }
 
 void TGroup::AgeWounds() {
-    for (int i = 0; i < UnitCount(); ++i)
-        Units[size_t(i)]->AgeWounds();
+    // Every group ages its wounds every frame, and most units have none.
+    const int count = UnitCount();
+    for (int i = 0; i < count; ++i)
+        if (TUnit* const unit = Units[size_t(i)]; unit->Wounds.Count() > 0)
+            unit->AgeWounds();
 }
 
 void TGroup::ReportSeenBy() const {
