@@ -264,8 +264,11 @@ namespace {
 int CaptionRelation(const TGroup& group) {
     const TScenario* scenario = group.Scenario;
     const TPlayer* viewer = scenario ? scenario->ViewingPlayer() : nullptr;
+    // Without a viewer the owner is not looked up: captions are made on every frame.
+    if (!viewer)
+        return RelationNone;
     const TPlayer* owner = group.GetOwner();
-    return viewer && owner ? viewer->GetRelation(owner) : RelationNone;
+    return owner ? viewer->GetRelation(owner) : RelationNone;
 }
 
 std::string_view CaptionHeading(int relation) {
