@@ -14,8 +14,9 @@ class TScenario;
 
 namespace GameSession {
 
-// A scenario holding the services only: map spells, quest objectives, conversations and
-// the computer players' planners.
+// A scenario holding the services only: the sound framework's sounds, map spells, quest
+// objectives, conversations and the computer players' planners. The network of a network
+// game is the game object's to install (TGame::UseNetwork).
 std::unique_ptr<GameData::TScenario> MakeGameServices();
 // Reads the file into a new scenario with the services. A file that fails to load
 // raises a message naming it, what is wrong and where reading stopped.

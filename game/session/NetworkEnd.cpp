@@ -21,9 +21,10 @@ AnsiString PeerName(const GameData::TScenario& scenario, uint32_t peer) {
 }
 
 AnsiString GameEndMessage(const GameData::TScenario& scenario) {
-    const auto cause = TGameEnd(scenario.EndCause.load());
-    const uint32_t peer = scenario.EndPeer.load();
-    const bool outOfStep = scenario.OutOfStep != 0;
+    const GameData::TPeerLink& link = scenario.Link;
+    const auto cause = TGameEnd(link.EndCause.load());
+    const uint32_t peer = link.EndPeer.load();
+    const bool outOfStep = link.OutOfStep != 0;
     if (peer == 0)
         return outOfStep ? OutOfStepMessage : ConnectionLostMessage;
     const AnsiString name = PeerName(scenario, peer);

@@ -37,13 +37,13 @@ void TSession::StartGame(const TGameParams& params, uint32_t clockSeed) {
     scenario.CurrentPlayerIndex = 0;
     scenario.CurrentPlayer = scenario.PlayerAt(0);
     scenario.Turn = 1;
-    scenario.LocalPlayerID = uint32_t(params.LocalPlayerNumber);
+    scenario.Link.LocalPlayerID = uint32_t(params.LocalPlayerNumber);
     scenario.SetViewingPlayer(nullptr);
     for (int i = 0; i < scenario.PlayerCount() && size_t(i) < params.Players.size(); ++i) {
         TPlayer& player = *scenario.Players[i];
         player.Type = uint8_t(params.Players[size_t(i)].Control);
         player.Name = params.Players[size_t(i)].Name;
-        scenario.NetworkPlayers[size_t(i)] = params.Players[size_t(i)].NetworkPlayer;
+        scenario.Link.NetworkPlayers[size_t(i)] = params.Players[size_t(i)].NetworkPlayer;
         if (player.Type == ptLocal && !scenario.ViewingPlayer())
             scenario.SetViewingPlayer(&player);
     }

@@ -1,5 +1,6 @@
 #include "tests/support/TinyWorld.h"
 
+#include "game/world/sound/FrameworkSounds.h"
 #include "platform/classlib/Streams.h"
 #include "tools/SpriteWriter.h"
 
@@ -72,6 +73,8 @@ Tools::TBytes TinyBackground(int width, int height) {
 
 TTinyWorld::TTinyWorld(const TTinyWorldOptions& options) : Scenario(std::make_unique<TScenario>()) {
     TScenario& s = *Scenario;
+    // As the game's scenarios: silent while no sound framework runs.
+    InstallFrameworkSounds(s);
     s.PlannerFactory = options.PlannerFactory;
     s.SetMapSize(options.Width, options.Height);
     std::fill(s.BaseCosts.begin(), s.BaseCosts.end(), options.BaseCost);

@@ -3,6 +3,7 @@
 // machine whose state went its own way is found on both, ends both games and tells
 // both players; so does a lost connection or a malformed digest.
 #include "engine/app/DPFrame.h"
+#include "game/netlink/DirectPlayNetwork.h"
 #include "game/session/NetworkEnd.h"
 #include "game/world/scenario/StateDigest.h"
 #include "platform/net/DirectPlayInProcess.h"
@@ -42,7 +43,8 @@ protected:
             Win32::DPID id = 0;
             network->CreatePlayer(i == 0 ? "West" : "East", id);
             Peers[i] = std::make_unique<TPeer>(LoadedScenario(file));
-            Peers[i]->Scenario().Network = network.get();
+            Links[i] = std::make_unique<NetLink::TDirectPlayNetwork>(*network);
+            Peers[i]->Scenario().Network = Links[i].get();
             Peers[i]->Scenario().LocalPlayerID = id;
             Peers[i]->Game().Screens.MainMenu = [this, i](Main::TMenuPage) { ++MenusOpened[i]; };
             Peers[i]->Game().Screens.InfoDialog = [this, i](const ClassLib::AnsiString& text) {
@@ -99,6 +101,7 @@ protected:
         std::make_shared<Win32::TInProcessNetwork>();
     DirectPlayTestSupport::TLogLines FLog;
     std::unique_ptr<TDPFramework> Networks[2];
+    std::unique_ptr<NetLink::TDirectPlayNetwork> Links[2];
     std::unique_ptr<TPeer> Peers[2];
     int MenusOpened[2] = {};
     int Delivered[2] = {};

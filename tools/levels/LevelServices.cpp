@@ -3,11 +3,13 @@
 #include "game/ai/AIHandler.h"
 #include "game/script/Conversation.h"
 #include "game/script/QuestObjective.h"
+#include "game/world/sound/FrameworkSounds.h"
 
 namespace Tools {
 
 std::unique_ptr<GameData::TScenario> LevelServices() {
     auto services = std::make_unique<GameData::TScenario>();
+    GameData::InstallFrameworkSounds(*services);
     GameData::InstallQuestObjectives(*services);
     GameData::InstallConversations(*services);
     AIHandler::InstallComputerPlayers(*services);

@@ -175,7 +175,7 @@ void TMainMenu::BuildMainPage() {
 void TMainMenu::Run(Main::TMenuPage page) {
     if (DXWin::TDXWindowSystem* windows = GetWindowSystem())
         windows->SetForcedCursor(nullptr);
-    const bool network = FGame && FGame->Scenario && FGame->Scenario->Network;
+    const bool network = FGame && FGame->Scenario && FGame->Scenario->IsNetworked();
     // A network left open with no network game running goes.
     if (!network && DPFrame::DPFramework)
         CloseNetwork();
@@ -223,7 +223,7 @@ void TMainMenu::ShowMainPage() {
         FMainButtons[size_t(i)]->Enable();
         FMainButtons[size_t(i)]->SetHint(MainButtonTexts[i].Hint);
     }
-    if (FGame && FGame->Scenario && FGame->Scenario->Network)
+    if (FGame && FGame->Scenario && FGame->Scenario->IsNetworked())
         FMainButtons[mbMultiplayer]->SetHint("Close network connection");
     for (int page = 0; page < PageCount; ++page)
         FPages[size_t(page)]->SetVisible(page == Main::mpMain);
@@ -254,7 +254,7 @@ void TMainMenu::LeaveSubPage() {
 
 void TMainMenu::UpdateMainButtons() {
     const bool running = FGame && FGame->Scenario;
-    const bool network = FGame && FGame->Scenario && FGame->Scenario->Network;
+    const bool network = FGame && FGame->Scenario && FGame->Scenario->IsNetworked();
     FMainButtons[mbResume]->SetEnabled(running);
     FMainButtons[mbNew]->SetEnabled(!network);
     FMainButtons[mbLoad]->SetEnabled(!network);

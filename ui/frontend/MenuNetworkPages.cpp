@@ -174,17 +174,17 @@ bool TMainMenu::OpenConnection(int kind) {
         return false;
     }
     if (FGame)
-        FGame->Services().Network = DPFrame::DPFramework.get();
+        FGame->UseNetwork(DPFrame::DPFramework.get());
     return true;
 }
 
 void TMainMenu::CloseNetwork() {
     StopSessionSearch();
     if (FGame) {
-        FGame->Services().Network = nullptr;
         // The game's remote players read the network: they stop before it goes.
-        if (FGame->Scenario && FGame->Scenario->Network)
+        if (FGame->Scenario && FGame->Scenario->IsNetworked())
             FGame->CloseGame();
+        FGame->UseNetwork(nullptr);
     }
     if (DPFrame::DPFramework) {
         DPFrame::TDPFramework& network = *DPFrame::DPFramework;

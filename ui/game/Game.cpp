@@ -3,6 +3,7 @@
 #include "engine/sound/DSFramework.h"
 #include "engine/sound/SoundStartup.h"
 #include "engine/widgets/DXWindowSystem.h"
+#include "game/netlink/DirectPlayNetwork.h"
 #include "game/session/GameServices.h"
 #include "game/world/objects/Doodle.h"
 #include "game/world/scenario/Scenario.h"
@@ -62,6 +63,14 @@ TGame::TGame(DXWin::TDXWindowSystem* windowSystem)
 TGame::~TGame() {
     Done();
     Transfer.Clear();
+}
+
+void TGame::UseNetwork(DPFrame::TDPFramework* framework) {
+    FServices->Link.Network = nullptr;
+    FNetwork.reset();
+    if (framework)
+        FNetwork = std::make_unique<NetLink::TDirectPlayNetwork>(*framework);
+    FServices->Link.Network = FNetwork.get();
 }
 
 void TGame::Init() {

@@ -23,12 +23,16 @@
 #include <set>
 #include <vector>
 
+namespace DPFrame {
+class TDPFramework;
+}
 namespace GameData {
 class TConversation;
 class TConversationList;
 class TGroup;
 class TScenario;
 class TScenarioConversation;
+class TPeerNetwork;
 class TUnit;
 class TPlayer;
 struct TPlayerAction;
@@ -233,8 +237,12 @@ public:
     const THotkeyTable& Hotkeys() const { return FHotkeys; }
     const std::deque<ClassLib::AnsiString>& Messages() const { return FMessages; }
     // The services every scenario the game loads is given (sounds, settings, spell
-    // effects, planners, the scripting library's quests and conversations).
+    // effects, planners, the scripting library's quests and conversations, the network).
     GameData::TScenario& Services() const { return *FServices; }
+    // The scenarios the game loads from now on play a network game over the DirectPlay
+    // framework (not owned: the main menu closes a game playing over it before it goes),
+    // or, with null, a local one.
+    void UseNetwork(DPFrame::TDPFramework* framework);
 
     bool Active = false;
     std::unique_ptr<GameData::TScenario> Scenario;
@@ -312,6 +320,8 @@ private:
     void PlayBriefingMusic();
 
     DXWin::TDXWindowSystem* FWindowSystem;
+    // The peer links' network side over the framework UseNetwork was given.
+    std::unique_ptr<GameData::TPeerNetwork> FNetwork;
     std::unique_ptr<GameData::TScenario> FServices;
     // Read by the loading screen's task, taken over on the main thread.
     std::unique_ptr<GameData::TScenario> FNextScenario;

@@ -265,7 +265,7 @@ void TFightDialog::PollNetwork() {
     // Read only at the prompt, with nothing waiting to be taken: what a message answers
     // is known only then, and it stays queued meanwhile.
     const std::optional<uint32_t> next = onTurn ? onTurn->NumberWhenIdle() : std::nullopt;
-    if (!scenario || !scenario->Network || !Fight.AwaitsSideCommands() || !next)
+    if (!scenario || !scenario->IsNetworked() || !Fight.AwaitsSideCommands() || !next)
         return;
     // Every command posted takes a number: a new number is a new wait.
     if (*next != PeerWaitCounter) {

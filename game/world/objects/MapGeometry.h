@@ -3,7 +3,7 @@
 // (0 south, 2 east, 4 north, 6 west; y grows downward).
 #pragma once
 
-#include "platform/display/DirectDrawSurface.h"
+#include "platform/WinTypes.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "game/world/players/PeerAnswers.h"
 
-#include "engine/app/DPFrame.h"
 #include "engine/core/DXErrors.h"
 #include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
@@ -16,20 +15,20 @@ namespace GameData {
 TPeerRead ReadPeerAnswer(TScenario& scenario, uint8_t awaitedOwner) {
     TPlayer* onTurn = scenario.CurrentPlayer;
     const std::optional<uint32_t> next = onTurn ? onTurn->NumberWhenIdle() : std::nullopt;
-    if (!scenario.Network || !next)
+    TPeerLink& link = scenario.Link;
+    if (!link.IsNetworked() || !next)
         return TPeerRead::Nothing;
-    Win32::DPID from = 0;
+    uint32_t from = 0;
     std::vector<uint8_t> bytes;
     try {
-        if (!scenario.Network->Receive(from, scenario.LocalPlayerID, Win32::DPRECEIVE_TOPLAYER,
-                                       bytes))
+        if (!link.Receive(from, bytes))
             return TPeerRead::Nothing;
     } catch (const Base::EDirectPlayError&) {
-        scenario.EndNetworkGame(TGameEnd::Lost, 0);
+        link.EndNetworkGame(TGameEnd::Lost, 0);
         return TPeerRead::Nothing;
     }
-    if (from == Win32::DPID_SYSMSG) {
-        scenario.TakeSystemMessage(bytes);
+    if (from == SystemSender) {
+        link.TakeSystemMessage(bytes);
         return TPeerRead::Nothing;
     }
     // A peer's end-of-turn digest may arrive while a fight waits for commands.

@@ -105,9 +105,6 @@ struct TAliveMessage {
 bool IsAliveMessage(const std::vector<uint8_t>& bytes);
 // The action message the bytes hold; none unless they are one, whole and well-formed.
 std::optional<TActionMessage> ReadActionMessage(const std::vector<uint8_t>& bytes);
-// True for the session's system messages after which the game cannot go on: a player
-// gone, the session lost, the host gone.
-bool EndsConnection(uint32_t systemMessage);
 
 static_assert(sizeof(TPlayerAction) == 56);
 static_assert(sizeof(TAliveMessage) == 8);

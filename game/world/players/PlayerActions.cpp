@@ -1,6 +1,5 @@
 // The pending-action slot and the waits of the worker threads. Workers wake when the
 // slot changes, and at least every 10 ms to check for a stop.
-#include "engine/app/DPFrame.h"
 #include "engine/core/SpinUntil.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/ThreadTermination.h"
@@ -70,13 +69,14 @@ void TPlayer::PostAction(bool send, const TPlayerAction& action, uint32_t sender
         {
             std::unique_lock<std::mutex> guard(FLock);
             if (FPendingAction.Code == acNone) {
-                if (send && Scenario->IsNetworked()) {
+                TPeerLink& link = Scenario->Link;
+                if (send && link.IsNetworked()) {
                     const TActionMessage message =
-                        MakeActionMessage(Scenario->ActionCounter.load(), action);
+                        MakeActionMessage(link.ActionCounter.load(), action);
                     // Sent under the lock, so messages leave in counter order.
-                    Scenario->SendToPeers(&message, sizeof(message));
+                    link.SendToPeers(&message, sizeof(message));
                 }
-                Scenario->TakeActionNumber();
+                link.TakeActionNumber();
                 FPendingAction = action;
                 FPendingSender = sender;
                 FActionResult = arPending;
@@ -102,7 +102,7 @@ bool TPlayer::TryPostLocalAction(const TPlayerAction& action) {
     const std::lock_guard<std::mutex> guard(FLock);
     if (FPendingAction.Code != acNone)
         return false;
-    Scenario->TakeActionNumber();
+    Scenario->Link.TakeActionNumber();
     FPendingAction = action;
     FPendingSender = LocalSender;
     FActionResult = arPending;
@@ -126,7 +126,7 @@ std::optional<uint32_t> TPlayer::NumberWhenIdle() const {
     const std::lock_guard<std::mutex> guard(FLock);
     if (FPendingAction.Code != acNone)
         return std::nullopt;
-    return Scenario->ActionCounter.load();
+    return Scenario->Link.ActionCounter.load();
 }
 
 TPlayerAction TPlayer::TakeAction(uint32_t* sender) {

@@ -1,8 +1,6 @@
 // A remote player's turn: the peer's actions arrive as numbered messages and are
 // posted here in the same order, each only after every earlier action, until the
 // peer's end of turn.
-#include "engine/app/DPFrame.h"
-#include "engine/core/DXErrors.h"
 #include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/ThreadTermination.h"
@@ -10,7 +8,6 @@
 #include "game/world/scenario/StateDigest.h"
 #include "platform/win32/Clock.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace GameData {
@@ -20,22 +17,6 @@ namespace {
 constexpr uint32_t PollMs = 10;
 
 } // namespace
-
-bool EndsConnection(uint32_t systemMessage) {
-    return systemMessage == Win32::DPSYS_DESTROYPLAYERORGROUP ||
-           systemMessage == Win32::DPSYS_SESSIONLOST || systemMessage == Win32::DPSYS_HOST;
-}
-
-bool TScenario::MayActFor(uint32_t sender, const TPlayer* player) const {
-    const int index = IndexOfPlayer(player);
-    return sender != 0 && index >= 0 && index < int(NetworkPlayers.size()) &&
-           NetworkPlayers[size_t(index)] == sender;
-}
-
-bool TScenario::HoldsAnySide(uint32_t sender) const {
-    return sender != 0 &&
-           std::find(NetworkPlayers.begin(), NetworkPlayers.end(), sender) != NetworkPlayers.end();
-}
 
 bool TScenario::MayAnswerFor(uint32_t sender, const TPlayer* player) const {
     if (!player)
@@ -63,77 +44,27 @@ std::optional<TActionMessage> ReadActionMessage(const std::vector<uint8_t>& byte
     return message;
 }
 
-void TScenario::SayAlive() {
-    if (++FAliveTicks < AliveIntervalTicks)
-        return;
-    FAliveTicks = 0;
-    TAliveMessage message;
-    message.Size = sizeof(message);
-    message.Type = AliveMessageType;
-    SendToPeers(&message, sizeof(message));
-}
-
-void TScenario::WatchConnection() {
-    if (!Network || ConnectionLost || OutOfStep)
-        return;
-    SayAlive();
-    // A remote player's turn reads the session itself.
-    if (CurrentPlayer && CurrentPlayer->Type == ptRemote) {
-        WatchRemoteWait();
-        return;
-    }
-    FRemoteWatch = {};
-    try {
-        // Only the system's messages: a peer's actions wait for its own turn.
-        Win32::DPID from = Win32::DPID_SYSMSG;
-        std::vector<uint8_t> message;
-        while (Network->Receive(from, LocalPlayerID,
-                                Win32::DPRECEIVE_TOPLAYER | Win32::DPRECEIVE_FROMPLAYER, message)) {
-            if (TakeSystemMessage(message))
-                return;
-            from = Win32::DPID_SYSMSG;
-        }
-    } catch (const Base::EDirectPlayError&) {
-        EndNetworkGame(TGameEnd::Lost, 0);
-    }
-}
-
-void TScenario::WatchRemoteWait() {
-    // Waiting on this machine's own execution is no fault of the peer's; a message
-    // refused for its sender is no progress.
-    const TRemoteWatch now{RemoteWait.load(), RemoteProgress.load(), ActionCounter.load(), 0};
-    if (now.Wait == rwNone || now.Wait != FRemoteWatch.Wait ||
-        now.Progress != FRemoteWatch.Progress || now.Counter != FRemoteWatch.Counter) {
-        FRemoteWatch = now;
-        return;
-    }
-    const uint32_t limit =
-        now.Wait == rwSequence ? RemoteSequenceLimitTicks : RemoteSilenceLimitTicks;
-    // The game closes the way it closes for a peer that left, stopping the replay.
-    if (++FRemoteWatch.Ticks >= limit)
-        EndNetworkGame(TGameEnd::Silent, HolderOf(CurrentPlayer));
-}
-
 void TPlayer::ReplayRemoteTurn() {
-    DPFrame::TDPFramework* network = Scenario->Network;
+    TPeerLink& link = Scenario->Link;
+    TPeerNetwork* const network = link.Network;
     if (!network)
         return;
     struct TWaitScope {
         std::atomic<uint8_t>& Wait;
         ~TWaitScope() { Wait = rwNone; }
-    } scope{Scenario->RemoteWait};
+    } scope{link.RemoteWait};
     for (;;) {
         CheckStop();
-        Scenario->RemoteWait = rwMessage;
-        Win32::DPID from = 0;
+        link.RemoteWait = rwMessage;
+        uint32_t from = 0;
         std::vector<uint8_t> message;
-        if (!network->Receive(from, Scenario->LocalPlayerID, Win32::DPRECEIVE_TOPLAYER, message)) {
+        if (!network->Receive(link.LocalPlayerID, false, from, message)) {
             CheckStop();
             Win32::Sleep(PollMs);
             continue;
         }
-        if (from == Win32::DPID_SYSMSG) {
-            if (Scenario->TakeSystemMessage(message))
+        if (from == SystemSender) {
+            if (link.TakeSystemMessage(message))
                 throw EThreadTermination();
             continue;
         }
@@ -144,21 +75,21 @@ void TPlayer::ReplayRemoteTurn() {
 
 void TPlayer::AwaitSequence(uint32_t sequence) {
     for (;;) {
-        const uint32_t counter = Scenario->ActionCounter.load();
+        const uint32_t counter = Scenario->Link.ActionCounter.load();
         if (counter == sequence)
             break;
         // This machine has numbered past the message: the games are no longer in step,
         // and waiting would never end.
         if (counter > sequence) {
-            Scenario->EndNetworkGame(TGameEnd::OutOfStep, Scenario->HolderOf(this));
+            Scenario->Link.EndNetworkGame(TGameEnd::OutOfStep, Scenario->HolderOf(this));
             throw EThreadTermination();
         }
         // The actions this machine numbers itself (its reports) may still be to come.
-        Scenario->RemoteWait = rwSequence;
+        Scenario->Link.RemoteWait = rwSequence;
         Win32::Sleep(PollMs);
         WaitUntilActionTaken();
     }
-    Scenario->RemoteWait = rwNone;
+    Scenario->Link.RemoteWait = rwNone;
 }
 
 std::optional<TAnswerPrompt> TPlayer::AwaitSettledPrompt(uint32_t sequence) const {
@@ -167,7 +98,7 @@ std::optional<TAnswerPrompt> TPlayer::AwaitSettledPrompt(uint32_t sequence) cons
     // every machine, however far each has played its animations.
     for (;;) {
         CheckStop();
-        if (Scenario->ActionCounter.load() != sequence)
+        if (Scenario->Link.ActionCounter.load() != sequence)
             return std::nullopt;
         const TAnswerPrompt prompt = Scenario->Prompt();
         if (prompt.Stamp == sequence && !prompt.Settling())
@@ -179,7 +110,7 @@ std::optional<TAnswerPrompt> TPlayer::AwaitSettledPrompt(uint32_t sequence) cons
 bool TPlayer::ReplayMessage(uint32_t from, const std::vector<uint8_t>& bytes) {
     // A peer's end-of-turn digest comes between its actions.
     if (TakeDigestMessage(*Scenario, bytes, from)) {
-        if (Scenario->OutOfStep || Scenario->ConnectionLost)
+        if (Scenario->Link.OutOfStep || Scenario->Link.ConnectionLost)
             throw EThreadTermination();
         return true;
     }
@@ -191,7 +122,7 @@ bool TPlayer::ReplayMessage(uint32_t from, const std::vector<uint8_t>& bytes) {
     // this turn's fight waits on its own prompt, which the holder's game watches.
     if (IsAliveMessage(bytes)) {
         if (holder)
-            ++Scenario->RemoteProgress;
+            ++Scenario->Link.RemoteProgress;
         return true;
     }
     const std::optional<TActionMessage> read = ReadActionMessage(bytes);
@@ -199,7 +130,7 @@ bool TPlayer::ReplayMessage(uint32_t from, const std::vector<uint8_t>& bytes) {
         if (!holder)
             return true;
         // The peer playing this side sends something else: it cannot be kept in step.
-        Scenario->EndNetworkGame(TGameEnd::Unreadable, from);
+        Scenario->Link.EndNetworkGame(TGameEnd::Unreadable, from);
         throw EThreadTermination();
     }
     const TActionMessage& message = *read;
@@ -209,7 +140,7 @@ bool TPlayer::ReplayMessage(uint32_t from, const std::vector<uint8_t>& bytes) {
     // Numbered before this turn began: sent while another player was on turn, where it
     // was not its sender's to send. The machines where that turn was replayed refused
     // it; so does this one, where it waited unread.
-    if (message.Sequence < Scenario->TurnFirstAction.load())
+    if (message.Sequence < Scenario->Link.TurnFirstAction.load())
         return true;
     // Whether a fight or a page holds the game, which then takes nothing but its answer.
     bool held = false;
@@ -218,7 +149,7 @@ bool TPlayer::ReplayMessage(uint32_t from, const std::vector<uint8_t>& bytes) {
         // very next number; one numbered otherwise is no answer to anything here, and
         // nothing waits for it. One the prompt does not take is never numbered: every
         // machine decides alike, its own fight's reader included.
-        if (message.Sequence != Scenario->ActionCounter.load())
+        if (message.Sequence != Scenario->Link.ActionCounter.load())
             return true;
         const std::optional<TAnswerPrompt> prompt = AwaitSettledPrompt(message.Sequence);
         if (!prompt || !IsAwaitedAnswer(*Scenario, *prompt, message.Action, from))
@@ -233,15 +164,15 @@ bool TPlayer::ReplayMessage(uint32_t from, const std::vector<uint8_t>& bytes) {
         const bool answer = code == acFightCommands || code == acConversationChoice;
         if (prompt && !prompt->HoldsGame() && !answer)
             WaitForAction();
-        if (!prompt || Scenario->ActionCounter.load() != message.Sequence) {
-            Scenario->EndNetworkGame(TGameEnd::OutOfStep, from);
+        if (!prompt || Scenario->Link.ActionCounter.load() != message.Sequence) {
+            Scenario->Link.EndNetworkGame(TGameEnd::OutOfStep, from);
             throw EThreadTermination();
         }
         held = prompt->HoldsGame();
     }
     Scenario->RemoteActionFlag = 1;
     PostAction(false, message.Action, from);
-    ++Scenario->RemoteProgress;
+    ++Scenario->Link.RemoteProgress;
     WaitUntilActionTaken();
     // An end of turn sent inside a fight or a conversation is refused: the turn goes on.
     return code != acEndTurn || held;

@@ -106,16 +106,8 @@ void TScenario::Clear() {
     SpriteLibrary.Clear();
     PlayerSpriteLibrary.Clear();
     AnimationsDone = 1;
-    ActionCounter = 0;
-    ConnectionLost = 0;
-    OutOfStep = 0;
-    Digests.Clear();
-    NetworkPlayers = {};
-    TurnFirstAction = 0;
+    Link.Clear();
     FPrompt = 0;
-    RemoteWait = rwNone;
-    FRemoteWatch = {};
-    FAliveTicks = 0;
     FViewingPlayer = nullptr;
     FViewingPlayerSet = false;
 }

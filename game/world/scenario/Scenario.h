@@ -20,10 +20,9 @@
 #include "game/world/players/PlayerAction.h"
 #include "game/world/rendering/MapViewState.h"
 #include "game/world/scenario/Area.h"
-#include "game/world/scenario/DigestChecker.h"
 #include "game/world/scenario/ObjectIndex.h"
+#include "game/world/scenario/PeerLink.h"
 #include "game/world/scenario/ScriptRecords.h"
-#include "game/world/sound/FrameworkSounds.h"
 #include "game/world/spells/SpellEffect.h"
 #include "game/world/units/Unit.h"
 #include "game/world/weather/Particles.h"
@@ -38,10 +37,6 @@
 #include <mutex>
 #include <unordered_map>
 #include <vector>
-
-namespace DPFrame {
-class TDPFramework;
-}
 
 namespace GameData {
 
@@ -61,27 +56,6 @@ constexpr int MinPlayers = 3;
 constexpr int GlobalCount = 1024;
 constexpr int PathLength = 256;
 constexpr uint8_t Impassable = 255;
-
-// What a remote player's replay waits for: nothing from its peer (this machine's own
-// execution), the peer's next message, or the actions numbered before a message
-// that came ahead of the counter.
-enum TRemoteWait : uint8_t { rwNone = 0, rwMessage = 1, rwSequence = 2 };
-// Update ticks (100 a second). Every game says it is alive at the interval, however
-// long its person thinks; a peer's game that has said nothing at all for the silence
-// limit has stopped. The actions missing before an early message come within moments.
-constexpr uint32_t AliveIntervalTicks = 5 * 100;
-constexpr uint32_t RemoteSilenceLimitTicks = 2 * 60 * 100;
-constexpr uint32_t RemoteSequenceLimitTicks = 60 * 100;
-
-// Why a network game ended, for the players to be told.
-enum class TGameEnd : uint8_t {
-    None,
-    Left,       // a player's machine left the session
-    Silent,     // a player's machine stopped answering
-    OutOfStep,  // a machine's game went its own way
-    Unreadable, // a player's machine sent what the game cannot read
-    Lost,       // the session itself was lost
-};
 
 struct TPathCell {
     int16_t X = 0;
@@ -316,30 +290,27 @@ public:
     // Any thread: the prompt last published.
     TAnswerPrompt Prompt() const { return TAnswerPrompt::Unpack(FPrompt.load()); }
 
-    // Players call it under their lock: the next action's sequence number.
-    uint32_t TakeActionNumber() { return ActionCounter.fetch_add(1); }
-    bool IsNetworked() const { return Network != nullptr; }
-    // Sends to every peer, guaranteed; a session that is gone marks the connection lost
-    // rather than raising, so the game ends the way a lost peer ends it.
-    void SendToPeers(const void* data, uint32_t size);
-    // While no peer is on turn nobody else reads the session: a peer that left is
+    // The peer link's front (PeerLink.h): the names the session, the screens and the
+    // tests use.
+    bool IsNetworked() const { return Link.IsNetworked(); }
+    // Main thread, every update: tells the peers at the interval that this game still
+    // runs. While no peer is on turn nobody else reads the session: a peer that left is
     // noticed here, between frames, instead of at the next remote turn.
-    void WatchConnection();
-    // Whether a message from that DirectPlay player may act for the player.
-    bool MayActFor(uint32_t sender, const TPlayer* player) const;
-    // Whether that DirectPlay player holds any side (a spectator holds none).
-    bool HoldsAnySide(uint32_t sender) const;
-    // The DirectPlay player holding the player's side; 0 for none.
-    uint32_t HolderOf(const TPlayer* player) const;
-    // Any thread: the network game ends for the cause, naming the peer (0: none). The
-    // first cause is the one told; later ones only raise the flags.
-    void EndNetworkGame(TGameEnd cause, uint32_t peer);
-    // A system message of the session: a player's machine that left ends the game, a
-    // spectator's is only noted (TakeDepartedSpectators); so does a lost session.
-    // True when the game ends by it.
-    bool TakeSystemMessage(const std::vector<uint8_t>& bytes);
-    // Main thread: the spectators that left since the last call.
-    std::vector<uint32_t> TakeDepartedSpectators();
+    void WatchConnection() {
+        Link.WatchConnection(CurrentPlayer && CurrentPlayer->Type == ptRemote,
+                             HolderOf(CurrentPlayer));
+    }
+    // Whether a message from that session player may act for the player.
+    bool MayActFor(uint32_t sender, const TPlayer* player) const {
+        return Link.MayActFor(sender, IndexOfPlayer(player));
+    }
+    // The session player holding the player's side; 0 for none.
+    uint32_t HolderOf(const TPlayer* player) const { return Link.HolderOf(IndexOfPlayer(player)); }
+    void EndNetworkGame(TGameEnd cause, uint32_t peer) { Link.EndNetworkGame(cause, peer); }
+    bool TakeSystemMessage(const std::vector<uint8_t>& bytes) {
+        return Link.TakeSystemMessage(bytes);
+    }
+    std::vector<uint32_t> TakeDepartedSpectators() { return Link.TakeDepartedSpectators(); }
     // Whether an answer from the sender (LocalSender: this machine) speaks for the
     // player: this machine answers for the players it plays itself, a peer only for
     // those it holds; nobody for none.
@@ -584,40 +555,24 @@ public:
     // This machine's drawing of the map (game/world/rendering/).
     TMapViewState MapView;
 
-    // Players' actions: every posted action takes the next number, on every machine.
-    std::atomic<uint32_t> ActionCounter{0};
-    // Raised when a player's machine left, went silent or sent what cannot be read, or
-    // the network failed; the game controller closes the game.
-    std::atomic<uint8_t> ConnectionLost{0};
-    // Raised when this machine's state digest differs from a peer's, or a peer's digest
-    // message is malformed: the games have gone apart, and the controller closes this one.
-    std::atomic<uint8_t> OutOfStep{0};
-    // The first cause that ended the network game and the DirectPlay player it names
-    // (0: none); set with the flag above by EndNetworkGame.
-    std::atomic<uint8_t> EndCause{uint8_t(TGameEnd::None)};
-    std::atomic<uint32_t> EndPeer{0};
-    // This machine's and the peers' digests at the ends of turns.
-    TDigestChecker Digests;
-    // The networked game's framework (not owned; null in a local game) and this
-    // machine's player in it.
-    DPFrame::TDPFramework* Network = nullptr;
-    uint32_t LocalPlayerID = 0; // a DirectPlay player ID
-    // The DirectPlay player whose messages act for each player, the same on every
-    // machine from the start of the game; 0: nobody's, as for a spectator.
-    std::array<uint32_t, 5> NetworkPlayers{};
-    // The number the current player's first action takes: a message numbered below it
-    // was meant for an earlier turn.
-    std::atomic<uint32_t> TurnFirstAction{0};
-    // What a remote player's replay waits for from its peer; the game counts the update
-    // ticks it waits without progress and ends the game at the limit.
-    std::atomic<uint8_t> RemoteWait{rwNone};
-    // Raised by the replay for every action of the peer it posts, and for every alive
-    // message of the machine it waits on.
-    std::atomic<uint32_t> RemoteProgress{0};
+    // The network game this scenario plays in: never stored or digested.
+    TPeerLink Link;
+    // The link's fields by the names the session, the screens and the tests use.
+    std::atomic<uint32_t>& ActionCounter = Link.ActionCounter;
+    std::atomic<uint8_t>& ConnectionLost = Link.ConnectionLost;
+    std::atomic<uint8_t>& OutOfStep = Link.OutOfStep;
+    std::atomic<uint8_t>& EndCause = Link.EndCause;
+    TDigestChecker& Digests = Link.Digests;
+    TPeerNetwork*& Network = Link.Network;
+    uint32_t& LocalPlayerID = Link.LocalPlayerID;
+    std::array<uint32_t, 5>& NetworkPlayers = Link.NetworkPlayers;
+    std::atomic<uint8_t>& RemoteWait = Link.RemoteWait;
+    std::atomic<uint32_t>& RemoteProgress = Link.RemoteProgress;
 
-    // The sound framework's effects unless a caller installs other sounds; null is silent.
-    TFrameworkSounds FrameworkSounds;
-    TMapSounds* Sounds = &FrameworkSounds;
+    // What map objects, weather and groups ask of the sound side (not owned): the layer
+    // that makes scenarios installs the sound framework's (InstallFrameworkSounds, in
+    // game/world/sound/), tests their own; null, as a scenario starts, is silent.
+    TMapSounds* Sounds = nullptr;
     // Services of the layers above (not owned).
     // This machine's options: the game object gives its scenario the process's
     // settings; without any the world plays unscaled at the default speed.
@@ -653,19 +608,6 @@ public:
 
 private:
     std::atomic<uint64_t> FPrompt{0};
-    std::mutex FDepartedLock;
-    std::vector<uint32_t> FDepartedSpectators;
-    // Main thread: counts the ticks a remote player's replay has waited on its peer.
-    void WatchRemoteWait();
-    // Main thread: tells the peers, at the interval, that this game still runs.
-    void SayAlive();
-    uint32_t FAliveTicks = 0;
-    struct TRemoteWatch {
-        uint8_t Wait = rwNone;
-        uint32_t Progress = 0;
-        uint32_t Counter = 0;
-        uint32_t Ticks = 0;
-    } FRemoteWatch;
 
     void FillParticlePools();
     void LoadSections(Data::TStream* stream);

@@ -294,14 +294,12 @@ void TScenario::SaveForm(Data::TStream* stream, bool shared) const {
 std::unique_ptr<TScenario> LoadScenario(Data::TStream& stream, const TScenario* services) {
     auto scenario = std::make_unique<TScenario>(services ? services->BackgroundFlag : 0);
     if (services) {
-        // A scenario's own framework sounds stay with it.
-        if (services->Sounds != &services->FrameworkSounds)
-            scenario->Sounds = services->Sounds;
+        scenario->Sounds = services->Sounds;
         scenario->Settings = services->Settings;
         scenario->SpellEffects = services->SpellEffects;
         scenario->PlannerFactory = services->PlannerFactory;
-        scenario->Network = services->Network;
-        scenario->LocalPlayerID = services->LocalPlayerID;
+        scenario->Link.Network = services->Link.Network;
+        scenario->Link.LocalPlayerID = services->Link.LocalPlayerID;
         // The scripting library's factories make the stored quests and conversations.
         scenario->Quests.Factory = services->Quests.Factory;
         scenario->Conversations.Factory = services->Conversations.Factory;

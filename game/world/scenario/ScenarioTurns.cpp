@@ -1,9 +1,8 @@
 // The order of turns and the hand-over of each player's actions to the executor.
-#include "engine/app/DPFrame.h"
-#include "engine/core/DXErrors.h"
 #include "game/world/players/ActionValidation.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
+#include "platform/classlib/Exception.h"
 
 namespace GameData {
 
@@ -13,18 +12,8 @@ void TScenario::BeginTurnOf(int index) {
         throw ClassLib::Exception(ClassLib::Format("No player at index %d.", index));
     CurrentPlayerIndex = static_cast<int16_t>(index);
     CurrentPlayer = player;
-    TurnFirstAction = ActionCounter.load();
+    Link.BeginTurn();
     player->BeginTurn();
-}
-
-void TScenario::SendToPeers(const void* data, uint32_t size) {
-    if (!Network)
-        return;
-    try {
-        Network->Send(LocalPlayerID, Win32::DPID_ALLPLAYERS, Win32::DPSEND_GUARANTEED, data, size);
-    } catch (const Base::EDirectPlayError&) {
-        EndNetworkGame(TGameEnd::Lost, 0);
-    }
 }
 
 bool TScenario::IsBusy() const {
@@ -51,7 +40,7 @@ TPlayerAction TScenario::TakeCurrentAction(uint32_t* sender) {
 
 void TScenario::PublishPrompt(TAnswerPrompt prompt) {
     const std::optional<uint32_t> taken =
-        CurrentPlayer ? CurrentPlayer->NumberWhenIdle() : std::optional(ActionCounter.load());
+        CurrentPlayer ? CurrentPlayer->NumberWhenIdle() : std::optional(Link.ActionCounter.load());
     prompt.Stamp = taken ? *taken : Prompt().Stamp;
     FPrompt.store(prompt.Pack());
 }

@@ -1,6 +1,5 @@
 #include "game/world/scenario/StateDigest.h"
 
-#include "engine/app/DPFrame.h"
 #include "game/world/players/PlayerAction.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/classlib/Streams.h"
@@ -22,12 +21,13 @@ uint64_t StateDigest(const TScenario& scenario) {
 void ExchangeStateDigest(TScenario& scenario, uint32_t turn, uint32_t playerIndex) {
     const uint64_t digest = StateDigest(scenario);
     // Only the holder of the turn's side is heard for its end.
-    if (!scenario.Digests.AddLocal(turn, playerIndex, digest))
-        scenario.EndNetworkGame(TGameEnd::OutOfStep,
-                                playerIndex < uint32_t(MaxPlayers)
-                                    ? scenario.HolderOf(scenario.PlayerAt(int(playerIndex)))
-                                    : 0);
-    if (!scenario.Network)
+    TPeerLink& link = scenario.Link;
+    if (!link.Digests.AddLocal(turn, playerIndex, digest))
+        link.EndNetworkGame(TGameEnd::OutOfStep,
+                            playerIndex < uint32_t(MaxPlayers)
+                                ? scenario.HolderOf(scenario.PlayerAt(int(playerIndex)))
+                                : 0);
+    if (!link.IsNetworked())
         return;
     TDigestMessage message;
     message.Size = sizeof(message);
@@ -36,7 +36,7 @@ void ExchangeStateDigest(TScenario& scenario, uint32_t turn, uint32_t playerInde
     message.PlayerIndex = playerIndex;
     message.DigestLow = uint32_t(digest);
     message.DigestHigh = uint32_t(digest >> 32);
-    scenario.SendToPeers(&message, sizeof(message));
+    link.SendToPeers(&message, sizeof(message));
 }
 
 bool TakeDigestMessage(TScenario& scenario, const std::vector<uint8_t>& bytes, uint32_t from) {
@@ -59,15 +59,15 @@ bool TakeDigestMessage(TScenario& scenario, const std::vector<uint8_t>& bytes, u
     const bool holder = player && scenario.MayActFor(from, player);
     if (!wellFormed || message.Size != sizeof(message)) {
         // A malformed digest from a peer that plays a side: it cannot be kept in step.
-        if (scenario.HoldsAnySide(from))
-            scenario.EndNetworkGame(TGameEnd::Unreadable, from);
+        if (scenario.Link.HoldsAnySide(from))
+            scenario.Link.EndNetworkGame(TGameEnd::Unreadable, from);
         return true;
     }
     if (!holder)
         return true;
     const uint64_t digest = uint64_t(message.DigestHigh) << 32 | message.DigestLow;
-    if (!scenario.Digests.AddRemote(message.Turn, message.PlayerIndex, digest))
-        scenario.EndNetworkGame(TGameEnd::OutOfStep, from);
+    if (!scenario.Link.Digests.AddRemote(message.Turn, message.PlayerIndex, digest))
+        scenario.Link.EndNetworkGame(TGameEnd::OutOfStep, from);
     return true;
 }
 

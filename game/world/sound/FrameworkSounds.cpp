@@ -3,10 +3,17 @@
 #include "engine/sound/SoundStartup.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/scenario/GameSettings.h"
+#include "game/world/scenario/Scenario.h"
 #include "game/world/sound/SoundEffects.h"
 #include "game/world/sound/SoundTracks.h"
 
 namespace GameData {
+
+void InstallFrameworkSounds(TScenario& scenario) {
+    // It keeps nothing of its own: every scenario shares the one.
+    static TFrameworkSounds sounds;
+    scenario.Sounds = &sounds;
+}
 
 int TFrameworkSounds::EffectVolume() const {
     return Main::DSFramework ? GameSettings.SFXVolume : 0;

@@ -3,7 +3,7 @@
 // world model only prepares, advances and retires them.
 #pragma once
 
-#include "platform/display/DirectDrawSurface.h"
+#include "platform/WinTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,9 @@
 
 namespace Data2 {
 struct TSpellPrototype;
+}
+namespace Win32 {
+class IDirectDrawSurface7;
 }
 
 namespace GameData {

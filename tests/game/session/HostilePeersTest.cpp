@@ -5,6 +5,7 @@
 // is not on turn, and the honest machines end in the same state.
 #include "engine/app/DPFrame.h"
 #include "engine/core/Random.h"
+#include "game/netlink/DirectPlayNetwork.h"
 #include "game/session/fight/HeadlessFights.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/scenario/StateDigest.h"
@@ -90,7 +91,7 @@ public:
         Tired = World.AddGroup(Red, 7, 7);
         AddUnit(*Tired, 0);
         scenario.RebuildTerrainGrids();
-        scenario.Network = Network.get();
+        scenario.Network = &Link;
         scenario.LocalPlayerID = LocalID;
         scenario.Networked = 1;
         World.Player(Red).Type = local == RedMachine ? ptLocal : ptRemote;
@@ -135,6 +136,7 @@ public:
 
     TestSupport::TTinyWorld World{Options()};
     std::unique_ptr<TDPFramework> Network;
+    NetLink::TDirectPlayNetwork Link{*Network};
     Win32::DPID LocalID = 0;
     TestSupport::TTestExecutor Executor{*World.Scenario};
     TGroup* Army = nullptr;

@@ -2,6 +2,7 @@
 // actions in sequence order and all end in the same state; only the machine holding a
 // side acts for it, and a peer that keeps the replay waiting is given a limit.
 #include "engine/app/DPFrame.h"
+#include "game/netlink/DirectPlayNetwork.h"
 #include "game/world/players/ThreadTermination.h"
 #include "game/world/scenario/StateDigest.h"
 #include "platform/net/DirectPlayInProcess.h"
@@ -25,9 +26,10 @@ namespace {
 // local index of -1 watches as a spectator.
 struct TMachine {
     TMachine(int localIndex, std::unique_ptr<TDPFramework> network)
-        : World(Options(localIndex)), Network(std::move(network)), Executor(*World.Scenario) {
+        : World(Options(localIndex)), Network(std::move(network)), Link(*Network),
+          Executor(*World.Scenario) {
         Network->CreatePlayer(localIndex == 0 ? "Red" : localIndex == 1 ? "Blue" : "Grey", LocalID);
-        World.Scenario->Network = Network.get();
+        World.Scenario->Network = &Link;
         World.Scenario->LocalPlayerID = LocalID;
         World.Scenario->Networked = 1;
         World.Player(0).Type = localIndex == 0 ? ptLocal : ptRemote;
@@ -46,6 +48,7 @@ struct TMachine {
 
     TTinyWorld World;
     std::unique_ptr<TDPFramework> Network;
+    NetLink::TDirectPlayNetwork Link;
     Win32::DPID LocalID = 0;
     TTestExecutor Executor;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/app/DPFrame.h"
 #include "engine/widgets/DXListBox.h"
+#include "game/netlink/DirectPlayNetwork.h"
 #include "game/world/data/DataArchives.h"
 #include "platform/classlib/Streams.h"
 #include "platform/net/DirectPlayInProcess.h"
@@ -219,7 +220,7 @@ TEST_F(MenuNetworkTest, SessionsAreListedWithTheirScenarioAndOnlyOpenOnesJoined)
     EXPECT_FALSE(DPFramework->Host());
     EXPECT_EQ(Menu->SelectedScenario(), 0);
     ASSERT_NE(Game->Scenario, nullptr);
-    EXPECT_EQ(Game->Scenario->Network, DPFramework.get());
+    EXPECT_EQ(NetLink::FrameworkOf(*Game->Scenario), DPFramework.get());
 
     // A started game closes its session: it shows, and cannot be joined.
     Win32::DPSESSIONDESC2 closed = desc;

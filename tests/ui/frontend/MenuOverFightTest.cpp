@@ -51,7 +51,8 @@ protected:
         Peer->JoinSession(0);
         Peer->CreatePlayer(PeerName, PeerID);
         TScenario& scenario = Scenario();
-        Game->Services().Network = scenario.Network = DPFramework.get();
+        Game->UseNetwork(DPFramework.get());
+        scenario.Network = Game->Services().Network;
         scenario.LocalPlayerID = HostID;
         scenario.Networked = 1;
         scenario.NetworkPlayers[0] = HostID;

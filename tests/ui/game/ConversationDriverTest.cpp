@@ -5,6 +5,7 @@
 #include "engine/app/DPFrame.h"
 #include "engine/app/DXApplication.h"
 #include "engine/core/Random.h"
+#include "game/netlink/DirectPlayNetwork.h"
 #include "game/script/Conversation.h"
 #include "game/script/QuestObjective.h"
 #include "game/world/cities/City.h"
@@ -431,7 +432,8 @@ TEST_F(ConversationDriver, AComputerPlayersAnswersAreSentToThePeers) {
     peer->CreatePlayer("Blue", peerID);
 
     TConversation& talk = NewGame(Red, Blue, Question, ptComputer);
-    Scenario().Network = host.get();
+    NetLink::TDirectPlayNetwork link(*host);
+    Scenario().Network = &link;
     Scenario().LocalPlayerID = hostID;
     Scenario().Networked = 1;
     Play(talk);

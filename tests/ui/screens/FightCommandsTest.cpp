@@ -5,6 +5,7 @@
 
 #include "engine/app/DPFrame.h"
 #include "engine/widgets/DXButton.h"
+#include "game/netlink/DirectPlayNetwork.h"
 #include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
 #include "platform/net/DirectPlayInProcess.h"
@@ -737,7 +738,8 @@ protected:
         EXPECT_EQ(Peer->Sessions().Count(), 1);
         Peer->JoinSession(0);
         Peer->CreatePlayer("Blue", PeerID);
-        Scenario().Network = Host.get();
+        HostLink = std::make_unique<NetLink::TDirectPlayNetwork>(*Host);
+        Scenario().Network = HostLink.get();
         Scenario().LocalPlayerID = HostID;
         Scenario().Networked = 1;
         Scenario().NetworkPlayers[0] = HostID;
@@ -780,6 +782,7 @@ protected:
         std::make_shared<Win32::TInProcessNetwork>();
     DirectPlayTestSupport::TLogLines Log;
     std::unique_ptr<DPFrame::TDPFramework> Host;
+    std::unique_ptr<NetLink::TDirectPlayNetwork> HostLink;
     std::unique_ptr<DPFrame::TDPFramework> Peer;
     Win32::DPID HostID = 0;
     Win32::DPID PeerID = 0;
