@@ -22,8 +22,13 @@ constexpr int32_t SaturateInt32(int64_t value) {
 // the one the formula tends to as the divisor shrinks to 0: 0 for a numerator of 0,
 // else beyond every 16-bit statistic with the numerator's sign.
 constexpr int64_t DivideTowardLimit(int64_t numerator, int64_t divisor) {
-    if (divisor > 0)
+    if (divisor > 0) {
+        // A 64-bit division takes several times as long as a 32-bit one on many
+        // processors, and every experience gain divides: the narrow one where it fits.
+        if (numerator >= INT32_MIN && numerator <= INT32_MAX && divisor <= INT32_MAX)
+            return int32_t(numerator) / int32_t(divisor);
         return numerator / divisor;
+    }
     return numerator > 0 ? INT32_MAX : numerator < 0 ? INT32_MIN : 0;
 }
 

@@ -126,6 +126,30 @@ TEST(UnitStats, AddStatsSaturatesWordsAndCombinesMasks) {
     EXPECT_EQ(stats.LearnableSkills, 1ull << 63);
 }
 
+// Quotients of every width truncate toward zero, whichever division computes them; a
+// divisor of 0 or below gives the limit the formula tends to.
+TEST(UnitStats, DivisionTowardLimitAtEveryWidth) {
+    constexpr int64_t Wide = int64_t(1) << 40;
+    const struct {
+        int64_t Numerator;
+        int64_t Divisor;
+        int64_t Quotient;
+    } cases[] = {
+        {7, 2, 3},
+        {-7, 2, -3},
+        {INT32_MIN, 1, INT32_MIN},
+        {INT32_MAX, int64_t(INT32_MAX) + 1, 0},
+        {Wide + 1, 3, (Wide + 1) / 3},
+        {-Wide, 7, -Wide / 7},
+        {5, 0, INT32_MAX},
+        {-5, -1, INT32_MIN},
+        {0, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DivideTowardLimit(c.Numerator, c.Divisor), c.Quotient)
+            << c.Numerator << " / " << c.Divisor;
+}
+
 TEST(UnitStats, SpellsBecomeKnownAtTheirLevel) {
     TestSupport::TTestGameData data;
     data.AddSpell(1, 1);
