@@ -8,12 +8,17 @@
 #include "engine/core/DynamicArray.h"
 #include "engine/graphics/GfxFont.h"
 #include "engine/graphics/SpriteList.h"
-#include "engine/sound/AudioList.h"
 #include "game/world/data/FontDescription.h"
 #include "game/world/data/Prototypes.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+
+namespace Audio {
+class TAudioList;
+class TAudioStream;
+} // namespace Audio
 
 namespace Data2 {
 
@@ -114,10 +119,13 @@ public:
     Gfx::TSpriteList CreatureLibrary;
     Gfx::TSpriteList SpellLibrary;
     Data::TDynamicArray<TFontDescription> FontDescriptions;
-    Gfx::TFont* UIFonts[UIFontCount];                          // held through GetFont
-    Audio::TAudioList EffectSounds;                            // preloaded
-    Audio::TAudioList MusicList;                               // played on track 0
-    Audio::TAudioList SpeechList;                              // played on track 2
+    Gfx::TFont* UIFonts[UIFontCount]; // held through GetFont
+    // The sound libraries are held apart, so that the rules' sources need not know the
+    // sound engine; the names below are theirs.
+    std::array<std::unique_ptr<Audio::TAudioList>, 3> SoundLibraries;
+    Audio::TAudioList& EffectSounds;                           // preloaded
+    Audio::TAudioList& MusicList;                              // played on track 0
+    Audio::TAudioList& SpeechList;                             // played on track 2
     Audio::TAudioStream* InterfaceSounds[InterfaceSoundCount]; // lent by EffectSounds
     TWeatherSound WeatherSounds[WeatherSoundCount];            // by weather: none, rain, snow, sand
     int32_t MusicIDs[MusicCount];                              // main menu, map, credits

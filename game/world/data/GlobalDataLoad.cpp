@@ -1,6 +1,7 @@
 // Reading the global data from the files "default.txt" names. Runs on the loading
 // screen's worker thread, so it makes no device surface (see PrepareSurfaces).
 #include "engine/core/TextReader.h"
+#include "engine/sound/AudioList.h"
 #include "game/world/data/CommonSpriteFile.h"
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/DataFiles.h"

@@ -7,6 +7,7 @@
 #include "engine/graphics/SpriteDrawing.h"
 #include "game/world/fog/Fog.h"
 #include "game/world/players/Player.h"
+#include "game/world/rendering/MapViewState.h"
 #include "game/world/rendering/RenderTargetScope.h"
 #include "game/world/scenario/Scenario.h"
 

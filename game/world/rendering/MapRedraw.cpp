@@ -4,6 +4,7 @@
 #include "engine/app/D3DFramework.h"
 #include "game/world/cities/City.h"
 #include "game/world/objects/MapGeometry.h"
+#include "game/world/rendering/MapViewState.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>

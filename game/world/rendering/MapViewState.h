@@ -19,6 +19,8 @@
 
 namespace GameData {
 
+using Win32::RECT;
+
 class TFog;
 class TMapObject;
 

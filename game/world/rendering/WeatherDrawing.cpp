@@ -5,6 +5,7 @@
 #include "engine/app/D3DFramework.h"
 #include "engine/graphics/SpriteDrawing.h"
 #include "game/world/data/GlobalData.h"
+#include "game/world/rendering/MapViewState.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <cstring>

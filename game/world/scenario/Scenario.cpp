@@ -8,7 +8,9 @@
 namespace GameData {
 
 TScenario::TScenario(uint8_t backgroundFlag)
-    : BackgroundFlag(backgroundFlag), Background(this, backgroundFlag) {
+    : BackgroundFlag(backgroundFlag), Background(this, backgroundFlag),
+      MapViewState(MakeMapViewState()), MapView(*MapViewState),
+      WeatherSurface(WeatherSurfaceOf(MapView)) {
     try {
         FillParticlePools();
         CreateSurfaces();
@@ -74,7 +76,7 @@ void TScenario::Clear() {
     Conversations.Clear();
     Quests.Clear();
     Areas.Clear();
-    MapView.Forget();
+    ForgetMapView();
     for (TRainDrop* drop : RainDrops)
         drop->State = TRainDrop::Dead;
     for (TSnowFlake* flake : SnowFlakes)

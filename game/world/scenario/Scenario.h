@@ -18,7 +18,6 @@
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/Player.h"
 #include "game/world/players/PlayerAction.h"
-#include "game/world/rendering/MapViewState.h"
 #include "game/world/scenario/Area.h"
 #include "game/world/scenario/ObjectIndex.h"
 #include "game/world/scenario/PeerLink.h"
@@ -48,6 +47,17 @@ class TGroup;
 class TLocation;
 class TMapSounds;
 class TMapViewScroller;
+struct TMapViewState;
+struct TWeatherSurface;
+
+// The map view's state is made and dropped by the view's own sources, so that the
+// world's sources never see its surfaces.
+struct TMapViewStateDeleter {
+    void operator()(TMapViewState* state) const;
+};
+using TMapViewStatePtr = std::unique_ptr<TMapViewState, TMapViewStateDeleter>;
+TMapViewStatePtr MakeMapViewState();
+TWeatherSurface& WeatherSurfaceOf(TMapViewState& state);
 
 constexpr uint32_t FirstObjectID = 1000;
 constexpr int MaxPlayers = 5;
@@ -483,7 +493,13 @@ public:
     // Shown to the screen's player (every object without one).
     bool IsShownOnScreen(const TMapObject& object) const;
     // The rectangles the last redraw drew as changed objects, in target coordinates.
-    const std::vector<RECT>& LastDirtyRects() const { return MapView.DirtyRects; }
+    const std::vector<RECT>& LastDirtyRects() const;
+    // The world changed under the view's kept image: its next redraw starts from scratch.
+    void InvalidateMapView();
+    // The object left the map: the view's kept image forgets it.
+    void ForgetDrawnObject(const TMapObject* object);
+    // A cleared scenario: nothing drawn is kept.
+    void ForgetMapView();
 
     uint8_t BackgroundFlag;
     uint32_t NextObjectID = FirstObjectID;
@@ -552,8 +568,10 @@ public:
     Gfx::TSpriteList SpriteLibrary{17};
     Gfx::TSpriteList PlayerSpriteLibrary{17};
     uint8_t AnimationsDone = 1;
-    // This machine's drawing of the map (game/world/rendering/).
-    TMapViewState MapView;
+    // This machine's drawing of the map (game/world/rendering/), held apart so that
+    // the world's header does not carry the view's surfaces.
+    TMapViewStatePtr MapViewState;
+    TMapViewState& MapView;
 
     // The network game this scenario plays in: never stored or digested.
     TPeerLink Link;
@@ -598,7 +616,7 @@ public:
     // The map spell playing now, handed over by its casting group.
     std::unique_ptr<TSpellEffect> SpellEffect;
     // The 256 x 256 weather tile the map renderer repeats over the view.
-    TWeatherSurface& WeatherSurface = MapView.WeatherSurface;
+    TWeatherSurface& WeatherSurface;
     // Visual variety that the stored game keeps (weather particles, scenery frames,
     // groups' idle frames and glances, corpse lifetimes) draws from here, never from
     // the game's states. Saved with the scenario, so every peer draws alike.

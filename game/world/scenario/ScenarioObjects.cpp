@@ -108,7 +108,7 @@ void TScenario::RemoveObjectAt(int index, int flag) {
     FTicked.erase(FTicked.begin() + index);
     if (!FOccupancyPlayer)
         RebuildOccupancyGrid();
-    MapView.Invalidate();
+    InvalidateMapView();
 }
 
 void TScenario::RefreshTicking(const TMapObject& object) {
@@ -122,7 +122,7 @@ void TScenario::RefreshTicking(const TMapObject& object) {
 
 void TScenario::UnindexObject(TMapObject* object) {
     FObjectIndex.Remove(object);
-    MapView.ForgetObject(object);
+    ForgetDrawnObject(object);
 }
 
 void TScenario::CollectObjectsNear(const RECT& mapRect, std::vector<TMapObject*>& out) const {
@@ -276,7 +276,7 @@ void TScenario::AdvanceTurn() {
         if (corpse->TurnsLeft == 0)
             RemoveObjectAt(i, 0);
     }
-    MapView.Invalidate();
+    InvalidateMapView();
 }
 
 } // namespace GameData

@@ -169,7 +169,7 @@ void TScenario::RetireObject(TMapObject* object) {
     UnindexObject(object);
     FRetired.emplace_back(Objects.Extract(index));
     FTicked.erase(FTicked.begin() + index);
-    MapView.Invalidate();
+    InvalidateMapView();
     UpdateOccupancyOf(object, -1);
 }
 

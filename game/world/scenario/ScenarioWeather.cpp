@@ -7,6 +7,7 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/objects/MapSounds.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/weather/WeatherSurface.h"
 
 #include <algorithm>
 

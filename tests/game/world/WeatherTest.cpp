@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/graphics/SpriteDrawing.h"
 #include "game/world/objects/MapSounds.h"
+#include "game/world/weather/WeatherSurface.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
 #include "tests/game/world/CityGroupFixture.h"
 

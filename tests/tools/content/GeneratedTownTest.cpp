@@ -3,6 +3,7 @@
 // picture, plays its music and opens four merchants whose offers name real spells and
 // skills that the person's starting units can buy with their starting gold.
 #include "engine/graphics/SpriteList.h"
+#include "engine/sound/AudioList.h"
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
