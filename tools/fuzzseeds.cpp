@@ -207,8 +207,8 @@ void SaveScenarioUpdateSeeds(const AnsiString& corpus, const Tools::TBuiltLevel&
         group.TargetY = int16_t(y);
         group.PathIndex = 0;
         group.AnimState = GameData::asWalk;
-        scenario.Path[0] = {int16_t(x + step), int16_t(y)};
-        scenario.Path[1] = {int16_t(x + 2 * step), int16_t(y)};
+        scenario.Walk.Path[0] = {int16_t(x + step), int16_t(y)};
+        scenario.Walk.Path[1] = {int16_t(x + 2 * step), int16_t(y)};
         break;
     }
     ClassLib::TMemoryStream walking;

@@ -62,8 +62,8 @@ void TAIHandler::BuildDangerGrid() {
         // reach walks only those, and every cell it leaves counts as the reach, as a
         // whole fill cut off there would.
         const int32_t cut = std::max(reach, int32_t(0));
-        Scenario.FillDistanceMap(cellX, cellY, cut, &Player);
-        const std::vector<int32_t>& distances = Scenario.Distances;
+        Scenario.FillDistanceMap(FFill, cellX, cellY, cut, &Player);
+        const std::vector<int32_t>& distances = FFill.Distances;
         const size_t cells = std::min(DangerGrid.size(), distances.size());
         int32_t* const danger = DangerGrid.data();
         const int32_t* const distance = distances.data();

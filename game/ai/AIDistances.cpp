@@ -35,8 +35,8 @@ const std::vector<int32_t>& TAIHandler::DistancesFrom(int x, int y) {
     const size_t fillBytes = Scenario.Costs.size() * sizeof(int32_t);
     if ((FDistances.size() + 1) * fillBytes > KeptFillBytes)
         FDistances.clear();
-    Scenario.FillDistanceMap(x, y, TravelLimit, &Player);
-    return FDistances[from] = Scenario.Distances;
+    Scenario.FillDistanceMap(FFill, x, y, TravelLimit, &Player);
+    return FDistances[from] = FFill.Distances;
 }
 
 int32_t TAIHandler::TravelDistance(int fromX, int fromY, int toX, int toY) {

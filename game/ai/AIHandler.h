@@ -5,6 +5,7 @@
 #include "game/ai/AIScriptStack.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AIUnit.h"
+#include "game/world/paths/DistanceFill.h"
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/PlayerAction.h"
 
@@ -311,6 +312,8 @@ private:
     std::map<std::pair<int, int>, std::vector<int32_t>> FDistances;
     TDangerSources FDistancesTerrain;
     bool FDistancesChecked = false;
+    // Where this planner's fills are made, for the danger grid and the kept fills.
+    GameData::TDistanceFill FFill;
     // The map's size and terrain, as the danger grid and the distance fills read it.
     TDangerSources TerrainNow() const;
     bool IsTerrainNow(const TDangerSources& kept) const;

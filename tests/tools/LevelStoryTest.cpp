@@ -329,8 +329,9 @@ TEST_F(LevelOne, TheHeroReachesTheFordInTimeAndTheFarmsPayForTheWar) {
         const int cost = scenario->MoveCosts[size_t(scenario->CellIndex(cell.X, cell.Y))];
         EXPECT_LE(cost, perTurn * Turns / 2) << cell.X << "," << cell.Y;
     }
-    EXPECT_GT(scenario->BuildPath(group->TMapObject::CellX(), group->TMapObject::CellY(), &side,
-                                  ford->Cells[0].Y, ford->Cells[0].X),
+    TBuiltPath built;
+    EXPECT_GT(scenario->BuildPath(built, group->TMapObject::CellX(), group->TMapObject::CellY(),
+                                  &side, ford->Cells[0].Y, ford->Cells[0].X),
               0);
 
     ASSERT_EQ(PlayGreeting(0), "");

@@ -96,18 +96,19 @@ void TMapWindow::PlanHoverPath() {
     RefreshCosts(*group);
     const TCity* city = FScenario->CurrentPlayer->GetSelectedCity();
     const bool fromCity = city && city->GateGroup.get() == group;
-    const int n = fromCity
-                      ? FScenario->BuildPathTo(FHover.CellX, FHover.CellY, *group)
-                      : FScenario->BuildPath(group->TMapObject::CellX(), group->TMapObject::CellY(),
-                                             *group, FHover.CellY, FHover.CellX);
+    TBuiltPath built;
+    const int n = fromCity ? FScenario->BuildPathTo(built, FHover.CellX, FHover.CellY, *group)
+                           : FScenario->BuildPath(built, group->TMapObject::CellX(),
+                                                  group->TMapObject::CellY(), *group, FHover.CellY,
+                                                  FHover.CellX);
     if (n < 1)
         return;
     FHoverPathFound = true;
     // From a city the path's first cell is the exit the group appears on.
-    FHoverPathFromX = fromCity ? FScenario->Path[0].X : group->TMapObject::CellX();
-    FHoverPathFromY = fromCity ? FScenario->Path[0].Y : group->TMapObject::CellY();
+    FHoverPathFromX = fromCity ? built.Path[0].X : group->TMapObject::CellX();
+    FHoverPathFromY = fromCity ? built.Path[0].Y : group->TMapObject::CellY();
     for (int i = fromCity ? 1 : 0; i < n; ++i) {
-        const TPathCell cell = FScenario->Path[size_t(i)];
+        const TPathCell cell = built.Path[size_t(i)];
         FHoverPath.push_back(
             {cell.X, cell.Y, FScenario->MoveCosts[size_t(FScenario->CellIndex(cell.X, cell.Y))]});
     }

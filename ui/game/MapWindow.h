@@ -181,7 +181,7 @@ private:
     // The last target under the mouse, for the path drawn to it.
     TMapTarget FHover;
     // The way to it as the tick found it, each cell with its cost: drawing only shows
-    // it, so that the shared path and cost buffers change with the ticks alone.
+    // it, so that the shared cost map changes with the ticks alone.
     struct TPathStep {
         int32_t X = 0;
         int32_t Y = 0;

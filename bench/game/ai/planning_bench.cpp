@@ -171,12 +171,13 @@ BENCHMARK(BM_PlanningPassAllInSight)->DenseRange(1, LevelCount)->Unit(benchmark:
 
 void BM_DistanceFill(benchmark::State& state) {
     GameData::TScenario& scenario = Data().Level(int(state.range(0)), false);
+    GameData::TDistanceFill fill;
     int from = 0;
     for (auto _ : state) {
         // From one of two cells in turn: the same fill again would be kept, not made.
-        scenario.FillDistanceMap(scenario.Width / 2 + (from ^= 1), scenario.Height / 2, 10000,
+        scenario.FillDistanceMap(fill, scenario.Width / 2 + (from ^= 1), scenario.Height / 2, 10000,
                                  scenario.Players[PlannedPlayer]);
-        benchmark::DoNotOptimize(scenario.Distances.data());
+        benchmark::DoNotOptimize(fill.Distances.data());
     }
     state.SetItemsProcessed(state.iterations());
 }

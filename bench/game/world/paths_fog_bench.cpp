@@ -177,14 +177,15 @@ BENCHMARK(BM_CostFillWholeMap)->Unit(benchmark::kMicrosecond);
 // entries waiting at once, a cell improved while it waits twice.
 void BM_DistanceFill(benchmark::State& state) {
     TScenario& s = World(4).Scenario;
+    TDistanceFill fill;
     int from = 0;
     for (auto _ : state) {
         // From one of two cells in turn: the same fill again would be kept, not made.
-        s.FillDistanceMap(Centre + (from ^= 1), Centre, 10000, s.Players[0]);
-        benchmark::DoNotOptimize(s.Distances.data());
+        s.FillDistanceMap(fill, Centre + (from ^= 1), Centre, 10000, s.Players[0]);
+        benchmark::DoNotOptimize(fill.Distances.data());
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["peak_queue"] = s.FillQueue.Peak();
+    state.counters["peak_queue"] = fill.Queue.Peak();
 }
 BENCHMARK(BM_DistanceFill)->Unit(benchmark::kMicrosecond);
 

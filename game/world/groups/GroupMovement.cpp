@@ -82,13 +82,14 @@ void TGroup::UpdateSpeed() {
 void TGroup::PlanMove(int x, int y, int32_t reserve, TCity* fromCity) {
     StepPaid = 0;
     TPlayer* const owner = GetOwner();
-    const int n = fromCity ? Scenario->BuildPathTo(x, y, *this)
-                           : Scenario->BuildPath(X / CellSize, Y / CellSize, *this, y, x);
+    TBuiltPath& walk = Scenario->Walk;
+    const int n = fromCity ? Scenario->BuildPathTo(walk, x, y, *this)
+                           : Scenario->BuildPath(walk, X / CellSize, Y / CellSize, *this, y, x);
     if (n < 1) {
         Report(arCannotGoThere);
         return;
     }
-    const auto cell = [this](int i) { return Scenario->Path[size_t(i)]; };
+    const auto cell = [&walk](int i) { return walk.Path[size_t(i)]; };
     const auto cost = [this, &cell](int i) {
         return int32_t(Scenario->MoveCosts[size_t(Scenario->CellIndex(cell(i).X, cell(i).Y))]);
     };
@@ -227,8 +228,8 @@ void TGroup::AnimateIdle() {
 void TGroup::BeginStep() {
     CellX = int16_t(X / CellSize);
     CellY = int16_t(Y / CellSize);
-    NextX = Scenario->Path[size_t(PathIndex)].X;
-    NextY = Scenario->Path[size_t(PathIndex)].Y;
+    NextX = Scenario->Walk.Path[size_t(PathIndex)].X;
+    NextY = Scenario->Walk.Path[size_t(PathIndex)].Y;
     StepPaid = 0;
     UpdateSpeed();
     TargetFacing = uint8_t(DirectionToCell(CellX, CellY, NextX, NextY));

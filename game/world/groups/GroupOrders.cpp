@@ -61,8 +61,8 @@ void TGroup::MoveTo(int x, int y, bool refill, int32_t reserve) {
     OrderMode = 0;
     TargetGroup = nullptr;
     TargetLocation = nullptr;
-    if (city && Scenario->BuildPathTo(x, y, *this) >= 1 && Scenario->Path[0].X == x &&
-        Scenario->Path[0].Y == y) {
+    if (city && Scenario->BuildPathTo(Scenario->Walk, x, y, *this) >= 1 &&
+        Scenario->Walk.Path[0].X == x && Scenario->Walk.Path[0].Y == y) {
         // Onto an exit cell: the group only steps out, whatever its points.
         TargetX = int16_t(x);
         TargetY = int16_t(y);
@@ -77,7 +77,7 @@ TCity* TGroup::StartingCity() const {
 }
 
 bool TGroup::LeaveCity(TCity& city) {
-    const TPathCell first = Scenario->Path[0];
+    const TPathCell first = Scenario->Walk.Path[0];
     const TPoint centre = CellToPixelCentre(first.X, first.Y);
     X = int16_t(centre.X);
     Y = int16_t(centre.Y);

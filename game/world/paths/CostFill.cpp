@@ -184,20 +184,22 @@ void TScenario::FloodFillCostsFromCells(const Data::TDynamicArray<TField>& cells
     FillMoveCostsFrom(*this, starts, player);
 }
 
-void TScenario::FillDistanceMap(int x, int y, int32_t maximum, const TPlayer* /*player*/) {
-    FillDistancesUntil(*this, x, y, maximum, -1, -1);
+void TScenario::FillDistanceMap(TDistanceFill& fill, int x, int y, int32_t maximum,
+                                const TPlayer* /*player*/) const {
+    FillDistancesUntil(*this, fill, x, y, maximum, -1, -1);
 }
 
 // Dijkstra's order with a bucket per distance, in a ring: a cell is expanded once,
 // when its bucket comes up with its distance unchanged. A step of BlockedStep or more
 // never leads anywhere, whatever the maximum; distances of the maximum or more are
 // not kept, so the cells not reached below it keep the maximum.
-void FillDistancesUntil(TScenario& scenario, int x, int y, int32_t maximum, int stopX, int stopY) {
+void FillDistancesUntil(const TScenario& scenario, TDistanceFill& fill, int x, int y,
+                        int32_t maximum, int stopX, int stopY) {
     maximum = std::max(maximum, int32_t(0));
-    scenario.DistanceMaximum = maximum;
+    fill.Maximum = maximum;
     const TStepHeights heights = TStepHeights::Current();
-    TDistanceBuckets& queue = scenario.FillQueue;
-    std::vector<int32_t>& distanceMap = scenario.Distances;
+    TDistanceBuckets& queue = fill.Queue;
+    std::vector<int32_t>& distanceMap = fill.Distances;
     // A whole fill kept from before answers for the cell too.
     if (queue.Repeats(x, y, scenario.Width, maximum, heights, scenario.Costs, scenario.Heights) &&
         distanceMap.size() == scenario.Costs.size())
@@ -207,7 +209,7 @@ void FillDistancesUntil(TScenario& scenario, int x, int y, int32_t maximum, int 
         queue.Remember(x, y, scenario.Width, maximum, heights, scenario.Costs, scenario.Heights);
     else
         queue.Forget();
-    std::fill(distanceMap.begin(), distanceMap.end(), maximum);
+    distanceMap.assign(scenario.Costs.size(), maximum);
     queue.Reset();
     if (!scenario.IsCellOnMap(x, y))
         return;
@@ -262,14 +264,14 @@ void FillDistancesUntil(TScenario& scenario, int x, int y, int32_t maximum, int 
     }
 }
 
-int32_t TScenario::TravelDistance(int fromX, int fromY, int32_t maximum, const TPlayer* player,
-                                  int toY, int toX) {
-    FillDistanceMap(fromX, fromY, maximum, player);
-    return DistanceAt(toX, toY);
+int32_t TScenario::TravelDistance(TDistanceFill& fill, int fromX, int fromY, int32_t maximum,
+                                  const TPlayer* player, int toY, int toX) const {
+    FillDistanceMap(fill, fromX, fromY, maximum, player);
+    return DistanceAt(fill, toX, toY);
 }
 
-int32_t TScenario::DistanceAt(int x, int y) const {
-    return IsCellOnMap(x, y) ? Distances[size_t(CellIndex(x, y))] : DistanceMaximum;
+int32_t TScenario::DistanceAt(const TDistanceFill& fill, int x, int y) const {
+    return IsCellOnMap(x, y) ? fill.Distances[size_t(CellIndex(x, y))] : fill.Maximum;
 }
 
 bool TScenario::IsCellReachable(int x, int y) const {

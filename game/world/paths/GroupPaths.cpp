@@ -47,12 +47,13 @@ void TScenario::FloodFillCostsFromCells(const Data::TDynamicArray<TField>& cells
     FloodFillCostsFromCells(cells, group.GetOwner());
 }
 
-int TScenario::BuildPath(int startX, int startY, const TGroup& group, int targetY, int targetX) {
-    return BuildPath(startX, startY, group.GetOwner(), targetY, targetX);
+int TScenario::BuildPath(TBuiltPath& built, int startX, int startY, const TGroup& group,
+                         int targetY, int targetX) const {
+    return BuildPath(built, startX, startY, group.GetOwner(), targetY, targetX);
 }
 
-int TScenario::BuildPathTo(int targetX, int targetY, const TGroup& group) {
-    return BuildPathTo(targetX, targetY, group.GetOwner());
+int TScenario::BuildPathTo(TBuiltPath& built, int targetX, int targetY, const TGroup& group) const {
+    return BuildPathTo(built, targetX, targetY, group.GetOwner());
 }
 
 bool TScenario::ReachableCellTowardsTarget(int targetX, int targetY, int& outY, int& outX,
@@ -177,9 +178,10 @@ bool TScenario::FreeCellTowardsTarget(int& x, int& y, const TKeptDistances& kept
     // least one. A whole fill holds the same distances there.
     const std::vector<int32_t>* const whole = keptFromGroup ? keptFromGroup() : nullptr;
     const bool kept = whole && whole->size() == Costs.size();
+    TDistanceFill fill;
     if (!kept)
-        FillDistancesUntil(*this, ownX, ownY, Far, x, y);
-    const int32_t* const distances = kept ? whole->data() : Distances.data();
+        FillDistancesUntil(*this, fill, ownX, ownY, Far, x, y);
+    const int32_t* const distances = kept ? whole->data() : fill.Distances.data();
     int cx = x, cy = y;
     // Distances fall with every step, so the walk ends; the bound guards the rest.
     for (int steps = 0; steps <= Width * Height; ++steps) {

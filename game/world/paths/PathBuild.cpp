@@ -33,7 +33,7 @@ TDescent CheapestPredecessor(const TScenario& scenario, int x, int y, TStep step
     return best;
 }
 
-// Moves the cells stored at Path[first .. PathLength-1] to the front.
+// Moves the cells stored at path[first .. PathLength-1] to the front.
 int MovePathToFront(std::array<TPathCell, PathLength>& path, int first) {
     const int count = PathLength - first;
     for (int i = 0; i < count; ++i)
@@ -43,7 +43,8 @@ int MovePathToFront(std::array<TPathCell, PathLength>& path, int first) {
 
 } // namespace
 
-int TScenario::BuildPath(int startX, int startY, const TPlayer* player, int targetY, int targetX) {
+int TScenario::BuildPath(TBuiltPath& built, int startX, int startY, const TPlayer* player,
+                         int targetY, int targetX) const {
     if (!IsCellOnMap(targetX, targetY) || !IsCellOnMap(startX, startY))
         return -1;
     if (startX == targetX && startY == targetY)
@@ -58,7 +59,7 @@ int TScenario::BuildPath(int startX, int startY, const TPlayer* player, int targ
     int x = targetX;
     int y = targetY;
     int k = PathLength - 1;
-    Path[size_t(k)] = {int16_t(x), int16_t(y)};
+    built.Path[size_t(k)] = {int16_t(x), int16_t(y)};
     while (k >= 1 && (x != startX || y != startY)) {
         const TDescent best = CheapestPredecessor(*this, x, y, step);
         if (best.Total >= BlockedStep)
@@ -66,14 +67,15 @@ int TScenario::BuildPath(int startX, int startY, const TPlayer* player, int targ
         x = best.X;
         y = best.Y;
         --k;
-        Path[size_t(k)] = {int16_t(x), int16_t(y)};
+        built.Path[size_t(k)] = {int16_t(x), int16_t(y)};
     }
     if (x != startX || y != startY)
         return -1;
-    return MovePathToFront(Path, k + 1);
+    return MovePathToFront(built.Path, k + 1);
 }
 
-int TScenario::BuildPathTo(int targetX, int targetY, const TPlayer* player) {
+int TScenario::BuildPathTo(TBuiltPath& built, int targetX, int targetY,
+                           const TPlayer* player) const {
     if (!IsCellOnMap(targetX, targetY) || MoveCosts[size_t(CellIndex(targetX, targetY))] > 254)
         return -1;
     const TStepHeights heights = TStepHeights::Current();
@@ -84,7 +86,7 @@ int TScenario::BuildPathTo(int targetX, int targetY, const TPlayer* player) {
     int x = targetX;
     int y = targetY;
     int k = PathLength - 1;
-    Path[size_t(k)] = {int16_t(x), int16_t(y)};
+    built.Path[size_t(k)] = {int16_t(x), int16_t(y)};
     while (k >= 1 && MoveCosts[size_t(CellIndex(x, y))] != 0) {
         const TDescent best = CheapestPredecessor(*this, x, y, step);
         if (best.Total >= BlockedStep)
@@ -92,11 +94,11 @@ int TScenario::BuildPathTo(int targetX, int targetY, const TPlayer* player) {
         x = best.X;
         y = best.Y;
         --k;
-        Path[size_t(k)] = {int16_t(x), int16_t(y)};
+        built.Path[size_t(k)] = {int16_t(x), int16_t(y)};
     }
     if (MoveCosts[size_t(CellIndex(x, y))] != 0)
         return -1;
-    return MovePathToFront(Path, k);
+    return MovePathToFront(built.Path, k);
 }
 
 bool TScenario::ReachableCellTowardsTarget(int targetX, int targetY, int& outY, int& outX,

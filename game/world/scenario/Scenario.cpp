@@ -67,9 +67,7 @@ void TScenario::Clear() {
     Occupancy.clear();
     FOccupancyPlayer = nullptr;
     FOccupancyStale.clear();
-    Distances.clear();
-    FillQueue.Forget();
-    Path = {};
+    Walk = {};
     LooseUnits.Clear();
     Units.Clear();
     ConversationQueue.clear();
@@ -128,8 +126,6 @@ void TScenario::SetMapSize(int width, int height) {
     Occupancy.assign(cells, nullptr);
     FOccupancyPlayer = nullptr;
     MoveCosts.assign(cells, 0);
-    Distances.assign(cells, 0);
-    FillQueue.Forget();
     FObjectIndex.SetMapSize(width * CellSize, height * CellSize);
 }
 

@@ -12,8 +12,9 @@
 #include "game/world/objects/Background.h"
 #include "game/world/objects/DoodlePrototype.h"
 #include "game/world/objects/MapObject.h"
+#include "game/world/paths/BuiltPath.h"
 #include "game/world/paths/CostBuckets.h"
-#include "game/world/paths/DistanceBuckets.h"
+#include "game/world/paths/DistanceFill.h"
 #include "game/world/players/AnswerPrompt.h"
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/Player.h"
@@ -64,14 +65,7 @@ constexpr int MaxPlayers = 5;
 // A stored scenario holds at least three players; neutral groups belong to none.
 constexpr int MinPlayers = 3;
 constexpr int GlobalCount = 1024;
-constexpr int PathLength = 256;
 constexpr uint8_t Impassable = 255;
-
-struct TPathCell {
-    int16_t X = 0;
-    int16_t Y = 0;
-    bool operator==(const TPathCell&) const = default;
-};
 
 // A name scripts use for a global variable.
 struct TGlobalAlias {
@@ -356,18 +350,20 @@ public:
     // The same from every listed cell at cost 0; a cell held by a stranger or an
     // enemy of the player is no start.
     void FloodFillCostsFromCells(const Data::TDynamicArray<TField>& cells, const TPlayer* player);
-    // Distances without occupancy, bounded by maximum (a negative one counts as 0),
-    // which also stands for unreached.
-    void FillDistanceMap(int x, int y, int32_t maximum, const TPlayer* player);
-    int32_t TravelDistance(int fromX, int fromY, int32_t maximum, const TPlayer* player, int toY,
-                           int toX);
-    // The last distance fill's maximum for a cell off the map.
-    int32_t DistanceAt(int x, int y) const;
-    // Path cells into Path[0 .. n-1], ending with the target, over MoveCosts filled
-    // from the start: n, 0 when start is target, -1 when there is no path.
-    int BuildPath(int startX, int startY, const TPlayer* player, int targetY, int targetX);
+    // Distances without occupancy into the caller's fill, bounded by maximum (a
+    // negative one counts as 0), which also stands for unreached.
+    void FillDistanceMap(TDistanceFill& fill, int x, int y, int32_t maximum,
+                         const TPlayer* player) const;
+    int32_t TravelDistance(TDistanceFill& fill, int fromX, int fromY, int32_t maximum,
+                           const TPlayer* player, int toY, int toX) const;
+    // The fill's maximum for a cell off the map.
+    int32_t DistanceAt(const TDistanceFill& fill, int x, int y) const;
+    // Path cells into built.Path[0 .. n-1], ending with the target, over MoveCosts
+    // filled from the start: n, 0 when start is target, -1 when there is no path.
+    int BuildPath(TBuiltPath& built, int startX, int startY, const TPlayer* player, int targetY,
+                  int targetX) const;
     // The same from whichever start of the fill is nearest, counting that start cell.
-    int BuildPathTo(int targetX, int targetY, const TPlayer* player);
+    int BuildPathTo(TBuiltPath& built, int targetX, int targetY, const TPlayer* player) const;
     // The cell nearest the target along the path that the budget of action points
     // reaches this turn; out (-1, -1) and false when none.
     bool ReachableCellTowardsTarget(int targetX, int targetY, int& outY, int& outX, int budget,
@@ -428,8 +424,9 @@ public:
     // its lowest action points.
     void FloodFillCosts(int x, int y, const TGroup& group);
     void FloodFillCostsFromCells(const Data::TDynamicArray<TField>& cells, const TGroup& group);
-    int BuildPath(int startX, int startY, const TGroup& group, int targetY, int targetX);
-    int BuildPathTo(int targetX, int targetY, const TGroup& group);
+    int BuildPath(TBuiltPath& built, int startX, int startY, const TGroup& group, int targetY,
+                  int targetX) const;
+    int BuildPathTo(TBuiltPath& built, int targetX, int targetY, const TGroup& group) const;
     bool ReachableCellTowardsTarget(int targetX, int targetY, int& outY, int& outX,
                                     const TGroup& group) const;
     bool IsObjectReachable(const TMapObject& object) const;
@@ -524,11 +521,11 @@ public:
     TQuestList Quests;
     std::deque<TScenarioConversation*> ConversationQueue;
     std::vector<uint8_t> MoveCosts;
-    std::vector<int32_t> Distances;
-    std::array<TPathCell, PathLength> Path{};
-    int32_t DistanceMaximum = 0;
-    TCostBuckets FillBuckets;   // movement costs
-    TDistanceBuckets FillQueue; // distances
+    // The path the walking group steps along, stored with the game: the orders that
+    // start a walk build it here.
+    TBuiltPath Walk;
+    // The work of the fills into MoveCosts, and the fills kept for every caller.
+    TCostBuckets FillBuckets;
     TPlayer* CurrentPlayer = nullptr;
     int16_t CurrentPlayerIndex = -1;
     uint16_t Turn = 0;

@@ -120,7 +120,7 @@ void TScenario::LoadSections(Data::TStream* stream) {
     RebuildTerrainGrids();
 
     // A walking group steps onto the stored path's cells.
-    for (TPathCell& cell : Path) {
+    for (TPathCell& cell : Walk.Path) {
         cell.X = stream->ReadValue<int16_t>();
         cell.Y = stream->ReadValue<int16_t>();
         Data::CheckData(IsCellOnMap(cell.X, cell.Y));
@@ -262,9 +262,8 @@ void TScenario::SaveForm(Data::TStream* stream, bool shared) const {
         else
             object->SaveToStream(stream);
     }
-    // The path buffer also holds the path the map last showed under this machine's
-    // mouse; at the end of a turn no walk reads it.
-    for (const TPathCell& cell : Path) {
+    // At the end of a turn no walk reads the last walk's path.
+    for (const TPathCell& cell : Walk.Path) {
         stream->WriteValue(int16_t(shared ? 0 : cell.X));
         stream->WriteValue(int16_t(shared ? 0 : cell.Y));
     }

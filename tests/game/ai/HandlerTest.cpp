@@ -322,7 +322,9 @@ TEST_F(HandlerTest, KeptDistancesAreThoseOfAFreshFill) {
     TAIHandler& blueAI = world.Handler(1);
     TScenario& scenario = *world.Scenario;
     const auto fresh = [&](int fromX, int fromY, int toX, int toY) {
-        return scenario.TravelDistance(fromX, fromY, AIHandler::TravelLimit, nullptr, toY, toX);
+        TDistanceFill fill;
+        return scenario.TravelDistance(fill, fromX, fromY, AIHandler::TravelLimit, nullptr, toY,
+                                       toX);
     };
     const int32_t open = blueAI.TravelDistance(1, 1, 9, 2);
     EXPECT_EQ(open, fresh(1, 1, 9, 2));

@@ -173,13 +173,13 @@ TEST_F(GroupPathsTest, FreeCellTowardsTargetFindsWhatAWholeFillFinds) {
                     if (targetX == ownX && targetY == ownY)
                         continue;
                     // The whole fill from the mover's cell, kept, serves the first walk.
-                    scenario.FillDistanceMap(ownX, ownY, TScenario::FreeCellSearchReach,
+                    TDistanceFill fill;
+                    scenario.FillDistanceMap(fill, ownX, ownY, TScenario::FreeCellSearchReach,
                                              &Player(Red));
-                    const std::vector<int32_t> kept = scenario.Distances;
+                    const std::vector<int32_t> kept = fill.Distances;
                     int wholeX = targetX, wholeY = targetY;
                     const bool whole = scenario.FreeCellTowardsTarget(wholeX, wholeY);
-                    // Another fill since: the second walk fills only what it needs.
-                    scenario.FillDistanceMap(0, 0, 10000, &Player(Red));
+                    // The second walk fills only what it needs.
                     int x = targetX, y = targetY;
                     ASSERT_EQ(scenario.FreeCellTowardsTarget(x, y), whole)
                         << "terrain " << terrain << ", from " << ownX << "," << ownY << " to "

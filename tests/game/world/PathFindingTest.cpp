@@ -47,8 +47,8 @@ std::vector<int> MoveCostRow(const TScenario& s, int y) {
     return row;
 }
 
-std::vector<TPathCell> PathCells(const TScenario& s, int count) {
-    return {s.Path.begin(), s.Path.begin() + count};
+std::vector<TPathCell> PathCells(const TBuiltPath& built, int count) {
+    return {built.Path.begin(), built.Path.begin() + count};
 }
 
 // A wall at column 3 that the fill goes round at the bottom row.
@@ -157,48 +157,52 @@ TEST_F(TPathFinding, StrangersBlockTheFillAndAreNoStart) {
 TEST_F(TPathFinding, PathFollowsTheCheapestWayRoundTheWall) {
     auto s = MakeTextMapScenario(WallMap);
     s->FloodFillCosts(0, 0, s->Players[0]);
-    ASSERT_EQ(s->BuildPath(0, 0, s->Players[0], 0, 7), 7);
-    EXPECT_EQ(PathCells(*s, 7),
+    TBuiltPath built;
+    ASSERT_EQ(s->BuildPath(built, 0, 0, s->Players[0], 0, 7), 7);
+    EXPECT_EQ(PathCells(built, 7),
               (std::vector<TPathCell>{{1, 1}, {2, 2}, {3, 3}, {4, 2}, {5, 1}, {6, 0}, {7, 0}}));
-    EXPECT_EQ(s->BuildPath(0, 0, s->Players[0], 0, 0), 0);
-    EXPECT_EQ(s->BuildPath(0, 0, s->Players[0], 0, 3), -1);
+    EXPECT_EQ(s->BuildPath(built, 0, 0, s->Players[0], 0, 0), 0);
+    EXPECT_EQ(s->BuildPath(built, 0, 0, s->Players[0], 0, 3), -1);
 
     // From the fill's start, counting it.
-    ASSERT_EQ(s->BuildPathTo(7, 0, s->Players[0]), 8);
-    EXPECT_EQ(PathCells(*s, 2), (std::vector<TPathCell>{{0, 0}, {1, 1}}));
-    EXPECT_EQ(s->BuildPathTo(0, 0, s->Players[0]), 1);
+    ASSERT_EQ(s->BuildPathTo(built, 7, 0, s->Players[0]), 8);
+    EXPECT_EQ(PathCells(built, 2), (std::vector<TPathCell>{{0, 0}, {1, 1}}));
+    EXPECT_EQ(s->BuildPathTo(built, 0, 0, s->Players[0]), 1);
 }
 
 TEST_F(TPathFinding, EqualTotalsGoThroughTheEarlierNeighbour) {
     // Into (2, 1) from north-west (1, 0) and from west (1, 1) both total 25.
     auto s = MakeTextMapScenario({"....", "....", "....", "...."});
     s->FloodFillCosts(0, 0, s->Players[0]);
-    ASSERT_EQ(s->BuildPath(0, 0, s->Players[0], 1, 2), 2);
-    EXPECT_EQ(PathCells(*s, 2), (std::vector<TPathCell>{{1, 0}, {2, 1}}));
+    TBuiltPath built;
+    ASSERT_EQ(s->BuildPath(built, 0, 0, s->Players[0], 1, 2), 2);
+    EXPECT_EQ(PathCells(built, 2), (std::vector<TPathCell>{{1, 0}, {2, 1}}));
 }
 
 TEST_F(TPathFinding, TargetsOffTheMapAreUnreachable) {
     auto s = MakeTextMapScenario(WallMap);
     s->FloodFillCosts(0, 0, s->Players[0]);
     const std::pair<int, int> targets[] = {{-1, -1}, {8, 0}, {0, 4}, {-1, 2}, {32767, 32767}};
+    TBuiltPath built;
+    TDistanceFill fill;
     for (const auto& [x, y] : targets) {
         SCOPED_TRACE(testing::Message() << x << ", " << y);
-        EXPECT_EQ(s->BuildPath(0, 0, s->Players[0], y, x), -1);
-        EXPECT_EQ(s->BuildPath(x, y, s->Players[0], 0, 7), -1);
-        EXPECT_EQ(s->BuildPathTo(x, y, s->Players[0]), -1);
+        EXPECT_EQ(s->BuildPath(built, 0, 0, s->Players[0], y, x), -1);
+        EXPECT_EQ(s->BuildPath(built, x, y, s->Players[0], 0, 7), -1);
+        EXPECT_EQ(s->BuildPathTo(built, x, y, s->Players[0]), -1);
         int outX = 5, outY = 5;
         EXPECT_FALSE(s->ReachableCellTowardsTarget(x, y, outY, outX, 1000, 0, 0));
         EXPECT_EQ(outX, -1);
         EXPECT_EQ(outY, -1);
         EXPECT_FALSE(s->IsCellReachable(x, y));
         EXPECT_FALSE(s->HeightStepAllowed(0, 0, y, x));
-        EXPECT_EQ(s->TravelDistance(0, 0, 500, s->Players[0], y, x), 500);
+        EXPECT_EQ(s->TravelDistance(fill, 0, 0, 500, s->Players[0], y, x), 500);
     }
     // A fill from off the map reaches nothing.
     s->FloodFillCosts(-1, -1, s->Players[0]);
     EXPECT_EQ(MoveCostRow(*s, 0), std::vector<int>(8, 255));
-    s->FillDistanceMap(-1, -1, 77, s->Players[0]);
-    EXPECT_EQ(s->DistanceAt(0, 0), 77);
+    s->FillDistanceMap(fill, -1, -1, 77, s->Players[0]);
+    EXPECT_EQ(s->DistanceAt(fill, 0, 0), 77);
 }
 
 TEST_F(TPathFinding, ReachableCellIsTheLastOneTheBudgetPays) {
@@ -229,18 +233,19 @@ TEST_F(TPathFinding, DistancesIgnoreOccupantsAndNeverWrap) {
     auto s = MakeTextMapScenario(WallMap);
     TStranger stranger(s.get());
     s->Occupancy[size_t(s->CellIndex(1, 0))] = &stranger;
-    s->FillDistanceMap(0, 0, INT32_MAX, s->Players[0]);
+    TDistanceFill fill;
+    s->FillDistanceMap(fill, 0, 0, INT32_MAX, s->Players[0]);
     for (int y = 0; y < s->Height; ++y)
         for (int x = 0; x < s->Width; ++x) {
             const int expected = WallMapCosts[size_t(y)][size_t(x)];
-            EXPECT_EQ(s->DistanceAt(x, y), expected == 255 ? INT32_MAX : expected)
+            EXPECT_EQ(s->DistanceAt(fill, x, y), expected == 255 ? INT32_MAX : expected)
                 << x << ", " << y;
         }
-    EXPECT_EQ(s->TravelDistance(0, 0, 60, s->Players[0], 3, 4), 55);
-    EXPECT_EQ(s->DistanceAt(4, 2), 60);
-    EXPECT_EQ(s->DistanceAt(7, 0), 60);
-    EXPECT_EQ(s->DistanceAt(1, 3), 35);
-    EXPECT_EQ(s->TravelDistance(0, 0, -5, s->Players[0], 0, 0), 0);
+    EXPECT_EQ(s->TravelDistance(fill, 0, 0, 60, s->Players[0], 3, 4), 55);
+    EXPECT_EQ(s->DistanceAt(fill, 4, 2), 60);
+    EXPECT_EQ(s->DistanceAt(fill, 7, 0), 60);
+    EXPECT_EQ(s->DistanceAt(fill, 1, 3), 35);
+    EXPECT_EQ(s->TravelDistance(fill, 0, 0, -5, s->Players[0], 0, 0), 0);
 }
 
 TEST_F(TPathFinding, NearestReachableCellSkipsOccupiedAndUnreachedCells) {
@@ -467,11 +472,12 @@ TEST_F(TPathFinding, LargeDistanceFillsMatchDijkstra) {
             s->Heights[i] = int16_t(random() % 50);
             s->Costs[i] = random() % 9 == 0 ? 255 : uint8_t(1 + random() % uint32_t(spread));
         }
+        TDistanceFill fill;
         const auto fillAndCheck = [&](int x, int y, int32_t maximum, const char* when) {
-            s->FillDistanceMap(x, y, maximum, s->Players[0]);
+            s->FillDistanceMap(fill, x, y, maximum, s->Players[0]);
             const std::vector<int32_t> expected = DijkstraDistances(*s, x, y, maximum);
             for (size_t i = 0; i < expected.size(); ++i)
-                ASSERT_EQ(s->Distances[i], expected[i])
+                ASSERT_EQ(fill.Distances[i], expected[i])
                     << when << ": spread " << spread << ", maximum " << maximum << ", cell " << i;
         };
         for (const int32_t maximum : {0, 37, 300, 5000, INT32_MAX})

@@ -69,9 +69,9 @@ TEST_F(SavedGameTest, StoredCellsOffTheMapAreRefusedAndCellsOnItWalkSafely) {
         {"next cell y", [](TScenario&, TGroup& g, int v) { g.NextY = int16_t(v); }},
         {"position x", [&](TScenario&, TGroup& g, int v) { g.X = pixel(v); }},
         {"position y", [&](TScenario&, TGroup& g, int v) { g.Y = pixel(v); }},
-        {"path cell x", [&](TScenario& s, TGroup&, int v) { s.Path[next].X = int16_t(v); }},
-        {"path cell y", [&](TScenario& s, TGroup&, int v) { s.Path[next].Y = int16_t(v); }},
-        {"last path cell", [](TScenario& s, TGroup&, int v) { s.Path.back().X = int16_t(v); }},
+        {"path cell x", [&](TScenario& s, TGroup&, int v) { s.Walk.Path[next].X = int16_t(v); }},
+        {"path cell y", [&](TScenario& s, TGroup&, int v) { s.Walk.Path[next].Y = int16_t(v); }},
+        {"last path cell", [](TScenario& s, TGroup&, int v) { s.Walk.Path.back().X = int16_t(v); }},
     };
     const int edge = Scenario().Width; // the map is square
     const std::vector<std::pair<int, bool>> values = {

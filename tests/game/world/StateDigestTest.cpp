@@ -68,9 +68,9 @@ TEST(StateDigest, IgnoresWhatEachMachineKeepsForItselfAndSeesEveryRuleChange) {
          },
          false},
         {"creatures met", [](TDigestWorld& w) { w.World.Player(0).MetPrototypes.Add(4); }, false},
-        {"the path the map last showed",
+        {"the last walk's path",
          [](TDigestWorld& w) {
-             w.Scenario().Path[0] = {3, 4};
+             w.Scenario().Walk.Path[0] = {3, 4};
          },
          false},
         {"how long a corpse lies", [](TDigestWorld& w) { w.Corpse->TurnsLeft = 1; }, false},
