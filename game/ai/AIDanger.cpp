@@ -15,8 +15,8 @@ namespace AIHandler {
 
 using namespace GameData;
 
-TAIHandler::TDangerSources TAIHandler::TerrainNow() const {
-    TDangerSources terrain;
+TTerrainRecord TAIHandler::TerrainNow() const {
+    TTerrainRecord terrain;
     terrain.Width = Scenario.Width;
     terrain.Height = Scenario.Height;
     const TStepHeights steps = TStepHeights::Current();
@@ -26,7 +26,7 @@ TAIHandler::TDangerSources TAIHandler::TerrainNow() const {
     return terrain;
 }
 
-bool TAIHandler::IsTerrainNow(const TDangerSources& kept) const {
+bool TAIHandler::IsTerrainNow(const TTerrainRecord& kept) const {
     const TStepHeights steps = TStepHeights::Current();
     return kept.Width == Scenario.Width && kept.Height == Scenario.Height &&
            kept.Steps == std::array<int32_t, 3>{steps.Gentle, steps.Steep, steps.Impassable} &&
@@ -44,10 +44,9 @@ void TAIHandler::BuildDangerGrid() {
                                group->LowestMaxActionPoints()});
     }
     // Asked for again and again within a pass, while the enemies stand still.
-    if (hostile == FDangerBuiltFrom.Units && IsTerrainNow(FDangerBuiltFrom))
+    if (hostile == FDangerBuiltFrom.Units && IsTerrainNow(FDangerBuiltFrom.Terrain))
         return;
-    TDangerSources sources = TerrainNow();
-    sources.Units = std::move(hostile);
+    TDangerSources sources{std::move(hostile), TerrainNow()};
     // Sized on every build: the map may be another by now.
     DangerWidth = Scenario.Width;
     DangerGrid.assign(

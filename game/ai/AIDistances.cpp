@@ -10,13 +10,6 @@ namespace AIHandler {
 
 using namespace GameData;
 
-namespace {
-
-// The fills kept take at most this much memory; beyond it they are made afresh.
-constexpr size_t KeptFillBytes = size_t(64) << 20;
-
-} // namespace
-
 static_assert(TravelLimit == GameData::TScenario::FreeCellSearchReach,
               "the walk to a free cell reads the kept fills");
 
@@ -29,14 +22,20 @@ const std::vector<int32_t>& TAIHandler::DistancesFrom(int x, int y) {
         }
         FDistancesChecked = true;
     }
-    const std::pair<int, int> from{x, y};
+    const TKeptDistances::TCell from{x, y};
     if (const auto kept = FDistances.find(from); kept != FDistances.end())
-        return kept->second;
+        return *kept->second;
+    // Those this planner holds take at most as much memory as the shared ones.
     const size_t fillBytes = Scenario.Costs.size() * sizeof(int32_t);
-    if ((FDistances.size() + 1) * fillBytes > KeptFillBytes)
+    if ((FDistances.size() + 1) * fillBytes > TKeptDistances::LimitBytes)
         FDistances.clear();
-    Scenario.FillDistanceMap(FFill, x, y, TravelLimit, &Player);
-    return FDistances[from] = FFill.Distances;
+    TKeptDistances::TFill fill = FSharedDistances->Find(FDistancesTerrain, from);
+    if (!fill) {
+        Scenario.FillDistanceMap(FFill, x, y, TravelLimit, &Player);
+        fill = std::make_shared<const std::vector<int32_t>>(FFill.Distances);
+        FSharedDistances->Keep(FDistancesTerrain, from, fill);
+    }
+    return *(FDistances[from] = std::move(fill));
 }
 
 int32_t TAIHandler::TravelDistance(int fromX, int fromY, int toX, int toY) {

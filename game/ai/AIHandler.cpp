@@ -20,8 +20,10 @@ void Purge(List& list, const Item* item) {
 
 } // namespace
 
-TAIHandler::TAIHandler(GameData::TPlayer& player)
-    : Player(player), Scenario(*player.Scenario), FWorld(Scenario.PlannerLock, std::defer_lock) {}
+TAIHandler::TAIHandler(GameData::TPlayer& player, std::shared_ptr<TKeptDistances> kept)
+    : Player(player), Scenario(*player.Scenario),
+      FSharedDistances(kept ? std::move(kept) : std::make_shared<TKeptDistances>()),
+      FWorld(Scenario.PlannerLock, std::defer_lock) {}
 
 TAIHandler::~TAIHandler() {
     // The lists that point at records go before the records.
@@ -157,10 +159,15 @@ TAIArmy* TAIHandler::FindArmyOfAIUnit(const TAIUnit& unit) const {
     return nullptr;
 }
 
-void InstallComputerPlayers(GameData::TScenario& services) {
-    services.PlannerFactory = [](GameData::TPlayer& player) {
-        return std::unique_ptr<GameData::TComputerPlayer>(std::make_unique<TAIHandler>(player));
+GameData::TPlannerFactory ComputerPlayerFactory() {
+    return [kept = std::make_shared<TKeptDistances>()](GameData::TPlayer& player) {
+        return std::unique_ptr<GameData::TComputerPlayer>(
+            std::make_unique<TAIHandler>(player, kept));
     };
+}
+
+void InstallComputerPlayers(GameData::TScenario& services) {
+    services.PlannerFactory = ComputerPlayerFactory();
 }
 
 } // namespace AIHandler

@@ -5,6 +5,7 @@
 #include "game/ai/AIScriptStack.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AIUnit.h"
+#include "game/ai/KeptDistances.h"
 #include "game/world/paths/DistanceFill.h"
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/PlayerAction.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -31,7 +33,9 @@ namespace AIHandler {
 
 class TAIHandler : public GameData::TComputerPlayer {
 public:
-    explicit TAIHandler(GameData::TPlayer& player);
+    // kept: the distance fills shared with the game's other planners; a planner given
+    // none keeps its own.
+    explicit TAIHandler(GameData::TPlayer& player, std::shared_ptr<TKeptDistances> kept = nullptr);
     ~TAIHandler() override;
 
     void LoadFromStream(Data::TStream& stream) override;
@@ -298,25 +302,23 @@ private:
     // in one too, without units.
     struct TDangerSources {
         std::vector<std::array<int32_t, 3>> Units;
-        int Width = -1;
-        int Height = -1;
-        std::array<int32_t, 3> Steps{};
-        std::vector<uint8_t> Costs;
-        std::vector<int16_t> Heights;
+        TTerrainRecord Terrain;
         bool operator==(const TDangerSources&) const = default;
     };
     TDangerSources FDangerBuiltFrom;
-    // The distance fills kept, by starting cell, and the terrain they were made on.
-    // The terrain is compared again after each action the turn waited for, and on
-    // every question asked outside a turn.
-    std::map<std::pair<int, int>, std::vector<int32_t>> FDistances;
-    TDangerSources FDistancesTerrain;
+    // The distance fills this planner asked for, by starting cell, and the terrain they
+    // were made on. The terrain is compared again after each action the turn waited
+    // for, and on every question asked outside a turn. A fill not asked for yet is
+    // looked for among the shared ones before it is made.
+    std::map<TKeptDistances::TCell, TKeptDistances::TFill> FDistances;
+    TTerrainRecord FDistancesTerrain;
     bool FDistancesChecked = false;
+    std::shared_ptr<TKeptDistances> FSharedDistances;
     // Where this planner's fills are made, for the danger grid and the kept fills.
     GameData::TDistanceFill FFill;
     // The map's size and terrain, as the danger grid and the distance fills read it.
-    TDangerSources TerrainNow() const;
-    bool IsTerrainNow(const TDangerSources& kept) const;
+    TTerrainRecord TerrainNow() const;
+    bool IsTerrainNow(const TTerrainRecord& kept) const;
 
     // How deep joining a pair has called itself; see JoinGroups.
     static constexpr int MaxJoinDepth = 3;
@@ -329,6 +331,9 @@ private:
     void CheckStop() const;
 };
 
+// A planner for each player it is asked for, the planners of one game sharing their
+// distance fills.
+GameData::TPlannerFactory ComputerPlayerFactory();
 // Gives every player of scenarios made from services a computer-player planner.
 void InstallComputerPlayers(GameData::TScenario& services);
 // Every planner learns of the units its player holds that it keeps no record of, as

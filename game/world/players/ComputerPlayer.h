@@ -6,6 +6,8 @@
 #include "engine/core/StreamData.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace GameData {
 
@@ -66,5 +68,10 @@ public:
 
     TPlayer& Player;
 };
+
+// Makes the computer-player planner of a player; the computer player's library
+// installs its own, until then every player gets the placeholder that ends its
+// turn at once.
+using TPlannerFactory = std::function<std::unique_ptr<TComputerPlayer>(TPlayer&)>;
 
 } // namespace GameData

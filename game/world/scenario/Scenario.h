@@ -92,11 +92,6 @@ struct TMapView {
     int32_t Height = 600;
 };
 
-// Makes the computer-player planner of a player; the computer player's library
-// installs its own, until then every player gets the placeholder that ends its
-// turn at once.
-using TPlannerFactory = std::function<std::unique_ptr<TComputerPlayer>(TPlayer&)>;
-
 class TScenario : public Data::TDataObject {
 public:
     explicit TScenario(uint8_t backgroundFlag = 0);

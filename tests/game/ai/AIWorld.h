@@ -14,10 +14,7 @@
 namespace TestSupport {
 
 inline TTinyWorldOptions AIWorldOptions(TTinyWorldOptions options = {}) {
-    options.PlannerFactory = [](GameData::TPlayer& player) {
-        return std::unique_ptr<GameData::TComputerPlayer>(
-            std::make_unique<AIHandler::TAIHandler>(player));
-    };
+    options.PlannerFactory = AIHandler::ComputerPlayerFactory();
     return options;
 }
 

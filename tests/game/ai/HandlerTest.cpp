@@ -315,11 +315,13 @@ TEST(HandlerWorker, AUnitLeavingWhileAWorkerRunsIsFreedOnlyAfterIt) {
     EXPECT_EQ(Saved(redAI), whileMarked);
 }
 
-// Distances asked from a cell again are those of a fill made then: after the terrain
-// changed, and from another cell, as well as the first time.
+// Distances asked from a cell again, by the planner or another of the game, are those
+// of a fill made then: after the terrain changed, and from another cell, as well as the
+// first time.
 TEST_F(HandlerTest, KeptDistancesAreThoseOfAFreshFill) {
     TestSupport::SetPlannerWorldConstants(data);
     TAIHandler& blueAI = world.Handler(1);
+    TAIHandler& greenAI = world.Handler(2);
     TScenario& scenario = *world.Scenario;
     const auto fresh = [&](int fromX, int fromY, int toX, int toY) {
         TDistanceFill fill;
@@ -330,12 +332,23 @@ TEST_F(HandlerTest, KeptDistancesAreThoseOfAFreshFill) {
     EXPECT_EQ(open, fresh(1, 1, 9, 2));
     EXPECT_EQ(blueAI.TravelDistance(9, 2, 1, 1), fresh(9, 2, 1, 1));
     EXPECT_EQ(blueAI.TravelDistance(1, 1, -1, 0), AIHandler::TravelLimit);
-    // A marsh across the map: the way over it is longer.
-    for (int y = 0; y < scenario.Height; ++y)
-        scenario.Costs[size_t(scenario.CellIndex(5, y))] = 40;
-    const int32_t marsh = blueAI.TravelDistance(1, 1, 9, 2);
+    // The game's planners share one fill from a cell.
+    EXPECT_EQ(&greenAI.DistancesFrom(1, 1), &blueAI.DistancesFrom(1, 1));
+    // A marsh across the map: the way over it is longer, for both.
+    const auto marshAt = [&](int32_t cost) {
+        for (int y = 0; y < scenario.Height; ++y)
+            scenario.Costs[size_t(scenario.CellIndex(5, y))] = uint8_t(cost);
+    };
+    const uint8_t plain = scenario.Costs[size_t(scenario.CellIndex(5, 0))];
+    marshAt(40);
+    const int32_t marsh = greenAI.TravelDistance(1, 1, 9, 2);
     EXPECT_EQ(marsh, fresh(1, 1, 9, 2));
     EXPECT_GT(marsh, open);
+    EXPECT_EQ(blueAI.TravelDistance(1, 1, 9, 2), marsh);
+    // Back to the first terrain: nobody reads the marsh's fill.
+    marshAt(plain);
+    EXPECT_EQ(blueAI.TravelDistance(1, 1, 9, 2), open);
+    EXPECT_EQ(greenAI.TravelDistance(1, 1, 9, 2), open);
 }
 
 TEST_F(HandlerTest, DangerOutsideTheGridIsNone) {
