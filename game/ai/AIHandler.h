@@ -298,8 +298,8 @@ private:
 
     // What the danger grid was last built from: each hostile unit's group cell and
     // reach, in registry order, the map's size and its terrain. A build from the same
-    // is the same grid, and is not made again. The distance fills keep their terrain
-    // in one too, without units.
+    // is the same grid, and is not made again. The distance fills keep only the
+    // terrain.
     struct TDangerSources {
         std::vector<std::array<int32_t, 3>> Units;
         TTerrainRecord Terrain;
