@@ -5,17 +5,9 @@
 // level 1 (its briefing left out, which waits for a reader). Reference: reading the
 // archives' bytes from their files.
 #include "bench/RatioReporter.h"
-#include "engine/app/DXApplication.h"
+#include "bench/src/InProcessGame.h"
 #include "engine/core/Base.h"
 #include "engine/core/Random.h"
-#include "game/world/scenario/Scenario.h"
-#include "platform/win32/Desktop.h"
-#include "platform/win32/WinWindow.h"
-#include "src/GameWindows.h"
-#include "src/StartUp.h"
-#include "tests/support/TempDir.h"
-#include "ui/frontend/MainMenu.h"
-#include "ui/game/Game.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +16,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,32 +28,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-const char* const ArchiveNames[] = {"globals.dat", "graphics.dat", "scenario.dat", "sounds.dat"};
-
 double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// The program beside a data.ini naming a folder of links to the generated archives: no
-// Video folder, so start-up has no intro to play; saves and settings stay in here.
-class TProgramFolder {
-public:
-    TProgramFolder() {
-        fs::copy_file(VRN_PROGRAM, FDir.File("varnholt"));
-        fs::create_directories(FDir.File("Data"));
-        for (const char* name : ArchiveNames)
-            fs::create_symlink(fs::path(VRN_PROGRAM_DIR) / name,
-                               fs::path(FDir.File("Data")) / name);
-        std::ofstream(FDir.File("data.ini")) << "[Main]\r\nDataPath=Data\\\r\n";
-    }
-    std::string Path() const { return FDir.Path(); }
-
-private:
-    TestSupport::TempDir FDir;
-};
-
-TProgramFolder& Folder() {
-    static TProgramFolder folder;
+Bench::TProgramFolder& Folder() {
+    static Bench::TProgramFolder folder(VRN_PROGRAM_DIR, VRN_PROGRAM);
     return folder;
 }
 
@@ -113,51 +84,9 @@ void BM_ProgramToMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Start-up in this process, as the program runs it, with a desktop of its own so that
-// every run starts from a clean slate; the window's destruction ends it again.
-class TInProcessGame {
-public:
-    TInProcessGame() {
-        DXApp::Application = &FApplication;
-        Base::ProgramPath = Folder().Path();
-    }
-    ~TInProcessGame() {
-        if (Win32::IsWindow(FApplication.Window))
-            Win32::DestroyWindow(FApplication.Window);
-        if (!FShutDown)
-            Main::OnDestroy();
-        DXApp::Application = nullptr;
-    }
-    TInProcessGame(const TInProcessGame&) = delete;
-    TInProcessGame& operator=(const TInProcessGame&) = delete;
-
-    void StartUp() {
-        Main::TStartOptions options;
-        options.OnGameCreated = [](Main::TGame& game) { game.Screens.ScenarioBook = nullptr; };
-        Main::StartUp(options, [this] {
-            FShutDown = true;
-            Main::OnDestroy();
-        });
-        if (!Main::MainMenu || !Main::MainMenu->Visible())
-            throw std::runtime_error("start-up did not show the main menu");
-    }
-    void NewGame() {
-        Main::MainMenu->NewGame();
-        const GameData::TScenario* scenario = Main::Game->Scenario.get();
-        if (!scenario || Main::Game->Level != 1 || !scenario->CurrentPlayer)
-            throw std::runtime_error("New Game did not start campaign level 1");
-    }
-
-private:
-    Win32::TDesktop FDesktop;
-    Win32::TScopedDesktop FScopedDesktop{FDesktop};
-    DXApp::TDXApplication FApplication;
-    bool FShutDown = false;
-};
-
 void BM_StartUpToMainMenu(benchmark::State& state) {
     for (auto _ : state) {
-        TInProcessGame game;
+        Bench::TInProcessGame game(Folder().Path());
         const Clock::time_point start = Clock::now();
         game.StartUp();
         state.SetIterationTime(Seconds(start));
@@ -168,7 +97,7 @@ BENCHMARK(BM_StartUpToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark:
 
 void BM_NewGameToFirstTurn(benchmark::State& state) {
     for (auto _ : state) {
-        TInProcessGame game;
+        Bench::TInProcessGame game(Folder().Path());
         game.StartUp();
         const Clock::time_point start = Clock::now();
         game.NewGame();
@@ -182,7 +111,7 @@ BENCHMARK(BM_NewGameToFirstTurn)->Iterations(1)->UseManualTime()->Unit(benchmark
 void BM_ReadArchives(benchmark::State& state) {
     std::vector<char> bytes;
     for (auto _ : state)
-        for (const char* name : ArchiveNames) {
+        for (const char* name : Bench::ArchiveNames) {
             std::ifstream file(fs::path(VRN_PROGRAM_DIR) / name, std::ios::binary);
             bytes.resize(size_t(fs::file_size(fs::path(VRN_PROGRAM_DIR) / name)));
             file.read(bytes.data(), std::streamsize(bytes.size()));

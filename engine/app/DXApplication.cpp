@@ -11,6 +11,7 @@
 #include "platform/win32/WinWindow.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace DXApp {
 
@@ -27,10 +28,19 @@ constexpr int32_t VariableDeltaCap = 50;
 // A still picture is drawn again this often, on ticks that are multiples of it, so that
 // animations stepping every 50 ms or a multiple of it show each step when it happens.
 constexpr uint32_t StillFrameMs = 50;
-// A change between those ticks means a moving picture (a walk, a scroll, a video): every
-// tick draws until none has come between them for this long, which is more than the 80 ms
-// between the frames of a 25 fps video that fall between them.
-constexpr uint32_t MovingHoldMs = 100;
+static_assert(StillFrameMs <= 64, "a tick's phase must fit the phase masks");
+// A change on any other tick means a moving picture (a walk, a scroll, a video): every
+// tick draws until the changes of the last RecentChangeMs (five frames of a 25 fps video)
+// fall on at most MaxStepPhases phases of the ticks between two multiples of StillFrameMs,
+// the multiples counted among them. Those are animations' steps, not motion: animations
+// step on their own ticks (a group's idle frames count from when it stood still), and are
+// drawn from then on on those phases.
+constexpr uint32_t RecentChangeMs = 200;
+constexpr uint32_t MaxStepPhases = 3;
+// A phase besides the multiples whose frames show no change this many times running is
+// given up; should it change again, a look between the steps or the frame drawn at least
+// once a second finds it.
+constexpr uint8_t QuietStepsToForget = 16;
 // After a still picture changed on an animation step a tick before the next step is drawn
 // as well, to see whether it moves in between; a look that finds nothing doubles the wait for the
 // next, so that a picture whose animations only step costs little more than its steps.
@@ -157,6 +167,8 @@ void TDXApplication::ProcessMessages(const bool* done, const TCallback& onUpdate
         OnUpdate = onUpdate;
     if (onRender)
         OnRender = onRender;
+    // A screen of its own (a dialog, a video): what it shows is watched at every tick.
+    WatchMotion();
     try {
         while (!Quit && !(done && *done)) {
             if (!LoopStep()) {
@@ -231,6 +243,8 @@ void TDXApplication::FixedStep() {
         ResetTiming = false;
         Delta = static_cast<int32_t>(StepMs);
         FIdleMs = 0;
+        // A new start (the loop's, a switch's): whatever shows next is watched at every tick.
+        WatchMotion();
         Call(OnRender);
         return;
     }
@@ -255,9 +269,12 @@ uint32_t TDXApplication::TicksPerAnimationStep() const {
     return std::max<uint32_t>(1, StillFrameMs / std::max<uint32_t>(1, StepMs));
 }
 
+uint32_t TDXApplication::TickPhase(uint32_t tick) const {
+    return tick % TicksPerAnimationStep();
+}
+
 uint32_t TDXApplication::AnimationStep(uint32_t tick) const {
-    const uint32_t stillTicks = TicksPerAnimationStep();
-    return tick % stillTicks == 0 ? tick / stillTicks : NoStep;
+    return FStepPhases & PhaseBit(TickPhase(tick)) ? tick / TicksPerAnimationStep() : NoStep;
 }
 
 bool TDXApplication::FrameDue(uint32_t tick) const {
@@ -281,18 +298,37 @@ uint32_t TDXApplication::TicksUntilFrame() const {
     return ahead;
 }
 
+void TDXApplication::WatchMotion() {
+    FPictureMoving = true;
+    FMovingSince = Now;
+    FPhaseChangedAt.fill(Now - RecentChangeMs - 1);
+    FLookGapMs = FirstLookGapMs;
+    FHalfRate = false;
+    FStepsSeen = FStepSidesChanged = 0;
+}
+
 void TDXApplication::LearnMotion(uint32_t step, bool looking, bool shown, bool changed) {
+    const uint32_t phase = TickPhase(TickCount);
     const bool onStep = step != NoStep;
-    if (!shown || (changed && !onStep)) {
-        // Nothing shown tells whether the picture moves, or it moved between the steps.
-        FPictureMoving = true;
-        FLastMotion = Now;
-        FLookGapMs = FirstLookGapMs;
-        FHalfRate = false;
-        FStepsSeen = FStepSidesChanged = 0;
+    if (!shown || (changed && !onStep && !FPictureMoving)) {
+        // Nothing shown tells whether the picture moves, or it changed between the steps.
+        WatchMotion();
+        FPhaseChangedAt[phase] = Now;
     } else if (FPictureMoving) {
-        if (!onStep && Now - FLastMotion > MovingHoldMs)
+        // Every tick is drawn: a change is seen on its very tick.
+        if (changed)
+            FPhaseChangedAt[phase] = Now;
+        // What moves changes on many phases; a picture whose recent changes fall on a few
+        // only holds animations, stepping on those phases.
+        uint64_t recent = PhaseBit(0);
+        for (uint32_t p = 0; p < std::min<uint32_t>(TicksPerAnimationStep(), 64); ++p)
+            if (Now - FPhaseChangedAt[p] <= RecentChangeMs)
+                recent |= PhaseBit(p);
+        if (Now - FMovingSince > RecentChangeMs && std::popcount(recent) <= int(MaxStepPhases)) {
             FPictureMoving = false;
+            FStepPhases = recent;
+            FQuietSteps.fill(0);
+        }
     } else if (changed && Now - FLastLook >= FLookGapMs && TicksPerAnimationStep() > 1) {
         // Each look falls on another tick between the steps, so that a picture that moves
         // on some of them only (a video) is seen to move.
@@ -305,6 +341,12 @@ void TDXApplication::LearnMotion(uint32_t step, bool looking, bool shown, bool c
     }
     if (!onStep || FPictureMoving)
         return;
+    if (changed) {
+        FQuietSteps[phase] = 0;
+    } else if (phase != 0 && ++FQuietSteps[phase] >= QuietStepsToForget) {
+        FStepPhases &= ~PhaseBit(phase);
+        FQuietSteps[phase] = 0;
+    }
     const uint32_t side = step % 2;
     if (FHalfRate) {
         // A skipped side that changed: every step is drawn again.

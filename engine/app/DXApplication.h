@@ -182,10 +182,15 @@ private:
     // The ticks from this one to the next that draws. The ticks before it show nothing,
     // so the loop waits for that one and runs them together with it.
     uint32_t TicksUntilFrame() const;
-    // The number of the animation step the tick is, or NoStep between steps.
+    // The number of the animation step the tick is, or NoStep when its phase (its place
+    // between two multiples of TicksPerAnimationStep) is none animations step on.
     static constexpr uint32_t NoStep = UINT32_MAX;
     uint32_t AnimationStep(uint32_t tick) const;
     uint32_t TicksPerAnimationStep() const;
+    uint32_t TickPhase(uint32_t tick) const;
+    static uint64_t PhaseBit(uint32_t phase) { return phase < 64 ? uint64_t(1) << phase : 0; }
+    // Every tick draws until the picture is seen to stand still or only to animate.
+    void WatchMotion();
     // After a frame: whether the picture moves, from what the display saw of it.
     void LearnMotion(uint32_t step, bool looking, bool shown, bool changed);
     void VariableStep();
@@ -218,8 +223,11 @@ private:
     // 0 when it did something.
     uint32_t FIdleMs = 0;
     bool FMessageSinceRender = false;
-    bool FPictureMoving = true;       // every tick draws, set until frames show it stands still
-    uint32_t FLastMotion = 0;         // Now at the last frame that changed between animation steps
+    bool FPictureMoving = true; // every tick draws, set until frames show it stands still
+    uint64_t FStepPhases = 1;   // the phases animations step on: 0, and those seen to change
+    std::array<uint8_t, 64> FQuietSteps{}; // per learnt phase: its frames since it last changed
+    uint32_t FMovingSince = 0;             // Now when the picture was last taken for a moving one
+    std::array<uint32_t, 64> FPhaseChangedAt{}; // while it moves: Now at each phase's last change
     uint32_t FLookAt = 0;             // the tick that draws to see whether the picture moves
     uint32_t FLookOffset = 0;         // that tick's distance from the step before it
     uint32_t FLastLook = 0;           // Now when the last such frame was asked for

@@ -489,12 +489,16 @@ protected:
     // test instead of holding it.
     bool PlayWith(std::map<int, std::function<void()>> actions) {
         auto* watcher = new DXWin::TDXWindow(Main::WindowSystem.get(), 0, 0);
-        int ticks = 0;
+        int ticks = 0, loopTicks = 0;
         watcher->OnTick = [&](DXWin::TDXControl*) {
-            ++ticks;
+            ++loopTicks;
+            // The actions' ticks count from the first the video has played into: the loop
+            // first runs the ticks it owes at the instant the video starts.
+            if (ticks > 0 || Main::VideoWindow->Position() > 0)
+                ++ticks;
             if (const auto action = actions.find(ticks); action != actions.end())
                 action->second();
-            if (ticks == GiveUpTick && Main::VideoWindow->Playing()) {
+            if (loopTicks == GiveUpTick && Main::VideoWindow->Playing()) {
                 GaveUp = true;
                 Win32::PostMessage(App.Window, Win32::WM_KEYDOWN, Win32::VK_ESCAPE, 1);
                 Win32::PostMessage(App.Window, Win32::WM_CHAR, 27, 1);

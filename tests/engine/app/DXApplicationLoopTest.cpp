@@ -259,6 +259,13 @@ bool Rendered(const std::vector<uint32_t>& ticks, uint32_t tick) {
     return std::find(ticks.begin(), ticks.end(), tick) != ticks.end();
 }
 
+// The frames from tick 100 on: every tick draws at first, until frames show the picture
+// stands still or only animates.
+size_t Settled(const std::vector<uint32_t>& ticks) {
+    return size_t(
+        std::count_if(ticks.begin(), ticks.end(), [](uint32_t tick) { return tick >= 100; }));
+}
+
 } // namespace
 
 TEST_F(ApplicationTest, AStillPictureIsDrawnOnAnimationStepsYetEachStepShows) {
@@ -280,7 +287,7 @@ TEST_F(ApplicationTest, AStillPictureIsDrawnOnAnimationStepsYetEachStepShows) {
             App, [period](uint32_t tick) { return tick / period; }, 300);
         for (uint32_t tick = 100 / period * period + period; tick <= 300; tick += period)
             EXPECT_TRUE(Rendered(animated, tick)) << period << " " << tick;
-        EXPECT_LT(animated.size(), period == 15 ? 300u / 4 : 300u / 6) << period;
+        EXPECT_LT(Settled(animated), period == 15 ? 200u / 4 : 200u / 6) << period;
     }
 
     // A step that changes on a side not drawn is seen within a second, and from then on
@@ -291,16 +298,43 @@ TEST_F(ApplicationTest, AStillPictureIsDrawnOnAnimationStepsYetEachStepShows) {
         EXPECT_TRUE(Rendered(joined, tick)) << tick;
 }
 
+TEST_F(ApplicationTest, AnimationsSteppingBetweenTheMultiplesAreDrawnOnTheirOwnTicks) {
+    Create(0xA0, 100);
+    // A group's idle frames count from when it stood still, not from a multiple of five:
+    // one animation stepping every 10 ticks from tick 3, and two more, every 10 ticks from
+    // tick 3 and every 20 from tick 11, each show every step on its tick without the
+    // picture being taken for a moving one and drawn every tick.
+    const std::function<uint32_t(uint32_t)> pictures[] = {
+        [](uint32_t tick) { return (tick + 7) / 10; },
+        [](uint32_t tick) { return (tick + 7) / 10 + 1000 * ((tick + 9) / 20); },
+    };
+    for (const auto& picture : pictures) {
+        const auto rendered = RenderedTicks(App, picture, 300);
+        for (uint32_t tick = 103; tick <= 300; ++tick)
+            if (picture(tick) != picture(tick - 1)) {
+                EXPECT_TRUE(Rendered(rendered, tick)) << tick;
+            }
+        EXPECT_LT(Settled(rendered), 200u / 2);
+    }
+
+    // Once such an animation stops, its ticks are given up again.
+    const auto stopped = RenderedTicks(
+        App, [](uint32_t tick) { return (std::min(tick, 150u) + 7) / 10; }, 400);
+    EXPECT_LE(std::count_if(stopped.begin(), stopped.end(),
+                            [](uint32_t tick) { return tick >= 300 && tick % 5 == 3; }),
+              1);
+}
+
 TEST_F(ApplicationTest, AMovingPictureIsDrawnEveryTickAndAMessageAtTheNext) {
     Create(0xA0, 100);
     // Moving from tick 100 to 200 (a group walking): after two changed frames every tick
-    // draws; a tenth of a second after it stands still again, the frames thin out.
+    // draws; a fifth of a second after it stands still again, the frames thin out.
     const auto moving = RenderedTicks(
         App, [](uint32_t tick) { return std::clamp(tick, 100u, 200u); }, 300);
     for (uint32_t tick = 111; tick <= 200; ++tick)
         EXPECT_TRUE(Rendered(moving, tick)) << tick;
     EXPECT_FALSE(Rendered(moving, 99));
-    EXPECT_FALSE(Rendered(moving, 212));
+    EXPECT_FALSE(Rendered(moving, 222));
     EXPECT_FALSE(Rendered(moving, 299));
 
     // A video at 25 frames a second shows each frame on its tick once a second has shown
