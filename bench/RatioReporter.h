@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,6 +46,15 @@ inline TSpread SpreadOf(std::vector<double> samples) {
     const size_t n = samples.size();
     const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
     return {samples.front(), median, samples.back()};
+}
+
+// The processor time of all the program's threads, in milliseconds: what a benchmark that
+// works on several threads, or mostly waits, spends; a busy machine disturbs it less than
+// the wall clock.
+inline double ProcessorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // A figure to print: the number, or "not measured".

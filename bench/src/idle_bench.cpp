@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <string>
 
@@ -35,14 +34,8 @@ Bench::TProgramFolder& Folder() {
     return folder;
 }
 
-double ProcessorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // Runs the main loop until the run closes the window, measuring from WarmUpMs of game
-// time after `from` to the end.
+// time after the screen is up to the end.
 void MeasureIdle(benchmark::State& state, bool onMap) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no X display: run under xvfb-run (see the file's head)");
@@ -63,7 +56,7 @@ void MeasureIdle(benchmark::State& state, bool onMap) {
             application.OnUpdate = [&, inner = application.OnUpdate] {
                 inner();
                 if (processorFrom < 0 && application.GameTime >= measureFrom) {
-                    processorFrom = ProcessorSeconds();
+                    processorFrom = Bench::ProcessorMs();
                     wallFrom = Clock::now();
                 }
             };
@@ -72,7 +65,7 @@ void MeasureIdle(benchmark::State& state, bool onMap) {
                 frames += processorFrom >= 0;
             };
             application.RunMessageLoop();
-            const double processor = ProcessorSeconds() - processorFrom;
+            const double processor = (Bench::ProcessorMs() - processorFrom) / 1e3;
             const double wall = std::chrono::duration<double>(Clock::now() - wallFrom).count();
             if (processorFrom < 0 || wall <= 0) {
                 state.SkipWithError("the loop ended before the measurement began");

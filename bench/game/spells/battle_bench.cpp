@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
@@ -104,11 +103,7 @@ struct TScreened {
 // The screen ranks by the processor time of the program's threads (a decision scores its
 // plans on every core), which other programs on the machine disturb less than the wall
 // clock.
-double ProcessorMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+using Bench::ProcessorMs;
 
 // One decision with the limit, timed once (the screen only ranks; the benchmarks measure).
 TScreened Screen(const TPairing& pairing, int64_t limit = DefaultPlanLimit) {

@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -35,13 +34,7 @@ double FightBudgetMs(int cores) {
     return 0;
 }
 
-// The processor time of all the program's threads, which a busy machine disturbs less
-// than the wall clock; shown beside it.
-double ProcessorMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+using Bench::ProcessorMs;
 
 using TestSupport::TFightWorld;
 using TestSupport::TLineUp;
