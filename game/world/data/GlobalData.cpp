@@ -1,6 +1,5 @@
 #include "game/world/data/GlobalData.h"
 
-#include "engine/sound/AudioList.h"
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/DataFiles.h"
 
@@ -21,9 +20,8 @@ void FreeGlobalData() {
 TGlobalData::TGlobalData(TEmptyGlobalData)
     : CommonSprites{}, BadgeCellWidth(0), BadgeCellHeight(0), PictureIDs{}, GameConstants{},
       LevelCount(0), LevelFiles{}, CommonLibrary(17), PictureLibrary(17), CreatureLibrary(17),
-      SpellLibrary(17), UIFonts{}, SoundLibraries{std::make_unique<Audio::TAudioList>(),
-                                                  std::make_unique<Audio::TAudioList>(),
-                                                  std::make_unique<Audio::TAudioList>()},
+      SpellLibrary(17), UIFonts{}, SoundLibraries{MakeSoundLibrary(), MakeSoundLibrary(),
+                                                  MakeSoundLibrary()},
       EffectSounds(*SoundLibraries[0]), MusicList(*SoundLibraries[1]),
       SpeechList(*SoundLibraries[2]), InterfaceSounds{}, WeatherSounds{}, MusicIDs{} {}
 

@@ -10,15 +10,11 @@
 #include "engine/graphics/SpriteList.h"
 #include "game/world/data/FontDescription.h"
 #include "game/world/data/Prototypes.h"
+#include "game/world/data/SoundLibraryPort.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
-
-namespace Audio {
-class TAudioList;
-class TAudioStream;
-} // namespace Audio
 
 namespace Data2 {
 
@@ -122,7 +118,7 @@ public:
     Gfx::TFont* UIFonts[UIFontCount]; // held through GetFont
     // The sound libraries are held apart, so that the rules' sources need not know the
     // sound engine; the names below are theirs.
-    std::array<std::unique_ptr<Audio::TAudioList>, 3> SoundLibraries;
+    std::array<TAudioListPtr, 3> SoundLibraries;
     Audio::TAudioList& EffectSounds;                           // preloaded
     Audio::TAudioList& MusicList;                              // played on track 0
     Audio::TAudioList& SpeechList;                             // played on track 2

@@ -1,7 +1,6 @@
 // Reading the global data from the files "default.txt" names. Runs on the loading
 // screen's worker thread, so it makes no device surface (see PrepareSurfaces).
 #include "engine/core/TextReader.h"
-#include "engine/sound/AudioList.h"
 #include "game/world/data/CommonSpriteFile.h"
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/DataFiles.h"
@@ -74,7 +73,7 @@ void ReadStats(TTextReader& text, GameData::TUnitStats& stats) {
 
 Audio::TAudioStream* ReadSound(TTextReader& text, Audio::TAudioList& effects) {
     // The effect library is preloaded: it lends its streams and keeps them.
-    return effects.GetStream(static_cast<uint32_t>(ReadTokenInt(text))).release();
+    return LendSound(effects, static_cast<uint32_t>(ReadTokenInt(text)));
 }
 
 void ReadUnit(TTextReader& text, TUnitPrototype& unit, Audio::TAudioList& effects) {
@@ -154,10 +153,10 @@ void LoadSpriteLibrary(Gfx::TSpriteList& library, const AnsiString& fileName) {
     WithFileContext("graphics", fileName, [&] { library.LoadFromArchive(graphics, fileName); });
 }
 
-void LoadSoundLibrary(Audio::TAudioList& library, const AnsiString& fileName, bool preload) {
+void LoadSoundLibraryFile(Audio::TAudioList& library, const AnsiString& fileName, bool preload) {
     const Data::TArchive& sounds = OpenedArchive(SoundsArchive, "sounds");
     WithFileContext("sounds", fileName,
-                    [&] { library.LoadFromArchive(sounds, fileName, preload); });
+                    [&] { LoadSoundLibrary(library, sounds, fileName, preload); });
 }
 
 } // namespace
@@ -180,9 +179,9 @@ void TGlobalData::Load() {
     WithFileContext("globals", assignments, [&] {
         assignmentStream = OpenedArchive(GlobalsArchive, "globals").OpenFile(assignments);
     });
-    LoadSoundLibrary(EffectSounds, files[dfEffectSounds], true);
-    LoadSoundLibrary(MusicList, files[dfMusic], false);
-    LoadSoundLibrary(SpeechList, files[dfSpeech], false);
+    LoadSoundLibraryFile(EffectSounds, files[dfEffectSounds], true);
+    LoadSoundLibraryFile(MusicList, files[dfMusic], false);
+    LoadSoundLibraryFile(SpeechList, files[dfSpeech], false);
     WithFileContext("globals", assignments, [&] {
         Data::TTextReader text(*assignmentStream);
         for (Audio::TAudioStream*& sound : InterfaceSounds)
