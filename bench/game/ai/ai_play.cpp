@@ -593,8 +593,26 @@ int ReportTurnTimes(TPlayground& playground, int games, int rounds) {
 
 // A computer player's whole turn on level 3 as the groups on the map grow, with the
 // level's sight and with wide sight: the median and the worst of all turns.
+// A crowded map's turn budget: its median and its worst turn, with wide sight on 2 cores.
+constexpr int BudgetGroups = 108;
+constexpr double BudgetMedianMs = 30;
+constexpr double BudgetWorstMs = 100;
+
+std::string JudgedTurns(const std::vector<double>& turns) {
+    const std::optional<double> median = Median(turns);
+    const std::optional<double> worst = Worst(turns);
+    if (!median || !worst)
+        return "not measured";
+    const auto judged = [](double figure, double target) {
+        return Shown(figure) + " ms (target at most " + Shown(target, "%g") +
+               " ms: " + (figure <= target ? "met" : "NOT met") + ")";
+    };
+    return "median " + judged(*median, BudgetMedianMs) + ", worst " + judged(*worst, BudgetWorstMs);
+}
+
 int ReportTurnsByGroups(TPlayground& playground, int games, int rounds,
                         const std::vector<int>& counts) {
+    std::vector<std::string> budgets;
     double load[3] = {};
     if (getloadavg(load, 3) == 3)
         std::printf("Load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
@@ -610,8 +628,12 @@ int ReportTurnsByGroups(TPlayground& playground, int games, int rounds,
             }
             std::printf("%d | %s | %zu | %s | %s\n", groups, wide ? "wide" : "level's", all.size(),
                         Shown(Median(all)).c_str(), Shown(Worst(all)).c_str());
+            if (groups == BudgetGroups && wide)
+                budgets.push_back(JudgedTurns(all));
             std::fflush(stdout);
         }
+    for (const std::string& judged : budgets)
+        std::printf("%d groups, wide sight, on 2 cores: %s\n", BudgetGroups, judged.c_str());
     if (getloadavg(load, 3) == 3)
         std::printf("Load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return 0;
