@@ -8,10 +8,6 @@
 
 namespace GameData {
 
-class TMapObject;
-class TPlayer;
-class TScenario;
-
 // Results of this value or more are blocked; sums may exceed it.
 constexpr int32_t BlockedStep = 255;
 
@@ -25,19 +21,8 @@ struct TStepHeights {
     static TStepHeights Current();
 };
 
-// With the occupancy grid: a cell held by anyone but the player or a friend costs
-// BlockedStep. A null player is a stranger to everyone.
-int32_t StepCost(const TScenario& scenario, int fromX, int fromY, const TPlayer* player, int toX,
-                 int toY);
-// Terrain and heights only.
-int32_t StepCostTerrain(const TScenario& scenario, int fromX, int fromY, const TPlayer* player,
-                        int toX, int toY);
-
-// True when the player may pass the occupant: the player's own or a friend's.
-bool MayPassOccupant(const TPlayer* player, const TMapObject* occupant);
-
-// The same for on-map cell indices into the scenario's grids (Costs, Heights,
-// Occupancy), with the thresholds given; inline for the fills.
+// A step's cost from on-map cell indices into the terrain costs and heights, with the
+// thresholds given; inline for the fills.
 // Written without branches on the terrain: the fills call it for cells in no
 // predictable order.
 inline int32_t TerrainStepCost(const uint8_t* costs, const int16_t* heightGrid, int from, int to,
@@ -52,15 +37,6 @@ inline int32_t TerrainStepCost(const uint8_t* costs, const int16_t* heightGrid, 
     int32_t cost = rise >= 0 ? base + up : base - down;
     cost = step >= heights.Impassable || terrain >= BlockedStep ? BlockedStep : cost;
     return cost < 1 ? 1 : cost;
-}
-
-inline int32_t StepCostWithOccupancy(const uint8_t* costs, const int16_t* heightGrid,
-                                     TMapObject* const* occupancy, int from, int to, bool diagonal,
-                                     const TPlayer* player, const TStepHeights& heights) {
-    const TMapObject* occupant = occupancy[size_t(to)];
-    if (occupant && !MayPassOccupant(player, occupant))
-        return BlockedStep;
-    return TerrainStepCost(costs, heightGrid, from, to, diagonal, heights);
 }
 
 } // namespace GameData

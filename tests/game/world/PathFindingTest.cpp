@@ -3,7 +3,7 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapObject.h"
-#include "game/world/paths/StepCost.h"
+#include "game/world/scenario/StepCosts.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/world/TextMap.h"
 #include "tests/support/UnitBuilder.h"

@@ -1,7 +1,6 @@
 #include "game/world/objects/MapGeometry.h"
-#include "game/world/paths/DistanceFill.h"
-#include "game/world/paths/StepCost.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StepCosts.h"
 
 #include <algorithm>
 #include <array>

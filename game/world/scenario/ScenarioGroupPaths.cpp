@@ -1,10 +1,9 @@
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapGeometry.h"
-#include "game/world/paths/DistanceFill.h"
-#include "game/world/paths/StepCost.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StepCosts.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "game/world/paths/Occupant.h"
+#include "game/world/scenario/Occupant.h"
 
 #include "game/world/groups/Group.h"
 
