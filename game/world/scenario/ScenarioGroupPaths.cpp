@@ -128,28 +128,6 @@ bool TScenario::IsCellInAnyCity(int x, int y) const {
     return false;
 }
 
-bool TScenario::FindNearestFreeCellOutsideCities(int& x, int& y) const {
-    int64_t bestDistance = INT64_MAX;
-    int bestX = -1, bestY = -1;
-    for (int cy = 0; cy < Height; ++cy)
-        for (int cx = 0; cx < Width; ++cx) {
-            const int cell = CellIndex(cx, cy);
-            if (MoveCosts[size_t(cell)] >= Impassable || Occupancy[size_t(cell)])
-                continue;
-            const int64_t dx = cx - x, dy = cy - y;
-            if (dx * dx + dy * dy >= bestDistance || IsCellInAnyCity(cx, cy))
-                continue;
-            bestDistance = dx * dx + dy * dy;
-            bestX = cx;
-            bestY = cy;
-        }
-    if (bestX < 0)
-        return false;
-    x = bestX;
-    y = bestY;
-    return true;
-}
-
 bool TScenario::FreeCellTowardsTarget(int& x, int& y, const TKeptDistances& keptFromGroup) {
     const TGroup* selected = CurrentPlayer ? CurrentPlayer->GetSelectedGroup() : nullptr;
     if (!selected || !IsCellOnMap(x, y))
