@@ -9,9 +9,9 @@
 #include "game/world/fog/Fog.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapGeometry.h"
-#include "game/world/scenario/StepCosts.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StepCosts.h"
 #include "tests/support/UnitBuilder.h"
 
 #include <benchmark/benchmark.h>

@@ -10,10 +10,10 @@
 #include "game/world/objects/MapGeometry.h"
 #include "game/world/objects/MapSounds.h"
 #include "game/world/orders/MovementSpeed.h"
-#include "game/world/scenario/StepCosts.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StepCosts.h"
 #include "game/world/units/Unit.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapGeometry.h"
-#include "game/world/scenario/StepCosts.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScriptRecords.h"
+#include "game/world/scenario/StepCosts.h"
 #include "game/world/units/Unit.h"
 
 #include <algorithm>

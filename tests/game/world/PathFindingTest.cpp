@@ -3,8 +3,8 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/groups/Group.h"
 #include "game/world/objects/MapObject.h"
-#include "game/world/scenario/StepCosts.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/StepCosts.h"
 #include "tests/game/world/TextMap.h"
 #include "tests/support/UnitBuilder.h"
 
