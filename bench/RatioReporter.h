@@ -121,18 +121,21 @@ public:
                         median >= target ? "met" : "NOT met");
         std::printf("\n");
     }
-    // The reference's time over ours: how many times slower ours is.
-    void Slowdown(const char* ours, const char* reference, double target) {
+    // The reference's time over ours: how many times slower ours is; format shows the
+    // median and the target (a budget near one needs the hundredths).
+    void Slowdown(const char* ours, const char* reference, double target,
+                  const char* format = "%.1f") {
         const TSpread a = Time(ours), b = Time(reference);
         if (!(a.Median > 0) || !(b.Median > 0)) {
             std::printf("  %-34s / %-36s : not measured\n", ours, reference);
             return;
         }
         const double median = a.Median / b.Median;
-        std::printf("  %-34s / %-36s = best %s times the time, median %.1f times", ours, reference,
-                    Figure(a.Min / b.Min).c_str(), median);
+        std::printf("  %-34s / %-36s = best %s times the time, median %s times", ours, reference,
+                    Figure(a.Min / b.Min, format).c_str(), Figure(median, format).c_str());
         if (target > 0)
-            std::printf(" (target at most %.1f: %s)", target, median <= target ? "met" : "NOT met");
+            std::printf(" (target at most %s: %s)", Figure(target, format).c_str(),
+                        median <= target ? "met" : "NOT met");
         std::printf("\n");
     }
     // A time against its budget, judged on the median: "best 1.2 ms, median 1.4 ms

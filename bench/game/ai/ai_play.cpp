@@ -591,8 +591,6 @@ int ReportTurnTimes(TPlayground& playground, int games, int rounds) {
     return 0;
 }
 
-// A computer player's whole turn on level 3 as the groups on the map grow, with the
-// level's sight and with wide sight: the median and the worst of all turns.
 // A crowded map's turn budget: its median and its worst turn, with wide sight on 2 cores.
 constexpr int BudgetGroups = 108;
 constexpr double BudgetMedianMs = 30;
@@ -610,6 +608,8 @@ std::string JudgedTurns(const std::vector<double>& turns) {
     return "median " + judged(*median, BudgetMedianMs) + ", worst " + judged(*worst, BudgetWorstMs);
 }
 
+// A computer player's whole turn on level 3 as the groups on the map grow, with the
+// level's sight and with wide sight: the median and the worst of all turns.
 int ReportTurnsByGroups(TPlayground& playground, int games, int rounds,
                         const std::vector<int>& counts) {
     std::vector<std::string> budgets;

@@ -211,24 +211,6 @@ void PrintAgainstMemcpy(Bench::TRatioReporter& r, const std::string& name, doubl
     std::printf("\n");
 }
 
-// Scrolling is flat when groups off view cost the frame next to nothing: the most of them
-// within a tenth of none.
-void PrintFlatScrolling(Bench::TRatioReporter& r) {
-    constexpr double MostSlowdown = 1.10;
-    const std::string most = "BM_MapScrollingFrameGroups/" + std::to_string(GroupCounts[2]);
-    const std::string none = "BM_MapScrollingFrameGroups/" + std::to_string(GroupCounts[0]);
-    const Bench::TSpread many = r.Time(most), few = r.Time(none);
-    if (!(many.Median > 0) || !(few.Median > 0)) {
-        std::printf("  %s / %s: not measured\n", most.c_str(), none.c_str());
-        return;
-    }
-    const double slowdown = many.Median / few.Median;
-    std::printf("  %d groups off view / none: median %.2f times the time (target at most %.2f: "
-                "%s)\n",
-                GroupCounts[2], slowdown, MostSlowdown,
-                slowdown <= MostSlowdown ? "met" : "NOT met");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -247,7 +229,11 @@ int main(int argc, char** argv) {
         std::printf("  the groups' curve adds one-unit groups outside the view\n");
         for (const int count : GroupCounts)
             PrintAgainstMemcpy(r, "BM_MapScrollingFrameGroups/" + std::to_string(count), 0.0);
-        PrintFlatScrolling(r);
+        // Scrolling is flat when the most groups off view cost the frame at most a tenth
+        // more than none.
+        const std::string most = "BM_MapScrollingFrameGroups/" + std::to_string(GroupCounts[2]);
+        const std::string none = "BM_MapScrollingFrameGroups/" + std::to_string(GroupCounts[0]);
+        r.Slowdown(most.c_str(), none.c_str(), 1.10, "%.2f");
     });
     return result;
 }
