@@ -248,13 +248,14 @@ public:
     // The caption for the viewing player, followed by the units' names.
     void UpdateCaption();
 
+    // The owner, the units and their picture changes come first: the map looks at them
+    // for every group each frame, beside the base's place and drawn bounds.
     uint8_t Facing = 0;
     uint8_t OwnerIndex = NoOwner;
-    std::array<TUnit*, MaxGroupUnits> Units{};
     // Counts the changes of its units and of the map sprites they hold (a unit may leave
-    // and another come at its address); beside the units, as the map looks at both for
-    // every group each frame.
+    // and another come at its address).
     uint32_t UnitPictureChanges = 0;
+    std::array<TUnit*, MaxGroupUnits> Units{};
     std::array<uint8_t, MaxGroupUnits> SplitMarks{};
     uint32_t Ticks = 0;
     int16_t TicksPerStep = 1;

@@ -77,18 +77,21 @@ public:
     int CellX() const { return X / 40; }
     int CellY() const { return Y / 40; }
 
+    // The map's index looks at the kind, the place and the last drawn bounds of every
+    // group each frame, and a derived group's picture fields follow the base: the
+    // first together and the name last keep all of them within few cache lines.
     uint16_t Kind = okNone;
     int16_t X = 0;
     int16_t Y = 0;
-    AnsiString Name;
-    uint8_t Selected = 0;
-    TScenario* Scenario;
     RECT DrawnBounds{};
-    int32_t DrawnFrame = 0;
-    Gfx::TSprite* DrawnSprite = nullptr;
+    uint8_t Selected = 0;
     uint8_t DrawnSelected = 0;
     uint8_t Invalidated = 0;
     int16_t Layer = DefaultLayer;
+    int32_t DrawnFrame = 0;
+    TScenario* Scenario;
+    Gfx::TSprite* DrawnSprite = nullptr;
+    AnsiString Name;
 
 private:
     // Where the sprite's top-left corner lands in the target, or false when nothing shows.

@@ -212,7 +212,18 @@ void TObjectIndex::FileRoamingForRedraw() {
         }
         filed = now;
     };
-    for (uint32_t i = 0; i < uint32_t(FRoaming.size()); ++i) {
+    // The groups lie scattered over the heap and most are not in the cache: asking for
+    // those a few steps ahead lets their fetches overlap instead of waiting for each.
+    // What is looked at lies in a group's first three cache lines, as the order of the
+    // map object's and the group's fields keeps it.
+    constexpr uint32_t lookAhead = 16;
+    const auto count = uint32_t(FRoaming.size());
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i + lookAhead < count) {
+            const auto* ahead = reinterpret_cast<const char*>(FRoaming[i + lookAhead]);
+            for (const size_t offset : {0, 64, 128})
+                __builtin_prefetch(ahead + offset);
+        }
         if (FRoaming[i]->Kind != okGroup)
             continue;
         const auto& group = static_cast<const TGroup&>(*FRoaming[i]);
