@@ -262,10 +262,12 @@ int TFightDialog::SlotAt(int x, int y) const {
 void TFightDialog::PollNetwork() {
     GameData::TScenario* scenario = FGame.Scenario.get();
     const TPlayer* onTurn = PlayerOnTurn(FGame);
+    if (!scenario || !scenario->IsNetworked() || !Fight.AwaitsSideCommands() || !onTurn)
+        return;
     // Read only at the prompt, with nothing waiting to be taken: what a message answers
     // is known only then, and it stays queued meanwhile.
-    const std::optional<uint32_t> next = onTurn ? onTurn->NumberWhenIdle() : std::nullopt;
-    if (!scenario || !scenario->IsNetworked() || !Fight.AwaitsSideCommands() || !next)
+    const std::optional<uint32_t> next = onTurn->NumberWhenIdle();
+    if (!next)
         return;
     // Every command posted takes a number: a new number is a new wait.
     if (*next != PeerWaitCounter) {
