@@ -2,7 +2,7 @@
 
 #include "game/world/objects/MapGeometry.h"
 #include "game/world/objects/MapSounds.h"
-#include "game/world/scenario/Scenario.h"
+#include "game/world/objects/ObjectWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,16 +33,17 @@ TDoodle::~TDoodle() {
 
 void TDoodle::AcquireSprite() {
     ReleaseSprite();
-    if (!Prototype || !Scenario)
+    TObjectWorld* const world = World();
+    if (!Prototype || !world)
         return;
-    Sprite = Scenario->SpriteLibrary.AcquireSpriteByID(Prototype->SpriteID);
+    Sprite = world->SpriteLibrary.AcquireSpriteByID(Prototype->SpriteID);
     if (Sprite && Sprite->FrameCount() > 0)
         Sprite->PrepareSurfaces(false);
 }
 
 void TDoodle::ReleaseSprite() {
-    if (Sprite && Scenario)
-        Scenario->SpriteLibrary.ReleaseSpriteByPointer(Sprite);
+    if (TObjectWorld* const world = World(); Sprite && world)
+        world->SpriteLibrary.ReleaseSpriteByPointer(Sprite);
     Sprite = nullptr;
 }
 
@@ -55,6 +56,7 @@ int TDoodle::GetFrame() const {
 }
 
 void TDoodle::SetPrototype(const TDoodlePrototype* prototype) {
+    TObjectWorld* const world = World();
     Prototype = prototype;
     StartChance = prototype ? prototype->StartChance : 0;
     if (prototype)
@@ -65,27 +67,30 @@ void TDoodle::SetPrototype(const TDoodlePrototype* prototype) {
     RefreshCounting();
     AcquireSprite();
     // Visual variety only: the scenario's plain generator, never the game's.
-    if (Scenario && prototype && prototype->AnimationMode == daLoop &&
+    if (world && prototype && prototype->AnimationMode == daLoop &&
         prototype->AnimationPeriod >= 1 && AnimationFrameCount() > 1)
-        Frame = Scenario->PlainRandom.Below(AnimationFrameCount());
+        Frame = world->PlainRandom.Below(AnimationFrameCount());
 }
 
 void TDoodle::StopSound() {
-    if (SoundTrack >= 0 && Scenario && Scenario->Sounds)
-        Scenario->Sounds->FadeOutTrack(SoundTrack);
+    TObjectWorld* const world = World();
+    if (SoundTrack >= 0 && world && world->Sounds)
+        world->Sounds->FadeOutTrack(SoundTrack);
     SoundTrack = -1;
 }
 
 int32_t TDoodle::Ticks() const {
-    if (!FCounted || !Scenario)
+    const TObjectWorld* const world = FCounted ? World() : nullptr;
+    if (!world)
         return FTicks;
     return static_cast<int32_t>(static_cast<uint32_t>(FTicks) +
-                                (Scenario->UpdatesRun() - FTicksSince));
+                                (world->UpdatesRun() - FTicksSince));
 }
 
 void TDoodle::SetTicks(int32_t ticks) {
+    const TObjectWorld* const world = World();
     FTicks = ticks;
-    FTicksSince = Scenario ? Scenario->UpdatesRun() : 0;
+    FTicksSince = world ? world->UpdatesRun() : 0;
 }
 
 bool TDoodle::OnlyCounts() const {
@@ -101,8 +106,8 @@ void TDoodle::RefreshCounting() {
     const int32_t ticks = Ticks();
     FCounted = counted;
     SetTicks(ticks);
-    if (Scenario)
-        Scenario->RefreshTicking(*this);
+    if (TObjectWorld* const world = World())
+        world->RefreshTicking(*this);
 }
 
 void TDoodle::Tick() {
@@ -120,9 +125,11 @@ void TDoodle::Animate() {
     const int frames = AnimationFrameCount();
     if (frames <= 1)
         return;
-    if (Prototype->AnimationMode == daRandomStart && Frame == 0 && StartChance != 0 && Scenario &&
-        Scenario->PlainRandom.Below(StartChance) != 0)
-        return;
+    if (Prototype->AnimationMode == daRandomStart && Frame == 0 && StartChance != 0) {
+        TObjectWorld* const world = World();
+        if (world && world->PlainRandom.Below(StartChance) != 0)
+            return;
+    }
     // A stored frame outside the animation starts it again.
     Frame = Frame >= 0 && Frame < frames - 1 ? Frame + 1 : 0;
 }
@@ -130,11 +137,12 @@ void TDoodle::Animate() {
 void TDoodle::PlayAmbientSound() {
     if (!Prototype || Prototype->SoundID == 0 || !Sprite)
         return;
-    TMapSounds* sounds = Scenario ? Scenario->Sounds : nullptr;
-    if (!sounds || sounds->EffectVolume() <= 0 || Scenario->IsPaused())
+    TObjectWorld* const world = World();
+    TMapSounds* sounds = world ? world->Sounds : nullptr;
+    if (!sounds || sounds->EffectVolume() <= 0 || world->IsPaused())
         return;
     int volume = static_cast<int>(int64_t(Prototype->SoundVolume) * sounds->EffectVolume() / 100);
-    const TMapView& view = Scenario->View;
+    const TMapView& view = world->View;
     const double listenerX = view.Left + (view.Width - SidePanelWidth) / 2;
     const double listenerY = view.Top + view.Height / 2;
     const RECT bounds = GetBounds();
@@ -150,16 +158,17 @@ void TDoodle::PlayAmbientSound() {
 }
 
 void TDoodle::PatchCell(int cx, int cy) const {
-    const int index = Scenario->CellIndex(cx, cy);
-    Scenario->Heights[index] =
-        static_cast<int16_t>(Scenario->Heights[index] + Prototype->HeightDelta);
+    TObjectWorld* const world = World();
+    const int index = world->CellIndex(cx, cy);
+    world->Heights[index] = static_cast<int16_t>(world->Heights[index] + Prototype->HeightDelta);
     // A negative delta or a sum past 255 must not wrap: 255 means impassable.
-    Scenario->Costs[index] =
-        static_cast<uint8_t>(std::clamp(Scenario->Costs[index] + Prototype->CostDelta, 0, 255));
+    world->Costs[index] =
+        static_cast<uint8_t>(std::clamp(world->Costs[index] + Prototype->CostDelta, 0, 255));
 }
 
 void TDoodle::PatchTerrain() {
-    if (!Scenario || !Prototype || !Active || Scenario->Costs.empty())
+    TObjectWorld* const world = World();
+    if (!world || !Prototype || !Active || world->Costs.empty())
         return;
     if (Prototype->PatchMode == dpOwnCell) {
         if (IsOnMap())
@@ -170,17 +179,16 @@ void TDoodle::PatchTerrain() {
         return;
     const RECT r = GetBounds();
     const int firstColumn = std::max(0, FloorDiv(r.left + HalfCell, CellSize));
-    const int lastColumn =
-        std::min<int>(Scenario->Width - 1, FloorDiv(r.right - HalfCell, CellSize));
+    const int lastColumn = std::min<int>(world->Width - 1, FloorDiv(r.right - HalfCell, CellSize));
     const int firstRow = std::max(0, FloorDiv(r.top + HalfCell, CellSize));
-    const int lastRow =
-        std::min<int>(Scenario->Height - 1, FloorDiv(r.bottom - HalfCell, CellSize));
+    const int lastRow = std::min<int>(world->Height - 1, FloorDiv(r.bottom - HalfCell, CellSize));
     for (int cy = firstRow; cy <= lastRow; ++cy)
         for (int cx = firstColumn; cx <= lastColumn; ++cx)
             PatchCell(cx, cy);
 }
 
 void TDoodle::LoadFromStream(TStream* stream) {
+    TObjectWorld* const world = World();
     TMapObject::LoadFromStream(stream);
     const auto prototypeID = stream->ReadValue<uint32_t>();
     StartChance = stream->ReadValue<uint16_t>();
@@ -191,7 +199,7 @@ void TDoodle::LoadFromStream(TStream* stream) {
         RefreshCounting();
         return;
     }
-    for (const TDoodlePrototype& prototype : Scenario->DoodlePrototypes)
+    for (const TDoodlePrototype& prototype : world->DoodlePrototypes)
         if (prototype.ID == prototypeID) {
             Prototype = &prototype;
             RefreshCounting();

@@ -1,6 +1,6 @@
 #include "game/world/objects/Drawings.h"
 #include "game/world/data/GlobalData.h"
-#include "game/world/scenario/Scenario.h"
+#include "game/world/objects/ObjectWorld.h"
 
 #include <cstdint>
 
@@ -72,7 +72,7 @@ void TAnimation::Clear() {
 }
 
 void TAnimation::Setup(uint32_t spriteID, int x, int delay, int period, int layer, int y) {
-    Gfx::TSpriteList& library = Scenario->SpriteLibrary;
+    Gfx::TSpriteList& library = World()->SpriteLibrary;
     TDrawing::Setup(library.AcquireSpriteByID(spriteID), &library, 0, layer, y, x);
     if (Sprite)
         Sprite->PrepareSurfaces(false);
@@ -106,7 +106,7 @@ void TAnimation::LoadFromStream(TStream* stream) {
     Counter = stream->ReadValue<int32_t>();
     Period = stream->ReadValue<int32_t>();
     Delay = stream->ReadValue<int32_t>();
-    AcquireStoredSprite(Scenario->SpriteLibrary, stream->ReadValue<uint32_t>());
+    AcquireStoredSprite(World()->SpriteLibrary, stream->ReadValue<uint32_t>());
     if (Sprite)
         Sprite->PrepareSurfaces(false);
 }

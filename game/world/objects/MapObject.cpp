@@ -2,7 +2,7 @@
 
 #include "engine/graphics/SpriteDrawing.h"
 #include "game/world/objects/MapGeometry.h"
-#include "game/world/scenario/Scenario.h"
+#include "game/world/objects/ObjectWorld.h"
 
 namespace GameData {
 
@@ -101,7 +101,12 @@ bool TMapObject::IntersectsRect(const RECT& rect) const {
 }
 
 bool TMapObject::IsOnMap() const {
-    return Scenario && Scenario->IsCellOnMap(CellX(), CellY());
+    const TObjectWorld* world = World();
+    return world && world->IsCellOnMap(CellX(), CellY());
+}
+
+TObjectWorld* TMapObject::World() const {
+    return ObjectWorldOf(Scenario);
 }
 
 } // namespace GameData

@@ -18,6 +18,7 @@ using ClassLib::AnsiString;
 using Data::TStream;
 using Win32::RECT;
 
+class TObjectWorld;
 class TScenario;
 
 enum TMapObjectKind : uint16_t {
@@ -74,6 +75,8 @@ public:
     bool IntersectsRect(const RECT& rect) const;
     // The scenario exists and the object's cell lies on its map.
     bool IsOnMap() const;
+    // The world the object stands on: its scenario's; null without one.
+    TObjectWorld* World() const;
     int CellX() const { return X / 40; }
     int CellY() const { return Y / 40; }
 

@@ -19,6 +19,10 @@ TScenario::TScenario(uint8_t backgroundFlag)
     }
 }
 
+TObjectWorld* ObjectWorldOf(TScenario* scenario) {
+    return scenario;
+}
+
 TScenario::~TScenario() {
     // Workers read the scenario; objects give their sprites back to its libraries.
     StopPlayerThreads();

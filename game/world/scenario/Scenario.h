@@ -10,8 +10,8 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteList.h"
 #include "game/world/objects/Background.h"
-#include "game/world/objects/DoodlePrototype.h"
 #include "game/world/objects/MapObject.h"
+#include "game/world/objects/ObjectWorld.h"
 #include "game/world/paths/BuiltPath.h"
 #include "game/world/paths/CostBuckets.h"
 #include "game/world/paths/DistanceFill.h"
@@ -46,7 +46,6 @@ class TFog;
 struct TGameSettings;
 class TGroup;
 class TLocation;
-class TMapSounds;
 class TMapViewScroller;
 struct TMapViewState;
 struct TWeatherSurface;
@@ -85,14 +84,7 @@ struct TPlacementOptions {
     bool GiveToAI = true; // its player's planner gets it
 };
 
-struct TMapView {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Width = 800;
-    int32_t Height = 600;
-};
-
-class TScenario : public Data::TDataObject {
+class TScenario : public Data::TDataObject, public TObjectWorld {
 public:
     explicit TScenario(uint8_t backgroundFlag = 0);
     ~TScenario() override;
@@ -123,9 +115,6 @@ public:
 
     // Map size in cells: 1 to 128, multiples of 4. Allocates every grid, zeroed.
     void SetMapSize(int width, int height);
-    bool IsCellOnMap(int x, int y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
-    // Index of an on-map cell in the grids (callers have checked it).
-    int CellIndex(int x, int y) const { return y * Width + x; }
     // For cells taken from stored data: "Invalid data." off the map.
     int StoredCellIndex(int x, int y) const;
     // Working grids := base grids, then every object patches them.
@@ -322,7 +311,6 @@ public:
     // the spell on the cell: it can cast it now, the cell lies within its LEVEL + 2
     // cells and the spell's target bits accept what stands there.
     bool CanCastSpellAt(int unitSlot, int spellID, int y, int x) const;
-    bool IsPaused() const { return InBattle || InCity; }
 
     // Visibility (ScenarioVisibility.cpp): the player's fog and then its friends'
     // fogs are recomputed from their sources, the current player's sightings
@@ -383,11 +371,7 @@ public:
     TPlayer* ScreenPlayer() const;
     // Game time from the update count: ten milliseconds per update.
     uint32_t GameTimeMs() const { return FrameCounter * 10; }
-    // The updates that ticked the objects so far, never set back: scenery that only
-    // counts its ticks counts by it instead of being ticked.
-    uint32_t UpdatesRun() const { return FUpdatesRun; }
-    // The object's count-only state changed: whether Update ticks it is looked up again.
-    void RefreshTicking(const TMapObject& object);
+    void RefreshTicking(const TMapObject& object) override;
     // After a fight or a spell: the dead leave corpses and the map, and cities let
     // go of their dead.
     void RemoveDeadUnits();
@@ -495,8 +479,6 @@ public:
 
     uint8_t BackgroundFlag;
     uint32_t NextObjectID = FirstObjectID;
-    int16_t Width = 0;
-    int16_t Height = 0;
     AnsiString Description;
     AnsiString SpriteLibraryName;
     AnsiString PrototypeFileName;
@@ -506,8 +488,6 @@ public:
     Gfx::TSprite Preview;
     std::vector<int16_t> BaseHeights;
     std::vector<uint8_t> BaseCosts;
-    std::vector<int16_t> Heights;
-    std::vector<uint8_t> Costs;
     std::vector<TMapObject*> Occupancy;
     Data::TObjectList<TMapObject> Objects{true};
     Data::TObjectList<TMapObject> PendingObjects{false};
@@ -534,9 +514,7 @@ public:
     std::vector<TGlobalAlias> GlobalAliases;
     Data::TDataList<TArea> Areas;
     Data::TObjectList<TUnit> LooseUnits{false};
-    uint8_t InBattle = 0;
     std::atomic<uint8_t> DeathsPending{0}; // the busy flag the players' waits read
-    uint8_t InCity = 0;
     uint32_t MaxUnitLevel = 0;
     Data::TDynamicArray<TBackSound> BackSounds;
     uint32_t ControllerMusicID = 0;
@@ -544,7 +522,6 @@ public:
     uint32_t MapMusicID = 0;
     uint32_t SecondMapMusicID = 0;
     Data::TDynamicArray<uint32_t> BattleBackgrounds;
-    TMapView View;
     int32_t ScrollTargetLeft = 0;
     int32_t ScrollTargetTop = 0;
     int32_t ScrollSteps = 0;
@@ -556,8 +533,6 @@ public:
     uint32_t HeaderValue = 0;
     uint32_t FrameCounter = 0;
     std::atomic<uint8_t> RemoteActionFlag{0};
-    Data::TDynamicArray<TDoodlePrototype> DoodlePrototypes;
-    Gfx::TSpriteList SpriteLibrary{17};
     Gfx::TSpriteList PlayerSpriteLibrary{17};
     uint8_t AnimationsDone = 1;
     // This machine's drawing of the map (game/world/rendering/), held apart so that
@@ -579,10 +554,6 @@ public:
     std::atomic<uint8_t>& RemoteWait = Link.RemoteWait;
     std::atomic<uint32_t>& RemoteProgress = Link.RemoteProgress;
 
-    // What map objects, weather and groups ask of the sound side (not owned): the layer
-    // that makes scenarios installs the sound framework's (InstallFrameworkSounds, in
-    // game/world/sound/), tests their own; null, as a scenario starts, is silent.
-    TMapSounds* Sounds = nullptr;
     // Services of the layers above (not owned).
     // This machine's options: the game object gives its scenario the process's
     // settings; without any the world plays unscaled at the default speed.
@@ -609,10 +580,6 @@ public:
     std::unique_ptr<TSpellEffect> SpellEffect;
     // The 256 x 256 weather tile the map renderer repeats over the view.
     TWeatherSurface& WeatherSurface;
-    // Visual variety that the stored game keeps (weather particles, scenery frames,
-    // groups' idle frames and glances, corpse lifetimes) draws from here, never from
-    // the game's states. Saved with the scenario, so every peer draws alike.
-    TPlainRandom PlainRandom;
     // Sounds and drawing: this machine's alone, never stored.
     TPlainRandom EffectRandom;
 
@@ -660,7 +627,6 @@ private:
     // Beside Objects, place for place: whether Update ticks the object. Most scenery only
     // counts its ticks, and walking it every frame would cost more than the frame's work.
     std::vector<uint8_t> FTicked;
-    uint32_t FUpdatesRun = 0;
     // Counts the changes of the objects on the map (FObjectsByID): ticks that change
     // none leave every object of FTickList on the map.
     uint64_t FObjectChanges = 0;
