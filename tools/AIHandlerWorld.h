@@ -7,7 +7,7 @@
 #include "game/ai/AIHandler.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/CryptoStream.h"
 #include "engine/sound/AudioList.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "platform/classlib/Exception.h"
 #include "platform/classlib/Files.h"
 #include "platform/net/DirectPlayWire.h"

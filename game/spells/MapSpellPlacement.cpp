@@ -5,7 +5,7 @@
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/fog/Fog.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 

@@ -7,7 +7,7 @@
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/data/Rolls.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 

@@ -8,7 +8,7 @@
 #include "engine/graphics/SpriteList.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/sound/SoundEffects.h"

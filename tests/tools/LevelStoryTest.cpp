@@ -8,7 +8,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "tests/tools/LevelFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tools/levels/LevelArt.h"
 
+#include "game/world/map/MapGeometry.h"
 #include "game/world/objects/Background.h"
-#include "game/world/objects/MapGeometry.h"
 #include "platform/classlib/Streams.h"
 #include "tools/SpriteWriter.h"
 #include "tools/content/ContentIds.h"

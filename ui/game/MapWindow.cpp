@@ -9,7 +9,7 @@
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/data/MainData.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/win32/VirtualKeys.h"

@@ -6,7 +6,7 @@
 #include "engine/graphics/SpriteDrawing.h"
 #include "engine/widgets/DXWindowSystem.h"
 #include "game/world/fog/Fog.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "ui/game/Game.h"

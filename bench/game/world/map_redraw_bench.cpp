@@ -11,8 +11,8 @@
 #include "engine/graphics/GfxSurfaces.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/groups/Group.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/objects/Doodle.h"
-#include "game/world/objects/MapGeometry.h"
 #include "game/world/units/Unit.h"
 #include "tools/maptest/MapTestScene.h"
 

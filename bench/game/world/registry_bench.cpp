@@ -2,8 +2,8 @@
 // object by identifier and keeping the draw order as objects move. The reference is
 // a plain scan of the draw-ordered list for the identifier.
 #include "bench/RatioReporter.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/objects/Drawings.h"
-#include "game/world/objects/MapGeometry.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/UnitPlacement.h"
 #include "platform/classlib/Exception.h"

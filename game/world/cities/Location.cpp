@@ -2,7 +2,7 @@
 
 #include "game/world/cities/City.h"
 #include "game/world/data/GlobalData.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // building, a location of its own kind with nothing more.
 #pragma once
 
+#include "game/world/map/Area.h"
 #include "game/world/objects/MapObject.h"
-#include "game/world/scenario/Area.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "engine/core/ObjectList.h"
 #include "engine/graphics/Sprite.h"
 #include "game/world/fog/SightAngles.h"
-#include "game/world/scenario/Area.h"
+#include "game/world/map/Area.h"
 
 #include <array>
 #include <cstdint>

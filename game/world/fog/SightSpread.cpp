@@ -1,6 +1,6 @@
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/fog/Fog.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>

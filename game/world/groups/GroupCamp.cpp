@@ -2,7 +2,7 @@
 // again, each for six action points shared out among its units.
 #include "game/world/data/GlobalData.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"

@@ -4,7 +4,7 @@
 #include "game/world/cities/City.h"
 #include "game/world/cities/Location.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Random.h"
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/units/Unit.h"

@@ -1,7 +1,7 @@
 #include "game/world/objects/Background.h"
 
 #include "engine/graphics/SpriteDrawing.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 
 #include <algorithm>
 #include <cstring>

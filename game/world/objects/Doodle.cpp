@@ -1,6 +1,6 @@
 #include "game/world/objects/Doodle.h"
 
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/objects/MapSounds.h"
 #include "game/world/objects/ObjectWorld.h"
 

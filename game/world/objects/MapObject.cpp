@@ -1,7 +1,7 @@
 #include "game/world/objects/MapObject.h"
 
 #include "engine/graphics/SpriteDrawing.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/objects/ObjectWorld.h"
 
 namespace GameData {

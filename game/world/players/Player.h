@@ -9,10 +9,10 @@
 #include "engine/core/DynamicArray.h"
 #include "engine/core/ObjectList.h"
 #include "engine/graphics/Sprite.h"
+#include "game/world/map/Area.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/players/AnswerPrompt.h"
 #include "game/world/players/PlayerAction.h"
-#include "game/world/scenario/Area.h"
 #include "game/world/units/UnitOwner.h"
 #include "platform/classlib/StringList.h"
 

@@ -4,7 +4,7 @@
 #include "engine/graphics/SpriteDrawing.h"
 #include "game/world/cities/City.h"
 #include "game/world/fog/Fog.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/rendering/RenderTargetScope.h"
 #include "game/world/scenario/Scenario.h"
 

@@ -3,7 +3,7 @@
 // again; anything else starts from scratch.
 #include "engine/app/D3DFramework.h"
 #include "game/world/cities/City.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/rendering/MapViewState.h"
 #include "game/world/scenario/Scenario.h"
 

@@ -1,7 +1,7 @@
 #include "game/world/scenario/ObjectIndex.h"
 
+#include "game/world/map/MapGeometry.h"
 #include "game/world/objects/Drawings.h"
-#include "game/world/objects/MapGeometry.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "game/world/scenario/Scenario.h"
 
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 
 #include "game/world/players/ComputerPlayer.h"
 #include "game/world/players/Player.h"

@@ -1,4 +1,4 @@
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/StepCosts.h"
 

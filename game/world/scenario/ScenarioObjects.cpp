@@ -1,8 +1,8 @@
 // The object registry: the draw-ordered list and the identifier index beside it.
 #include "game/world/cities/City.h"
 #include "game/world/groups/Group.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/objects/Drawings.h"
-#include "game/world/objects/MapGeometry.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The map view's position and its smooth scroll, one step per update.
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/scenario/Scenario.h"
 
 #include <algorithm>

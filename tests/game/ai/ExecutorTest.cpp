@@ -2,7 +2,7 @@
 // answers the actions they post: where a walk heads, which enemy a guard keeps
 // watching, how a town is garrisoned, and that a walk always ends.
 #include "game/ai/AITask.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "tests/game/ai/AIWorld.h"
 #include "tests/support/UnitBuilder.h"
 

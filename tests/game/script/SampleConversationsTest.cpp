@@ -5,7 +5,7 @@
 #include "game/script/Conversation.h"
 #include "game/script/QuestObjective.h"
 #include "game/script/TalkSession.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "platform/classlib/Streams.h"
 #include "tests/support/FaceLibrary.h"
 #include "tests/support/TinyWorld.h"

@@ -1,7 +1,7 @@
 // The sample campaign's first quest, written in data/scripts, played in the tiny
 // world: the hero reaches the ford, dies on the way, or comes too late.
 #include "game/script/QuestObjective.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 

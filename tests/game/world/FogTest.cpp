@@ -3,7 +3,7 @@
 #include "game/world/fog/Fog.h"
 #include "engine/core/InvalidData.h"
 #include "game/world/data/GlobalData.h"
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 #include "game/world/players/Player.h"
 #include "platform/classlib/Streams.h"
 #include "tests/game/world/TextMap.h"

@@ -1,4 +1,4 @@
-#include "game/world/scenario/Area.h"
+#include "game/world/map/Area.h"
 
 #include <cstdint>
 

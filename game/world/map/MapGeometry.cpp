@@ -1,4 +1,4 @@
-#include "game/world/objects/MapGeometry.h"
+#include "game/world/map/MapGeometry.h"
 
 #include "engine/core/PortableMath.h"
 
