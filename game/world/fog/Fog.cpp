@@ -1,20 +1,15 @@
 #include "game/world/fog/Fog.h"
 
 #include "engine/core/InvalidData.h"
-#include "game/world/cities/City.h"
-#include "game/world/groups/Group.h"
-#include "game/world/players/Player.h"
-#include "game/world/scenario/Scenario.h"
 
 #include <algorithm>
 
 namespace GameData {
 
-TFog::TFog(TPlayer* player)
-    : Player(player), Scenario(player ? player->Scenario : nullptr),
-      Width(Scenario ? Scenario->Width : 0), Height(Scenario ? Scenario->Height : 0),
+TFog::TFog(const TFogWorld* world)
+    : Width(world ? world->MapWidth() : 0), Height(world ? world->MapHeight() : 0),
       Cells(size_t(Width * Height), fsUnexplored), Budget(Cells.size(), 0),
-      Horizon(Cells.size(), 0) {
+      Horizon(Cells.size(), 0), FWorld(world) {
     FogImage.CreateBlank(Width, Height, 0x0120);
     UpdateImage();
 }
@@ -61,27 +56,8 @@ void TFog::DemoteVisible() {
 void TFog::CollectSources() {
     SightSources.clear();
     SightAreas.Clear();
-    if (!Player)
-        return;
-    for (int i = 0; i < Scenario->Objects.Count(); ++i) {
-        const TMapObject* object = Scenario->Objects[i];
-        if (object->Kind != okGroup)
-            continue;
-        const auto* group = static_cast<const TGroup*>(object);
-        const int8_t relation = Player->GetRelationToGroup(group);
-        if (group->IsOnMap() && (relation == RelationSelf || relation == reFriendly))
-            SightSources.push_back({group->X, group->Y, group->GroupSight()});
-    }
-    for (int i = 0; i < Player->RevealedAreas.Count(); ++i)
-        SightAreas.Add(Player->RevealedAreas[i]);
-    for (int i = 0; i < Scenario->Objects.Count(); ++i) {
-        TMapObject* object = Scenario->Objects[i];
-        if (object->Kind != okCity)
-            continue;
-        auto* city = static_cast<TCity*>(object);
-        if (Player->HasAccessToCity(*city))
-            SightAreas.Add(city->SightArea.Cells.Count() > 0 ? &city->SightArea : &city->Footprint);
-    }
+    if (FWorld)
+        FWorld->CollectSight(SightSources, SightAreas);
 }
 
 void TFog::Recompute() {

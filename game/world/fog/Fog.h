@@ -3,12 +3,13 @@
 // terrain heights, so hills hide what lies behind them; revealed areas and the
 // cities the player may look into are seen whole. A small 32-bit image, one pixel
 // per cell, carries the fog and the marks of visible groups for the map and the
-// mini-map.
+// mini-map. What the fog needs of the world it asks of a TFogWorld, the player.
 #pragma once
 
 #include "engine/core/DataObject.h"
 #include "engine/core/ObjectList.h"
 #include "engine/graphics/Sprite.h"
+#include "game/world/fog/FogWorld.h"
 #include "game/world/fog/SightAngles.h"
 #include "game/world/map/Area.h"
 
@@ -19,18 +20,7 @@
 
 namespace GameData {
 
-class TPlayer;
-class TScenario;
-
 enum TFogState : uint8_t { fsUnexplored = 0, fsExplored = 1, fsVisible = 2 };
-
-// Where sight starts (a pixel position) and how far it carries: a group of the
-// player or a friend, with the group's sight.
-struct TSightSource {
-    int32_t X = 0;
-    int32_t Y = 0;
-    int32_t Sight = 2;
-};
 
 // Indices into the fog-edge table for one cell; -1 where no edge is drawn.
 struct TFogEdges {
@@ -40,8 +30,8 @@ struct TFogEdges {
 
 class TFog : public Data::TDataObject {
 public:
-    // Sized to the player's scenario map.
-    explicit TFog(TPlayer* player);
+    // Sized to the world's map; a fog without a world is empty and sees nothing.
+    explicit TFog(const TFogWorld* world);
     TFog(const TFog&) = delete;
     TFog& operator=(const TFog&) = delete;
 
@@ -82,8 +72,6 @@ public:
     // The image pixel of a cell, 0xAARRGGBB.
     uint32_t ImagePixel(int x, int y) const;
 
-    TPlayer* Player;
-    TScenario* Scenario;
     int32_t Width = 0;
     int32_t Height = 0;
     std::vector<uint8_t> Cells;
@@ -94,6 +82,9 @@ public:
     std::vector<int8_t> Horizon;
 
 private:
+    const TFogWorld* FWorld;
+    // The image's marks as the world hands them, kept so an update allocates nothing.
+    std::vector<TGroupMark> FGroupMarks;
     struct TSpread;
     // The cells each source's spread made visible, by the source's X, Y and sight, and
     // what else a spread depends on: the map's size, its heights and the sight

@@ -1,9 +1,6 @@
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/fog/Fog.h"
-#include "game/world/groups/Group.h"
 #include "game/world/map/MapGeometry.h"
-#include "game/world/players/Player.h"
-#include "game/world/scenario/Scenario.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,17 +63,13 @@ void TFog::UpdateImage() {
                                (cell >= fsVisible ? StatePixels[fsVisible] : 0u);
         std::memcpy(pixels + i * 4, &pixel, 4);
     }
-    if (!Scenario)
+    if (!FWorld)
         return;
-    for (int i = 0; i < Scenario->Objects.Count(); ++i) {
-        const TMapObject* object = Scenario->Objects[i];
-        if (object->Kind != okGroup)
-            continue;
-        const TPlayer* owner = static_cast<const TGroup*>(object)->GetOwner();
-        if (owner && object->IsOnMap() &&
-            GetCell(object->CellX(), object->CellY(), fsUnexplored) == fsVisible)
-            DrawGroupMark(object->CellX(), object->CellY(), owner->Color);
-    }
+    FGroupMarks.clear();
+    FWorld->CollectGroupMarks(FGroupMarks);
+    for (const TGroupMark& mark : FGroupMarks)
+        if (GetCell(mark.X, mark.Y, fsUnexplored) == fsVisible)
+            DrawGroupMark(mark.X, mark.Y, mark.ColorIndex);
 }
 
 void TFog::DrawGroupMark(int x, int y, int colorIndex) {

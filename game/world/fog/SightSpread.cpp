@@ -1,7 +1,6 @@
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/fog/Fog.h"
 #include "game/world/map/MapGeometry.h"
-#include "game/world/scenario/Scenario.h"
 
 #include <algorithm>
 
@@ -69,24 +68,24 @@ bool TFog::PropagateSight(const TSpread& spread, int tx, int ty, int s, bool sDi
 }
 
 void TFog::CheckSpreadTerms() {
-    const std::array<int32_t, 5> terms{Scenario ? Scenario->Width : -1,
-                                       Scenario ? Scenario->Height : -1,
+    const std::array<int32_t, 5> terms{FWorld ? FWorld->MapWidth() : -1,
+                                       FWorld ? FWorld->MapHeight() : -1,
                                        Data2::GameConstant(Data2::gcSightTolerance),
                                        Data2::GameConstant(Data2::gcSightHeightOffset),
                                        Data2::GameConstant(Data2::gcSightDistanceScale)};
-    if (terms == FSpreadTerms && Scenario && FSpreadHeights == Scenario->Heights)
+    if (terms == FSpreadTerms && FWorld && FSpreadHeights == FWorld->MapHeights())
         return;
     FSpreads.clear();
     FDropped.clear();
     FDroppedNext = 0;
     std::fill(FCover.begin(), FCover.end(), uint16_t(0));
     FSpreadTerms = terms;
-    FSpreadHeights = Scenario ? Scenario->Heights : std::vector<int16_t>{};
+    FSpreadHeights = FWorld ? FWorld->MapHeights() : std::vector<int16_t>{};
 }
 
 void TFog::SpreadSight(int index) {
     const TSightSource& source = SightSources[size_t(index)];
-    if (!Scenario || Scenario->Width != Width || Scenario->Height != Height)
+    if (!FWorld || FWorld->MapWidth() != Width || FWorld->MapHeight() != Height)
         return;
     const int cx = source.X / CellSize;
     const int cy = source.Y / CellSize;
@@ -106,16 +105,17 @@ void TFog::SpreadSight(int index) {
         std::fill(Horizon.begin() + left, Horizon.begin() + right, LowestAngle);
     }
 
+    const std::vector<int16_t>& heights = FWorld->MapHeights();
     const int centre = CellAt(cx, cy);
     SeeCell(centre);
     Budget[size_t(centre)] = int16_t(start);
     const TSpread spread{cx,
                          cy,
-                         Scenario->Heights[size_t(centre)],
+                         heights[size_t(centre)],
                          Data2::GameConstant(Data2::gcSightTolerance),
                          Data2::GameConstant(Data2::gcSightHeightOffset),
                          Data2::GameConstant(Data2::gcSightDistanceScale),
-                         Scenario->Heights};
+                         heights};
 
     // Source cells one ring nearer the centre; -1 where a cell is off the grid
     // (its target then is too, as the grid is a rectangle holding the centre).

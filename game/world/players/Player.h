@@ -9,6 +9,7 @@
 #include "engine/core/DynamicArray.h"
 #include "engine/core/ObjectList.h"
 #include "engine/graphics/Sprite.h"
+#include "game/world/fog/FogWorld.h"
 #include "game/world/map/Area.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/players/AnswerPrompt.h"
@@ -25,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace Gfx {
 class TSprite;
@@ -47,7 +49,7 @@ enum TRelation : uint8_t { reNeutral = 0, reEnemy = 1, reFriendly = 2 };
 constexpr int8_t RelationSelf = -2;
 constexpr int8_t RelationNone = -1;
 
-class TPlayer : public Data::TDataObject, public TUnitPlayer {
+class TPlayer : public Data::TDataObject, public TUnitPlayer, public TFogWorld {
 public:
     explicit TPlayer(TScenario* scenario);
     ~TPlayer() override;
@@ -169,6 +171,16 @@ public:
     void UpdateSightings(bool announce);
     // Asks the scenario to recompute this player's visibility.
     void UpdateVisibility();
+
+    // What its fog sees from (PlayerFogWorld.cpp): the groups on the map of the player
+    // and its friends, then its revealed areas, then the cities it may look into; and
+    // the marks of every owned group on the map.
+    int32_t MapWidth() const override;
+    int32_t MapHeight() const override;
+    const std::vector<int16_t>& MapHeights() const override;
+    void CollectSight(std::vector<TSightSource>& sources,
+                      Data::TObjectList<TArea>& areas) const override;
+    void CollectGroupMarks(std::vector<TGroupMark>& marks) const override;
 
     void ResetFlags();
     void ClearSpottedFlags() { ResetFlags(); }
