@@ -55,6 +55,9 @@ struct TBenchWorld {
         Scenario.RebuildTerrainGrids();
         for (int i = 0; i < MaxPlayers; ++i)
             Scenario.AddPlayer(std::make_unique<TPlayer>(&Scenario));
+        // Fills are made in a player's turn, whose start built the occupancy grid.
+        Scenario.CurrentPlayer = Scenario.Players[0];
+        Scenario.RebuildOccupancyGrid();
     }
 
     TestSupport::TTestGameData Data;

@@ -47,6 +47,8 @@ public:
     // The fill's own copy of the terrain costs, with the cells its player may not
     // enter raised to blocked: one byte per cell read instead of a pointer.
     std::vector<uint8_t>& EnterCosts() { return FEnterCosts; }
+    // The cells the occupancy grid may hold a group on, gathered for the enter costs.
+    std::vector<int32_t>& HeldCells() { return FHeldCells; }
 
     // The fills made before, to be asked for again.
     TKeptCostFills& Kept() { return FKept; }
@@ -55,6 +57,7 @@ private:
     std::vector<int32_t> FEntries;
     std::vector<int32_t> FLinks;
     std::vector<uint8_t> FEnterCosts;
+    std::vector<int32_t> FHeldCells;
     size_t FUsed = 0;
     int FPeak = 0;
     TKeptCostFills FKept;

@@ -159,6 +159,9 @@ public:
     // A group on the map changed side or camp outside a move: its cells follow at the
     // grid's next change, as they would with a rebuild.
     void OccupancyMayChange(const TGroup* group);
+    // When a rebuild made the grid: true, with every cell it may hold a group on (some
+    // perhaps twice, some perhaps empty). False when only a walk over the grid tells.
+    bool CellsMaybeOccupied(std::vector<int32_t>& cells) const;
     // From the last object: the first group other than ignore standing on the cell;
     // null when none.
     TGroup* GroupAtCell(int x, int y, const TGroup* ignore) const;

@@ -21,6 +21,15 @@ const uint8_t* EnterCostsFor(TScenario& scenario, const TPlayer* player) {
     std::vector<uint8_t>& enter = scenario.FillBuckets.EnterCosts();
     enter = scenario.Costs;
     TMapObject* const* const occupancy = scenario.Occupancy.data();
+    // The groups' marks name the few cells held: a fill over a few hundred cells would
+    // otherwise spend a sixth of its time reading the whole grid.
+    if (std::vector<int32_t>& held = scenario.FillBuckets.HeldCells();
+        scenario.CellsMaybeOccupied(held)) {
+        for (const int32_t cell : held)
+            if (occupancy[cell] && !MayPassOccupant(player, occupancy[cell]))
+                enter[size_t(cell)] = uint8_t(BlockedStep);
+        return enter.data();
+    }
     const size_t cells = enter.size();
     constexpr size_t Run = 8;
     for (size_t first = 0; first < cells; first += Run) {

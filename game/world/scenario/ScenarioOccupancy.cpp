@@ -134,6 +134,20 @@ void TScenario::ApplyOccupancyOf(const TGroup* group, int index) {
         forEachCell(after, settle);
 }
 
+bool TScenario::CellsMaybeOccupied(std::vector<int32_t>& cells) const {
+    cells.clear();
+    // Only the rebuild and the changes after it put groups on the grid, and each one's
+    // mark stays until its cells are settled again.
+    if (!FOccupancyPlayer || FOccupancyCover.size() != Occupancy.size())
+        return false;
+    for (const auto& [group, mark] : FOccupancyMarks)
+        for (int y = mark.Y - mark.Reach; y <= mark.Y + mark.Reach; ++y)
+            for (int x = mark.X - mark.Reach; x <= mark.X + mark.Reach; ++x)
+                if (IsCellOnMap(x, y))
+                    cells.push_back(CellIndex(x, y));
+    return true;
+}
+
 TMapObject* TScenario::LastGroupMarking(int x, int y) const {
     for (int i = Objects.Count() - 1; i >= 0; --i) {
         if (Objects[i]->Kind != okGroup)

@@ -212,6 +212,47 @@ TEST_F(GroupTest, CampsCoverThreeByThreeCellsOnTheMapAndInTheOccupancyGrid) {
     EXPECT_TRUE(group->IsCellOpenFor(5, 5));
 }
 
+// The cost fill reads the held cells from the grid's marks: a spotted stranger blocks
+// its cell and an own group does not, and the blocked cells follow a step, a camp and a
+// rebuild.
+TEST_F(GroupTest, CostFillsBlockTheCellsSpottedStrangersHoldAsTheyMoveAndCamp) {
+    for (const int step : {0, 1, 2})
+        Data.SetConstant(Data2::gcFirstStepHeight + step, 10 << step);
+    RedGroup({SoldierID}); // at (2, 2)
+    World->AddGroup(Red, 4, 2)->AddUnit(Make(SoldierID), true, false);
+    TGroup* enemy = World->AddGroup(Blue, 6, 6);
+    enemy->AddUnit(Make(SoldierID), true, false);
+    TGroup* unseen = World->AddGroup(Blue, 2, 6);
+    unseen->AddUnit(Make(SoldierID), true, false);
+    Scenario().BeginTurnOf(Red);
+    enemy->Spotted = 1; // out of red's sight
+    Scenario().RebuildOccupancyGrid();
+    const auto blocked = [&](int x, int y) {
+        Scenario().FloodFillCosts(2, 2, &Player(Red));
+        return Scenario().MoveCosts[size_t(Scenario().CellIndex(x, y))] == Impassable;
+    };
+    EXPECT_FALSE(blocked(5, 5));
+    EXPECT_FALSE(blocked(4, 2)); // own
+    EXPECT_TRUE(blocked(6, 6));
+    EXPECT_FALSE(blocked(2, 6)); // not seen by red
+
+    const int index = Scenario().Objects.IndexOf(enemy);
+    const TPoint there = CellToPixelCentre(7, 5);
+    Scenario().MoveObject(index, there.X, there.Y);
+    EXPECT_FALSE(blocked(6, 6));
+    EXPECT_TRUE(blocked(7, 5));
+
+    enemy->CampState = csPitched;
+    Scenario().OccupancyMayChange(enemy);
+    Scenario().MoveObject(Scenario().Objects.IndexOf(enemy), there.X, there.Y);
+    EXPECT_TRUE(blocked(6, 4));
+    EXPECT_TRUE(blocked(8, 6));
+
+    unseen->Spotted = 1;
+    Scenario().RebuildOccupancyGrid();
+    EXPECT_TRUE(blocked(2, 6));
+}
+
 TEST_F(GroupTest, PitchingACampTakesSixPointsInTurnsAndNeedsRoomAround) {
     std::fill(Scenario().Costs.begin(), Scenario().Costs.end(), 5);
     Data.SetConstant(Data2::gcFirstStepHeight + 2, 8);
