@@ -336,10 +336,24 @@ void TBattle::SimulateCounterattacks() {
     ExecuteBlows(false, true);
 }
 
-void TBattle::SnapshotStats() {
+void TBattle::SnapshotStats(bool unitsAsRestored) {
     for (int slot = 0; slot < BattleSlotCount; ++slot) {
         TUnitSnapshot& snapshot = Snapshots[slot];
-        if (TUnit* unit = UnitAt(slot)) {
+        TUnit* unit = UnitAt(slot);
+        // The restore left the unit's own record as its last full restore made it, from
+        // the snapshot's; it kept the snapshot's forms. A plan search takes a snapshot
+        // for every plan, and copying the six records was a twentieth of its time.
+        if (unit && unitsAsRestored && snapshot.Restored == unit && snapshot.RestoreKeptOwn &&
+            unit->Prototype == snapshot.Prototype &&
+            unit->SavedPrototype == snapshot.SavedPrototype) {
+            if (unit->Name != snapshot.Name)
+                snapshot.Name = unit->Name;
+            unit->MarkEffectsRenewed();
+            snapshot.KeptSinceRestore = true;
+            continue;
+        }
+        snapshot.KeptSinceRestore = false;
+        if (unit) {
             snapshot.Stats = unit->Own;
             snapshot.Prototype = unit->Prototype;
             snapshot.SavedPrototype = unit->SavedPrototype;
@@ -386,7 +400,7 @@ bool IsAsRestored(const TUnit& unit, const TUnitSnapshot& snapshot, bool formsKe
            (formsKept || (unit.Prototype == snapshot.Prototype &&
                           (!snapshot.Prototype || (unit.SavedPrototype == snapshot.SavedPrototype &&
                                                    unit.Name == snapshot.Name)))) &&
-           SameStats(snapshot.Stats, snapshot.RestoredFrom) &&
+           (snapshot.KeptSinceRestore || SameStats(snapshot.Stats, snapshot.RestoredFrom)) &&
            SameStats(unit.Own, snapshot.RestoredOwn) &&
            SameStats(unit.Effective, snapshot.RestoredEffective);
 }
@@ -397,7 +411,7 @@ bool IsAsRestored(const TUnit& unit, const TUnitSnapshot& snapshot, bool formsKe
 bool RecomputesAsRestored(const TUnit& unit, const TUnitSnapshot& snapshot) {
     return snapshot.Restored == &unit && unit.Effects.Count() == snapshot.RestoredEffects &&
            unit.Prototype == snapshot.RestoredPrototype &&
-           SameStats(snapshot.Stats, snapshot.RestoredFrom);
+           (snapshot.KeptSinceRestore || SameStats(snapshot.Stats, snapshot.RestoredFrom));
 }
 
 } // namespace
@@ -432,6 +446,7 @@ void TBattle::RestoreStats() {
         snapshot.RestoredFrom = snapshot.Stats;
         snapshot.RestoredOwn = unit->Own;
         snapshot.RestoredEffective = unit->Effective;
+        snapshot.RestoreKeptOwn = SameStats(snapshot.RestoredOwn, snapshot.RestoredFrom);
     }
 }
 

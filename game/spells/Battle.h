@@ -57,6 +57,8 @@ struct TUnitSnapshot {
     TUnitStats RestoredFrom{};
     TUnitStats RestoredOwn{};
     TUnitStats RestoredEffective{};
+    bool RestoreKeptOwn = false;   // RestoredOwn is RestoredFrom
+    bool KeptSinceRestore = false; // Stats is RestoredFrom: the snapshot was kept
 };
 
 class TBattle {
@@ -135,8 +137,9 @@ public:
     // Whether the spell's effect may draw from Random; the others never do.
     static bool SpellMayDraw(const Data2::TSpellPrototype& prototype);
 
-    // Around a simulated round.
-    void SnapshotStats();
+    // Around a simulated round. unitsAsRestored: nothing touched the units since the last
+    // RestoreStats, so a unit it left as its snapshot holds keeps that snapshot.
+    void SnapshotStats(bool unitsAsRestored = false);
     void RestoreStats();
     void SaveCommands() { SavedSlots = Slots; }
     // How many units each side has; units beyond the counts (copies made since) leave.

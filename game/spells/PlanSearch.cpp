@@ -186,7 +186,9 @@ bool CastSideSpells(TBattle& battle, bool attackers, int32_t& mana) {
 // The plan's commands written into the side's slots, one round simulated and scored, and
 // the units and commands put back as they were: only the battle's random state, which the
 // spells draw from, runs on.
-TBattlePlan EvaluatePlan(TBattle& battle, bool attackers, const TOption* options, int count) {
+// unitsAsRestored: nothing touched the battle's units since the last plan's restore.
+TBattlePlan EvaluatePlan(TBattle& battle, bool attackers, const TOption* options, int count,
+                         bool unitsAsRestored) {
     const int first = attackers ? 0 : FirstDefenderSlot;
     TBattlePlan plan;
     for (int i = 0; i < count; ++i) {
@@ -204,7 +206,7 @@ TBattlePlan EvaluatePlan(TBattle& battle, bool attackers, const TOption* options
         else
             command = {command.Occupied, bcAttack, -1, options[i].Target};
     }
-    battle.SnapshotStats();
+    battle.SnapshotStats(unitsAsRestored);
     battle.SaveCommands();
     const THitPoints before = ReadHitPoints(battle);
     if (!attackers)
@@ -255,6 +257,7 @@ public:
     TSearchScratch(const TBattle& real, const Base::TRandomSeed& random, bool attackers)
         : FScratch(real, random), FAttackers(attackers) {}
     void PredictOpponent() {
+        FScored = false;
         if (FAttackers)
             ChooseDefendersGreedy(FScratch.Battle, true);
         else
@@ -272,7 +275,9 @@ public:
         if (log)
             log->Clear();
         FScratch.Battle.DrawLog = log;
-        const TBattlePlan plan = EvaluatePlan(FScratch.Battle, FAttackers, chosen, space.Searched);
+        const TBattlePlan plan =
+            EvaluatePlan(FScratch.Battle, FAttackers, chosen, space.Searched, FScored);
+        FScored = true;
         FScratch.Battle.DrawLog = nullptr;
         end = *FScratch.Battle.Random;
         return plan;
@@ -281,6 +286,7 @@ public:
 private:
     TScratchBattle FScratch;
     bool FAttackers;
+    bool FScored = false; // only plans' rounds touched the units since the first
 };
 
 // Each plan is a round simulated on scratch units that are put back afterwards; only the
