@@ -16,11 +16,13 @@
 namespace GameData {
 
 struct TPlanScores {
-    // Every plan scored from the same state, and what it drew there.
+    // Every plan simulated from the same state, and what it drew there. A plan that drew
+    // is scored again from its own state, so there its score is left out.
     struct TFirst {
         TBattlePlan Plan;
         TDrawLog Log;
         Base::TRandomSeed End{};
+        bool Scored = false;
     };
     // A drawing plan scored again from a state foretold for it. Whoever writes or reads the
     // score holds it first: a thread still scoring it for an older foretelling may be at it.

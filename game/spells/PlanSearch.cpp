@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace GameData {
@@ -150,6 +151,10 @@ void ScoreDefendersRound(const TBattle& battle, const THitPoints& before, int32_
     }
 }
 
+bool SameState(const Base::TRandomSeed& a, const Base::TRandomSeed& b) {
+    return a.Low == b.Low && a.High == b.High;
+}
+
 bool RestMayDraw(const TBattle::TCastWalk& walk) {
     for (int slot = 0; slot < BattleSlotCount; ++slot)
         if (walk.Spells[slot] && !walk.Cast[slot] && TBattle::SpellMayDraw(*walk.Spells[slot]))
@@ -187,8 +192,10 @@ bool CastSideSpells(TBattle& battle, bool attackers, int32_t& mana) {
 // the units and commands put back as they were: only the battle's random state, which the
 // spells draw from, runs on.
 // unitsAsRestored: nothing touched the battle's units since the last plan's restore.
-TBattlePlan EvaluatePlan(TBattle& battle, bool attackers, const TOption* options, int count,
-                         bool unitsAsRestored) {
+// logOnlyIfDrawn: a round whose spells drew is wanted only for what it drew, which the
+// casts settle, since the blows draw nothing; it ends after them, unscored.
+std::optional<TBattlePlan> EvaluatePlan(TBattle& battle, bool attackers, const TOption* options,
+                                        int count, bool unitsAsRestored, bool logOnlyIfDrawn) {
     const int first = attackers ? 0 : FirstDefenderSlot;
     TBattlePlan plan;
     for (int i = 0; i < count; ++i) {
@@ -214,7 +221,10 @@ TBattlePlan EvaluatePlan(TBattle& battle, bool attackers, const TOption* options
     int32_t mana = 0;
     plan.Cost = UnsimulatedCost;
     plan.Value = 0;
-    if (CastSideSpells(battle, attackers, mana)) {
+    const Base::TRandomSeed start = *battle.Random;
+    const bool castsSucceeded = CastSideSpells(battle, attackers, mana);
+    const bool scored = !castsSucceeded || !logOnlyIfDrawn || SameState(start, *battle.Random);
+    if (castsSucceeded && scored) {
         battle.SimulateAttacks();
         battle.SimulateCounterattacks();
         if (attackers)
@@ -224,11 +234,9 @@ TBattlePlan EvaluatePlan(TBattle& battle, bool attackers, const TOption* options
     }
     battle.RestoreStats();
     battle.RestoreCommands();
+    if (!scored)
+        return std::nullopt;
     return plan;
-}
-
-bool SameState(const Base::TRandomSeed& a, const Base::TRandomSeed& b) {
-    return a.Low == b.Low && a.High == b.High;
 }
 
 // The side's options per slot and the plans they make, numbered in the order of the
@@ -269,21 +277,33 @@ public:
     // when given, what it drew on the way.
     TBattlePlan Score(const TPlanSpace& space, int64_t k, const Base::TRandomSeed& start,
                       Base::TRandomSeed& end, TDrawLog* log = nullptr) {
+        return *Simulate(space, k, start, end, log, false);
+    }
+    // The same, but a plan that drew is left unscored: only its log is wanted.
+    std::optional<TBattlePlan> ScoreUnlessDrawn(const TPlanSpace& space, int64_t k,
+                                                const Base::TRandomSeed& start,
+                                                Base::TRandomSeed& end, TDrawLog& log) {
+        return Simulate(space, k, start, end, &log, true);
+    }
+
+private:
+    std::optional<TBattlePlan> Simulate(const TPlanSpace& space, int64_t k,
+                                        const Base::TRandomSeed& start, Base::TRandomSeed& end,
+                                        TDrawLog* log, bool logOnlyIfDrawn) {
         TOption chosen[SideSlotCount];
         space.Plan(k, chosen);
         *FScratch.Battle.Random = start;
         if (log)
             log->Clear();
         FScratch.Battle.DrawLog = log;
-        const TBattlePlan plan =
-            EvaluatePlan(FScratch.Battle, FAttackers, chosen, space.Searched, FScored);
+        const std::optional<TBattlePlan> plan = EvaluatePlan(
+            FScratch.Battle, FAttackers, chosen, space.Searched, FScored, logOnlyIfDrawn);
         FScored = true;
         FScratch.Battle.DrawLog = nullptr;
         end = *FScratch.Battle.Random;
         return plan;
     }
 
-private:
     TScratchBattle FScratch;
     bool FAttackers;
     bool FScored = false; // only plans' rounds touched the units since the first
@@ -294,16 +314,17 @@ private:
 // on a scratch of its own, and merged in the search's order into the very result of one
 // core. The cores first score the plans from the same state, a chunk at a time from the
 // last one down: a plan that drew nothing scores alike from any state, and one that drew
-// leaves a log of its draws. Meanwhile the calling thread merges from the start, scoring
-// every plan itself from the true state, until it meets the chunks the cores scored; the
-// plans it passed need no first score. From there on, stepping along the logs foretells
-// the state each drawing plan after the merge starts from, and the cores score those
-// plans again from their foretold states. The merge takes a score only where its state is
-// the true one. It waits a moment for a plan a core is scoring; any other plan it scores
-// itself from the true state. Where a plan drew otherwise than its log foretold (a rolled
-// value killed a unit that a later spell would have hit, say), the merge foretells the
-// states after it again from the true one, a few plans at first, since such plans come in
-// clusters, and the cores turn to the new foretelling.
+// leaves a log of its draws and, its score being of no use, stops after its casts.
+// Meanwhile the calling thread merges from the start, scoring every plan itself from the
+// true state, until it meets the chunks the cores scored; the plans it passed need no
+// first score. From there on, stepping along the logs foretells the state each drawing
+// plan after the merge starts from, and the cores score those plans again from their
+// foretold states. The merge takes a score only where its state is the true one. While a
+// core is scoring the plan it needs, it scores a later foretold plan; a plan nobody holds
+// it scores itself from the true state. Where a plan drew otherwise than its log foretold
+// (a rolled value killed a unit that a later spell would have hit, say), the merge
+// foretells the states after it again from the true one, a few plans at first, since such
+// plans come in clusters, and the cores turn to the new foretelling.
 class TParallelScoring {
 public:
     // initial: the state the own scratch started from, before it predicted the opponent.
@@ -353,7 +374,8 @@ private:
     // plan not yet scored from the same state.
     void Foretell(int64_t from, Base::TRandomSeed state, size_t window) noexcept;
     void Publish(std::unique_ptr<TForetelling> foretelling) noexcept;
-    // The score a core left for plan k, when it was scored from start.
+    // Plan k's score from start: the one a core left, else the merge's own; false when a
+    // core holds the plan too long.
     bool TakeRescored(int64_t k, const Base::TRandomSeed& start, TBattlePlan& plan,
                       Base::TRandomSeed& end);
     TDrawLog LatestLog(int64_t k);
@@ -428,7 +450,11 @@ bool TParallelScoring::ScoreNextChunk(TSearchScratch& scratch) {
     }
     for (int64_t k = from; k < std::min(from + Chunk, FPlans); ++k) {
         TFirstScore& score = FFirst[size_t(k)];
-        score.Plan = scratch.Score(FSpace, k, FStart, score.End, &score.Log);
+        const std::optional<TBattlePlan> plan =
+            scratch.ScoreUnlessDrawn(FSpace, k, FStart, score.End, score.Log);
+        score.Scored = plan.has_value();
+        if (plan)
+            score.Plan = *plan;
     }
     FChunkScored[size_t(from / Chunk)].store(1, std::memory_order_release);
     return true;
@@ -463,20 +489,34 @@ bool TParallelScoring::RescoreNext(TSearchScratch& scratch) {
 bool TParallelScoring::TakeRescored(int64_t k, const Base::TRandomSeed& start, TBattlePlan& plan,
                                     Base::TRandomSeed& end) {
     TSecondScore& score = FSecond[size_t(k)];
-    // A core that holds the plan is almost always scoring it from this very state, and is
-    // through sooner than the merge would be. The wait ends after about a plan's work, in
+    // A core that holds the plan is almost always scoring it from this very state. Rather
+    // than wait for it, the merge scores the next foretold plan meanwhile: a core and the
+    // merge that waited for it would go on to the same next plan, and so on, one core's
+    // pace between them. Without one to score, the wait ends after about a plan's work, in
     // case the core was put aside.
-    uint32_t status = AwaitOtherThan(score.Status, FHeld, HeldWait);
-    if (status != FScoredStatus ||
+    uint32_t status = score.Status.load(std::memory_order_acquire);
+    if (status == FHeld)
+        FMerged.store(k, std::memory_order_relaxed); // the plans it passed are of no use
+    while (status == FHeld) {
+        if (!RescoreNext(FOwn)) {
+            status = AwaitOtherThan(score.Status, FHeld, HeldWait);
+            break;
+        }
+        status = score.Status.load(std::memory_order_acquire);
+    }
+    if (status == FHeld ||
         !score.Status.compare_exchange_strong(status, FHeld, std::memory_order_acquire))
         return false;
-    const bool holds = SameState(score.Start, start);
-    if (holds) {
+    if (status == FScoredStatus && SameState(score.Start, start)) {
         plan = score.Plan;
         end = score.End;
+    } else {
+        // Held meanwhile, so that no core starts on it too.
+        FMerged.store(k, std::memory_order_relaxed);
+        plan = FOwn.Score(FSpace, k, start, end);
     }
-    score.Status.store(FScoredStatus, std::memory_order_release);
-    return holds;
+    score.Status.store(status, std::memory_order_release);
+    return true;
 }
 
 TDrawLog TParallelScoring::LatestLog(int64_t k) {
@@ -505,7 +545,8 @@ void TParallelScoring::Foretell(int64_t from, Base::TRandomSeed state, size_t wi
             foretelling->Reaches = k;
             break;
         }
-        if (!SameState(state, FStart))
+        // From the first pass's state, its score serves where it kept one.
+        if (!SameState(state, FStart) || !FFirst[size_t(k)].Scored)
             foretelling->Plans.push_back({k, state});
         if (!LatestLog(k).StepOver(state)) {
             foretelling->Reaches = k + 1;
@@ -554,8 +595,8 @@ void TParallelScoring::Merge() {
         if (Stopping(sincePoll))
             return;
         const bool scoredFirst = FirstScored(k);
-        if (scoredFirst && (!Drew(k) || SameState(state, FStart))) {
-            const TFirstScore& first = FFirst[size_t(k)];
+        const TFirstScore& first = FFirst[size_t(k)];
+        if (scoredFirst && first.Scored && (!Drew(k) || SameState(state, FStart))) {
             FTake(first.Plan);
             ++FScored;
             if (Drew(k))

@@ -70,7 +70,9 @@ void MeasureFight(benchmark::State& state, const TLineUp& attackers, const TLine
     state.counters["cpu_ms"] = processorMs / double(state.iterations());
 }
 
-void MeasureDecision(benchmark::State& state, const TLineUp& attackers, const TLineUp& defenders) {
+// workers: the cores the plans are scored on; 0, as many as the program may use.
+void MeasureDecision(benchmark::State& state, const TLineUp& attackers, const TLineUp& defenders,
+                     int workers = 0) {
     TFightWorld world(attackers, defenders, Level);
     TGroupBattleSide attackerSide(*world.Attacker);
     TGroupBattleSide defenderSide(*world.Defender);
@@ -78,9 +80,11 @@ void MeasureDecision(benchmark::State& state, const TLineUp& attackers, const TL
     TBattle battle;
     battle.SetGroups(&attackerSide, &defenderSide);
     battle.Registry = &registry;
+    TDecisionLimits limits;
+    limits.Workers = workers;
     for (auto _ : state) {
         Base::RandomSeed = {1, 0};
-        ChooseBattleCommands(battle, true, {});
+        ChooseBattleCommands(battle, true, limits);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -103,6 +107,12 @@ void BM_OneDecisionWizardsAgainstWizards(benchmark::State& state) {
 }
 BENCHMARK(BM_OneDecisionWizardsAgainstWizards)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The same decision on one core and on two: how much the second core gives.
+void BM_OneDecisionOnCores(benchmark::State& state) {
+    MeasureDecision(state, Wizards, Wizards, int(state.range(0)));
+}
+BENCHMARK(BM_OneDecisionOnCores)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,9 +120,12 @@ int main(int argc, char** argv) {
     constexpr const char* WizardsFight = "BM_BackgroundFightWizardsAgainstWizards/real_time";
     constexpr const char* KnightsFight = "BM_BackgroundFightWizardsAgainstKnights/real_time";
     constexpr const char* OneDecision = "BM_OneDecisionWizardsAgainstWizards/real_time";
+    constexpr const char* OnOneCore = "BM_OneDecisionOnCores/1/real_time";
+    constexpr const char* OnTwoCores = "BM_OneDecisionOnCores/2/real_time";
     return Bench::RunWithRatios(argc, argv, [&](Bench::TRatioReporter& r) {
         r.Slowdown(WizardsFight, OneDecision, 0.0);
         r.Slowdown(KnightsFight, OneDecision, 0.0);
+        r.Slowdown(OnTwoCores, OnOneCore, 0.0);
         const int cores = Win32::UsableProcessorCount();
         const double budget = FightBudgetMs(cores);
         std::printf("Cores assumed: %d usable by this run; the fight's budget is 75 ms on 2 "

@@ -156,23 +156,28 @@ TEST_F(KeptDecisions, RandomBattles) {
 // Past the first round, some plans of level-8 wizards draw otherwise from one random
 // state than from another (a rolled blow kills a unit a later spell would have hit), so
 // the cores foretell the states those plans start from wrongly and score the plans
-// after them again. The battle must still go as on one core.
+// after them again. The battle must still go as on one core. With two, the merge scores
+// plans a core was to score, and the core those the merge was to take.
 TEST_F(KeptDecisions, WizardsBattleOnEveryCoreAsOnOne) {
     for (const uint32_t seed : {1u, 2u}) {
-        TRandomBattleResult results[2];
-        for (const int i : {0, 1}) {
+        const auto play = [seed](int workers) {
             TRandomBattleOptions options{seed, 4000};
             options.OnlyPrototype = Wizard;
-            options.Workers = i == 0 ? 1 : 8;
-            results[i] = PlayRandomBattle(options);
+            options.Workers = workers;
+            return PlayRandomBattle(options);
+        };
+        const TRandomBattleResult one = play(1);
+        for (const int workers : {2, 8}) {
+            const TRandomBattleResult many = play(workers);
+            const std::string name =
+                "seed " + std::to_string(seed) + ", " + std::to_string(workers) + " cores";
+            EXPECT_EQ(many.Rounds, one.Rounds) << name;
+            EXPECT_EQ(many.PlansScored, one.PlansScored) << name;
+            EXPECT_EQ(many.CommandsDigest, one.CommandsDigest) << name;
+            EXPECT_EQ(many.Digest, one.Digest) << name;
+            EXPECT_EQ(many.RandomState.Low, one.RandomState.Low) << name;
+            EXPECT_EQ(many.RandomState.High, one.RandomState.High) << name;
         }
-        const std::string name = "seed " + std::to_string(seed);
-        EXPECT_EQ(results[1].Rounds, results[0].Rounds) << name;
-        EXPECT_EQ(results[1].PlansScored, results[0].PlansScored) << name;
-        EXPECT_EQ(results[1].CommandsDigest, results[0].CommandsDigest) << name;
-        EXPECT_EQ(results[1].Digest, results[0].Digest) << name;
-        EXPECT_EQ(results[1].RandomState.Low, results[0].RandomState.Low) << name;
-        EXPECT_EQ(results[1].RandomState.High, results[0].RandomState.High) << name;
     }
 }
 
