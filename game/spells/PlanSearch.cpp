@@ -31,6 +31,7 @@ Base::TRandomSeed StartingRandom(const TBattle& battle, const TDecisionLimits& l
 struct TOption {
     int Target = -1;
     int Spell = -1;
+    bool MayDraw = false; // a spell whose effect may draw from the random state
 };
 
 // Which options a capped search keeps first: nothing, blows and guards, spells at
@@ -244,6 +245,8 @@ std::optional<TBattlePlan> EvaluatePlan(TBattle& battle, bool attackers, const T
 struct TPlanSpace {
     std::vector<TOption> Options[SideSlotCount];
     int Searched = 1; // the slots whose options are searched
+    // A command the plans leave as it is casts a spell that may draw.
+    bool OthersMayDraw = false;
 
     int64_t Count() const {
         return int64_t(Options[0].size()) * int64_t(Options[1].size()) * int64_t(Options[2].size());
@@ -254,6 +257,14 @@ struct TPlanSpace {
         chosen[0] = Options[0][size_t(k / (n1 * n2))];
         chosen[1] = Options[1][size_t(k / n2 % n1)];
         chosen[2] = Options[2][size_t(k % n2)];
+    }
+    // Whether plan k's round may draw: without a spell that may, it draws nothing, and
+    // it scores alike from any state.
+    bool MayDraw(int64_t k) const {
+        const auto n1 = int64_t(Options[1].size());
+        const auto n2 = int64_t(Options[2].size());
+        return OthersMayDraw || Options[0][size_t(k / (n1 * n2))].MayDraw ||
+               Options[1][size_t(k / n2 % n1)].MayDraw || Options[2][size_t(k % n2)].MayDraw;
     }
 };
 
@@ -312,19 +323,21 @@ private:
 // Each plan is a round simulated on scratch units that are put back afterwards; only the
 // random state runs on from plan to plan. So the plans are scored on several cores, each
 // on a scratch of its own, and merged in the search's order into the very result of one
-// core. The cores first score the plans from the same state, a chunk at a time from the
-// last one down: a plan that drew nothing scores alike from any state, and one that drew
-// leaves a log of its draws and, its score being of no use, stops after its casts.
-// Meanwhile the calling thread merges from the start, scoring every plan itself from the
-// true state, until it meets the chunks the cores scored; the plans it passed need no
-// first score. From there on, stepping along the logs foretells the state each drawing
-// plan after the merge starts from, and the cores score those plans again from their
-// foretold states. The merge takes a score only where its state is the true one. While a
-// core is scoring the plan it needs, it scores a later foretold plan; a plan nobody holds
-// it scores itself from the true state. Where a plan drew otherwise than its log foretold
-// (a rolled value killed a unit that a later spell would have hit, say), the merge
-// foretells the states after it again from the true one, a few plans at first, since such
-// plans come in clusters, and the cores turn to the new foretelling.
+// core. A plan without a spell that may draw scores alike from any state: the cores
+// score those first, from the first chunk on, and the merge takes their scores as it
+// comes to them. Then they score the plans that may draw from the same state, a chunk at
+// a time from the last one down: one that drew nothing scores alike from any state too,
+// and one that drew leaves a log of its draws and, its score being of no use, stops after
+// its casts. Meanwhile the calling thread merges from the start, scoring every plan the
+// cores have not come to itself from the true state, until it meets the chunks the cores
+// scored. From there on, stepping along the logs foretells the state each drawing plan
+// after the merge starts from, and the cores score those plans again from their foretold
+// states. The merge takes a score only where its state is the true one. While a core is
+// scoring the plan it needs, it scores a later foretold plan; a plan nobody holds it
+// scores itself from the true state. Where a plan drew otherwise than its log foretold (a
+// rolled value killed a unit that a later spell would have hit, say), the merge foretells
+// the states after it again from the true one, a few plans at first, since such plans
+// come in clusters, and the cores turn to the new foretelling.
 class TParallelScoring {
 public:
     // initial: the state the own scratch started from, before it predicted the opponent.
@@ -335,7 +348,8 @@ public:
         : FReal(real), FInitial(initial), FAttackers(attackers), FLimits(limits), FOwn(own),
           FSpace(space), FPlans(plans), FTake(take), FScored(scored), FStart(own.Random()),
           FFirst(scores.First), FSecond(scores.Second),
-          FChunkScored(size_t((plans + Chunk - 1) / Chunk)) {
+          FChunkScored(size_t((plans + Chunk - 1) / Chunk)),
+          FStaticScored(size_t((plans + Chunk - 1) / Chunk)) {
         scores.Prepare(size_t(plans));
         FHeld = scores.Held;
         FScoredStatus = scores.Scored;
@@ -364,6 +378,7 @@ private:
     // A core's part: the next chunk of plans from the same state, else the latest
     // foretelling's plans; until the merge ends.
     void Work(TSearchScratch& scratch);
+    bool ScoreNextStaticChunk(TSearchScratch& scratch);
     bool ScoreNextChunk(TSearchScratch& scratch);
     bool RescoreNext(TSearchScratch& scratch);
     // The calling thread's part.
@@ -380,8 +395,12 @@ private:
                       Base::TRandomSeed& end);
     TDrawLog LatestLog(int64_t k);
     void Finish();
+    // Of a plan that may draw; of one that cannot, StaticScored.
     bool FirstScored(int64_t k) const {
         return FChunkScored[size_t(k / Chunk)].load(std::memory_order_acquire) != 0;
+    }
+    bool StaticScored(int64_t k) const {
+        return FStaticScored[size_t(k / Chunk)].load(std::memory_order_acquire) != 0;
     }
     bool Drew(int64_t k) const { return !SameState(FFirst[size_t(k)].End, FStart); }
     bool Stopping(int64_t& sincePoll) {
@@ -409,7 +428,8 @@ private:
     std::unique_ptr<TSecondScore[]>& FSecond;
     uint32_t FHeld = 0; // this search's statuses of a second score
     uint32_t FScoredStatus = 0;
-    std::vector<std::atomic<uint32_t>> FChunkScored; // by the first pass
+    std::vector<std::atomic<uint32_t>> FChunkScored;  // the plans that may draw, by the first pass
+    std::vector<std::atomic<uint32_t>> FStaticScored; // the others, by the pass before
     size_t FLeastWindow = 1; // drawing plans foretold after a wrong foretelling
     // Every foretelling of the search, kept to its end: a core may still read an old one.
     std::vector<std::unique_ptr<TForetelling>> FForetellings;
@@ -422,6 +442,8 @@ private:
     std::atomic<bool> FFinished{false};
     std::atomic<int64_t> FChunksHandedOut{0}; // by the first pass, from the last one down
     std::atomic<bool> FFirstPassOver{false};
+    std::atomic<int64_t> FStaticChunksHandedOut{0}; // from the first one up
+    std::atomic<bool> FStaticPassOver{false};
     std::atomic<bool> FStop{false};
 };
 
@@ -430,9 +452,33 @@ void TParallelScoring::Work(TSearchScratch& scratch) {
         const uint32_t seen = FNews.load(std::memory_order_acquire);
         if (FFinished.load(std::memory_order_acquire) || FStop.load(std::memory_order_relaxed))
             return;
-        if (!ScoreNextChunk(scratch) && !RescoreNext(scratch))
+        if (!ScoreNextStaticChunk(scratch) && !ScoreNextChunk(scratch) && !RescoreNext(scratch))
             AwaitChange(FNews, seen);
     }
+}
+
+bool TParallelScoring::ScoreNextStaticChunk(TSearchScratch& scratch) {
+    if (FStaticPassOver.load(std::memory_order_relaxed))
+        return false;
+    const auto chunks = int64_t(FStaticScored.size());
+    const int64_t chunk = FStaticChunksHandedOut.fetch_add(1, std::memory_order_relaxed);
+    if (chunk >= chunks) {
+        FStaticPassOver.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    const int64_t from = chunk * Chunk;
+    // Where the merge has come, it has scored every plan itself.
+    if (from + Chunk <= FMerged.load(std::memory_order_relaxed))
+        return true;
+    for (int64_t k = from; k < std::min(from + Chunk, FPlans); ++k) {
+        if (FSpace.MayDraw(k))
+            continue;
+        TFirstScore& score = FFirst[size_t(k)];
+        score.Plan = scratch.Score(FSpace, k, FStart, score.End, &score.Log);
+        score.Scored = true;
+    }
+    FStaticScored[size_t(chunk)].store(1, std::memory_order_release);
+    return true;
 }
 
 bool TParallelScoring::ScoreNextChunk(TSearchScratch& scratch) {
@@ -449,6 +495,8 @@ bool TParallelScoring::ScoreNextChunk(TSearchScratch& scratch) {
         return false;
     }
     for (int64_t k = from; k < std::min(from + Chunk, FPlans); ++k) {
+        if (!FSpace.MayDraw(k))
+            continue;
         TFirstScore& score = FFirst[size_t(k)];
         const std::optional<TBattlePlan> plan =
             scratch.ScoreUnlessDrawn(FSpace, k, FStart, score.End, score.Log);
@@ -539,7 +587,7 @@ void TParallelScoring::Foretell(int64_t from, Base::TRandomSeed state, size_t wi
             foretelling->Reaches = k;
             break;
         }
-        if (!Drew(k))
+        if (!FSpace.MayDraw(k) || !Drew(k))
             continue;
         if (foretelling->Plans.size() == window) {
             foretelling->Reaches = k;
@@ -594,6 +642,24 @@ void TParallelScoring::Merge() {
     for (int64_t k = 0; k < FPlans; ++k) {
         if (Stopping(sincePoll))
             return;
+        // Where the cores' first pass has not come down this far, the merge scores the plans
+        // itself. Told a chunk at a time, so that the passes stop where the merge has been.
+        if (k % Chunk == 0 && !FirstScored(k))
+            FMerged.store(k, std::memory_order_relaxed);
+        if (!FSpace.MayDraw(k)) {
+            // Scored from any state alike, by the cores as soon as they start; one the
+            // merge comes to first, it scores itself.
+            const TFirstScore& score = FFirst[size_t(k)];
+            if (StaticScored(k) && !Drew(k)) {
+                FTake(score.Plan);
+            } else {
+                Base::TRandomSeed end;
+                FTake(FOwn.Score(FSpace, k, state, end));
+                state = end;
+            }
+            ++FScored;
+            continue;
+        }
         const bool scoredFirst = FirstScored(k);
         const TFirstScore& first = FFirst[size_t(k)];
         if (scoredFirst && first.Scored && (!Drew(k) || SameState(state, FStart))) {
@@ -604,10 +670,7 @@ void TParallelScoring::Merge() {
             continue;
         }
         if (!scoredFirst) {
-            // The cores' first pass has not come down this far: the sequential search's own
-            // step. Told a chunk at a time, so that they stop where the merge has been.
-            if (k % Chunk == 0)
-                FMerged.store(k, std::memory_order_relaxed);
+            // The sequential search's own step.
             Base::TRandomSeed end;
             FTake(FOwn.Score(FSpace, k, state, end));
             ++FScored;
@@ -700,6 +763,27 @@ private:
     TPlanSearchStats FStats;
 };
 
+bool SpellIndexMayDraw(const TBattle& battle, int spellIndex) {
+    const Data2::TSpellPrototype* spell = battle.FindSpell(spellIndex + BattleSpellIndexBase);
+    return spell && TBattle::SpellMayDraw(*spell);
+}
+
+// Whether a command the plans leave as it is (the opponent's predicted ones, a slot not
+// searched) casts a spell that may draw.
+bool OthersMayDraw(const TBattle& battle, int first, int searched) {
+    for (int slot = 0; slot < BattleSlotCount; ++slot) {
+        if (slot >= first && slot < first + searched)
+            continue;
+        const TCombatantSlot& command = battle.Slots[slot];
+        if (command.Command != bcCastSpell)
+            continue;
+        const Data2::TSpellPrototype* spell = battle.FindSpell(command.SpellID);
+        if (!spell || TBattle::SpellMayDraw(*spell))
+            return true;
+    }
+    return false;
+}
+
 std::vector<TOption> TPlanSearch::OptionsOf(int slot) {
     const TBattle& battle = FScratch.Battle();
     std::vector<TOption> options{TOption{}};
@@ -713,7 +797,7 @@ std::vector<TOption> TPlanSearch::OptionsOf(int slot) {
             options.push_back({target, -1});
         for (int spell = 0; spell < BattleSpellIndexCount; ++spell)
             if (battle.CanCastSpellAt(slot, spell + BattleSpellIndexBase, target))
-                options.push_back({target, spell});
+                options.push_back({target, spell, SpellIndexMayDraw(battle, spell)});
     }
     return options;
 }
@@ -752,6 +836,7 @@ TPlanSearchStats TPlanSearch::Run() {
     for (int i = 0; i < SideSlotCount; ++i)
         FSpace.Options[i] = i < searched ? OptionsOf(FFirst + i) : std::vector<TOption>{TOption{}};
     FSpace.Searched = std::max(searched, 1);
+    FSpace.OthersMayDraw = OthersMayDraw(scratch, FFirst, FSpace.Searched);
     FStats.Capped = TrimToLimit(FSpace.Options, FFirst, FLimits.PlanLimit);
 
     // Trimmed to the limit, unless every slot is down to one option.
