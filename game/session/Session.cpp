@@ -23,8 +23,9 @@ int32_t FindScenarioEnd(const TScenario& scenario) {
     return -1;
 }
 
-TSession::TSession(TScenario& scenario, TSessionScreens* screens)
+TSession::TSession(TScenario& scenario, TSessionScreens* screens, TFight* fight)
     : FScenario(scenario), FScreens(screens ? screens : &FHeadless),
+      FOwnFight(fight ? nullptr : std::make_unique<TFight>()), FFight(fight ? *fight : *FOwnFight),
       FHeadlessFights(std::make_unique<THeadlessFights>(*this)) {}
 
 TSession::~TSession() = default;

@@ -29,6 +29,7 @@ class TScenarioConversation;
 
 namespace GameSession {
 
+class TFight;
 class TFightScreen;
 class THeadlessFights;
 class TTownScreen;
@@ -49,7 +50,10 @@ struct TTickOutcome {
 class TSession {
 public:
     // Headless unless screens are given; the scenario and the screens outlive the session.
-    explicit TSession(GameData::TScenario& scenario, TSessionScreens* screens = nullptr);
+    // The fight its fights run in is the session's own unless its owner lends one, which
+    // outlives the session (the game's, which its fight screen shows).
+    explicit TSession(GameData::TScenario& scenario, TSessionScreens* screens = nullptr,
+                      TFight* fight = nullptr);
     ~TSession();
     TSession(const TSession&) = delete;
     TSession& operator=(const TSession&) = delete;
@@ -128,6 +132,8 @@ public:
 
     // The fight screen installed, or the session's own unseen fights.
     TFightScreen& FightRunner() const;
+    // The fight both run: the one fight of the session, shown or not.
+    TFight& Fight() const { return FFight; }
     // What the game waits for now: a fight's side, a page's answer, or nothing but
     // orders. Published on the scenario as every action is taken and once it has run.
     GameData::TAnswerPrompt CurrentPrompt() const;
@@ -210,6 +216,8 @@ private:
     bool FStarted = false;
     TSessionScreens FHeadless;
     TSessionScreens* FScreens;
+    std::unique_ptr<TFight> FOwnFight;
+    TFight& FFight;
     std::unique_ptr<THeadlessFights> FHeadlessFights;
     // Nesting of running actions and conversations.
     int FActionDepth = 0;

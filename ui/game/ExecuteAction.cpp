@@ -13,7 +13,7 @@ GameSession::TSession& TGame::Session() {
         if (!Scenario)
             throw ClassLib::Exception("The game holds no scenario to play.");
         GameSession::TSessionScreens* screens = this;
-        FSession = std::make_unique<GameSession::TSession>(*Scenario, screens);
+        FSession = std::make_unique<GameSession::TSession>(*Scenario, screens, Fight.get());
         FSession->Fights = FightDialog.get();
         FSession->Towns = TownWindow.get();
         FSession->ActionDue = [this](const GameData::TPlayer& player,

@@ -5,6 +5,7 @@
 #include "engine/widgets/DXWindowSystem.h"
 #include "game/netlink/DirectPlayNetwork.h"
 #include "game/session/GameServices.h"
+#include "game/session/fight/Fight.h"
 #include "game/world/objects/Doodle.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/sound/SoundTracks.h"
@@ -49,7 +50,8 @@ void ShowScreen(TWindow* window, bool visible) {
 } // namespace
 
 TGame::TGame(DXWin::TDXWindowSystem* windowSystem)
-    : FWindowSystem(windowSystem), FServices(GameSession::MakeGameServices()) {
+    : Fight(std::make_unique<GameSession::TFight>()), FWindowSystem(windowSystem),
+      FServices(GameSession::MakeGameServices()) {
     Screens.ScenarioBook = [this](const ClassLib::AnsiString& caption,
                                   const ClassLib::AnsiString& text) {
         if (!FWindowSystem)

@@ -267,6 +267,9 @@ public:
     // next one, a level's start save; before its briefing) or loaded from a save.
     std::function<void()> OnLevelLoaded;
     TScreenOpeners Screens;
+    // The one fight of the game's sessions, which the fight screen shows: it outlives them
+    // and the screen.
+    const std::unique_ptr<GameSession::TFight> Fight;
     // The fight screen the program installs; fights are refused without one.
     std::unique_ptr<GameSession::TFightScreen> FightDialog;
     // The picture the next save stores, as the program's CaptureThumbnail last took it.

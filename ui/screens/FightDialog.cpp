@@ -25,7 +25,7 @@ constexpr int LitOffset = 3;
 } // namespace
 
 TFightDialog::TFightDialog(DXWin::TDXWindowSystem* windowSystem, TGame& game)
-    : TVRNWindow(windowSystem, 0x110000, 0), FGame(game) {
+    : TVRNWindow(windowSystem, 0x110000, 0), Fight(*game.Fight), FGame(game) {
     SetSize(800, 600);
     const THotkeyTable& keys = game.Hotkeys();
     for (int slot = 0; slot < GameData::BattleSlotCount; ++slot) {

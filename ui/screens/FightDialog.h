@@ -180,9 +180,9 @@ public:
 
     TGame& Game() const { return FGame; }
 
-    // The fight this dialog shows or runs in the background; the fields below it are
-    // its state as the screen reads it.
-    GameSession::TFight Fight;
+    // The game's fight, which this dialog shows or runs in the background; the fields
+    // below it are its state as the screen reads it.
+    GameSession::TFight& Fight;
     GameData::TBattle& Battle = Fight.Battle;
     int32_t& Phase = Fight.Phase;
     int32_t SelectedSlot = -1;

@@ -21,6 +21,8 @@ constexpr std::chrono::milliseconds PeerWait{1};
 
 } // namespace
 
+THeadlessFights::THeadlessFights(TSession& session) : FSession(session), FFight(session.Fight()) {}
+
 void THeadlessFights::StartGroupFight(TGroup* attacker, TGroup* defender) {
     FAttacker = attacker;
     FDefender = defender;

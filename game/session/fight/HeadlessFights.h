@@ -13,7 +13,8 @@ class TSession;
 
 class THeadlessFights : public TFightScreen, private TFightWaits {
 public:
-    explicit THeadlessFights(TSession& session) : FSession(session) {}
+    // Runs the session's fight.
+    explicit THeadlessFights(TSession& session);
 
     void StartGroupFight(GameData::TGroup* attacker, GameData::TGroup* defender) override;
     void StartCityFight(GameData::TGroup* attacker, GameData::TCity* town, int row) override;
@@ -29,7 +30,6 @@ public:
     uint8_t AwaitedSideOwner() const override { return FFight.AwaitedSideOwner(); }
     // The waits read the lost connection themselves.
     void Abandon() override {}
-    const TFight& Fight() const { return FFight; }
 
 private:
     // Executes the session's actions until ready holds; given up when the game closes,
@@ -41,7 +41,7 @@ private:
     void ReadPeers();
 
     TSession& FSession;
-    TFight FFight;
+    TFight& FFight;
     // The fight started and waiting for Run.
     GameData::TGroup* FAttacker = nullptr;
     GameData::TGroup* FDefender = nullptr;

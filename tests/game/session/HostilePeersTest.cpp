@@ -6,7 +6,8 @@
 #include "engine/app/DPFrame.h"
 #include "engine/core/Random.h"
 #include "game/netlink/DirectPlayNetwork.h"
-#include "game/session/fight/HeadlessFights.h"
+#include "game/session/FightScreen.h"
+#include "game/session/fight/Fight.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/scenario/StateDigest.h"
 #include "game/world/units/Unit.h"
@@ -124,9 +125,7 @@ public:
     TScenario& Scenario() const { return *World.Scenario; }
     TPlayer& Player(int index) const { return World.Player(index); }
     const GameSession::TFightScreen& Fights() const { return Executor.Session.FightRunner(); }
-    const GameSession::TFight& Fight() const {
-        return static_cast<const GameSession::THeadlessFights&>(Fights()).Fight();
-    }
+    const GameSession::TFight& Fight() const { return Executor.Session.Fight(); }
     bool AwaitsSide(uint8_t owner) const {
         return Fights().AwaitsSideCommands() && Fights().AwaitedSideOwner() == owner;
     }
