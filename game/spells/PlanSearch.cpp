@@ -261,10 +261,9 @@ struct TPlanSpace {
     // Whether plan k's round may draw: without a spell that may, it draws nothing, and
     // it scores alike from any state.
     bool MayDraw(int64_t k) const {
-        const auto n1 = int64_t(Options[1].size());
-        const auto n2 = int64_t(Options[2].size());
-        return OthersMayDraw || Options[0][size_t(k / (n1 * n2))].MayDraw ||
-               Options[1][size_t(k / n2 % n1)].MayDraw || Options[2][size_t(k % n2)].MayDraw;
+        TOption chosen[SideSlotCount];
+        Plan(k, chosen);
+        return OthersMayDraw || chosen[0].MayDraw || chosen[1].MayDraw || chosen[2].MayDraw;
     }
 };
 
@@ -763,9 +762,10 @@ private:
     TPlanSearchStats FStats;
 };
 
-bool SpellIndexMayDraw(const TBattle& battle, int spellIndex) {
-    const Data2::TSpellPrototype* spell = battle.FindSpell(spellIndex + BattleSpellIndexBase);
-    return spell && TBattle::SpellMayDraw(*spell);
+// An unknown spell is taken to draw: the plans that may draw are the ones searched in order.
+bool CastMayDraw(const TBattle& battle, int spellID) {
+    const Data2::TSpellPrototype* spell = battle.FindSpell(spellID);
+    return !spell || TBattle::SpellMayDraw(*spell);
 }
 
 // Whether a command the plans leave as it is (the opponent's predicted ones, a slot not
@@ -775,10 +775,7 @@ bool OthersMayDraw(const TBattle& battle, int first, int searched) {
         if (slot >= first && slot < first + searched)
             continue;
         const TCombatantSlot& command = battle.Slots[slot];
-        if (command.Command != bcCastSpell)
-            continue;
-        const Data2::TSpellPrototype* spell = battle.FindSpell(command.SpellID);
-        if (!spell || TBattle::SpellMayDraw(*spell))
+        if (command.Command == bcCastSpell && CastMayDraw(battle, command.SpellID))
             return true;
     }
     return false;
@@ -797,7 +794,8 @@ std::vector<TOption> TPlanSearch::OptionsOf(int slot) {
             options.push_back({target, -1});
         for (int spell = 0; spell < BattleSpellIndexCount; ++spell)
             if (battle.CanCastSpellAt(slot, spell + BattleSpellIndexBase, target))
-                options.push_back({target, spell, SpellIndexMayDraw(battle, spell)});
+                options.push_back(
+                    {target, spell, CastMayDraw(battle, spell + BattleSpellIndexBase)});
     }
     return options;
 }
