@@ -39,13 +39,20 @@ using Bench::ProcessorMs;
 using TestSupport::TFightWorld;
 using TestSupport::TLineUp;
 
+// The game's fight dialog lasts as long as the game, and its battle keeps the decision
+// threads and the plan scores from one fight to the next. Each fight here has a world of
+// its own, so they pass from one world's battle to the next, and from one repetition to
+// the next: as in the game, only the first fight starts the threads and faults in the
+// scores, rather than the first of every repetition.
+struct TKeptDecisionState {
+    std::unique_ptr<TDecisionWorkers> Workers;
+    TPlanScores Scores;
+};
+
 void MeasureFight(benchmark::State& state, const TLineUp& attackers, const TLineUp& defenders) {
-    // The game's fight dialog lasts as long as the game, and its battle keeps the decision
-    // threads and the plan scores from one fight to the next. Each fight here has a world
-    // of its own, so they pass from one world's battle to the next, as in the game only
-    // the first fight starts the threads and faults in the scores.
-    std::unique_ptr<TDecisionWorkers> workers;
-    TPlanScores scores;
+    static TKeptDecisionState kept;
+    std::unique_ptr<TDecisionWorkers>& workers = kept.Workers;
+    TPlanScores& scores = kept.Scores;
     double processorMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
