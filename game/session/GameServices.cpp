@@ -7,7 +7,6 @@
 #include "game/spells/MapSpellEffect.h"
 #include "game/world/data/DataArchives.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/sound/FrameworkSounds.h"
 #include "platform/classlib/Exception.h"
 
 namespace GameSession {
@@ -38,7 +37,6 @@ ClassLib::AnsiString ReadFailure(const std::exception& error, int64_t position, 
 
 std::unique_ptr<GameData::TScenario> MakeGameServices() {
     auto services = std::make_unique<GameData::TScenario>();
-    GameData::InstallFrameworkSounds(*services);
     GameData::InstallMapSpells(*services);
     GameData::InstallQuestObjectives(*services);
     GameData::InstallConversations(*services);

@@ -14,9 +14,10 @@ class TScenario;
 
 namespace GameSession {
 
-// A scenario holding the services only: the sound framework's sounds, map spells, quest
-// objectives, conversations and the computer players' planners. The network of a network
-// game is the game object's to install (TGame::UseNetwork).
+// A scenario holding the services only: map spells, quest objectives, conversations and
+// the computer players' planners. The sounds are the program's to install
+// (InstallFrameworkSounds), silent until then, and the network of a network game the
+// game object's (TGame::UseNetwork).
 std::unique_ptr<GameData::TScenario> MakeGameServices();
 // Reads the file into a new scenario with the services. A file that fails to load
 // raises a message naming it, what is wrong and where reading stopped.

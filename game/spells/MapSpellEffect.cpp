@@ -11,6 +11,7 @@ namespace GameData {
 
 TMapSpellEffect::TMapSpellEffect(TScenario& scenario) {
     Visual.Scenario = &scenario;
+    Visual.Sounds = scenario.Sounds;
 }
 
 void TMapSpellEffect::Acquire(const TSpellCast& cast) {

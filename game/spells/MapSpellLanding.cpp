@@ -7,10 +7,9 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/groups/Group.h"
+#include "game/world/objects/MapSounds.h"
 #include "game/world/players/Player.h"
-#include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/sound/SoundEffects.h"
 
 #include <memory>
 
@@ -75,9 +74,10 @@ void TellNothingHappened(const TScenario& scenario, const TUnit& caster) {
     constexpr int NothingHappenedSound = 3;
     const TPlayer* viewer = scenario.ViewingPlayer();
     const TGroup* casterGroup = caster.GetGroup();
-    if (viewer && casterGroup && viewer->IsObjectVisible(*casterGroup) && Data2::GlobalData)
-        PlayEffect(Data2::GlobalData->InterfaceSounds[NothingHappenedSound],
-                   GameSettings.SFXVolume);
+    if (scenario.Sounds && viewer && casterGroup && viewer->IsObjectVisible(*casterGroup) &&
+        Data2::GlobalData)
+        scenario.Sounds->PlayEffectStream(Data2::GlobalData->InterfaceSounds[NothingHappenedSound],
+                                          scenario.Sounds->EffectVolume());
 }
 
 void RefreshReachableArea(TScenario& scenario) {

@@ -9,9 +9,9 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/groups/Group.h"
 #include "game/world/map/MapGeometry.h"
+#include "game/world/objects/MapSounds.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/sound/SoundEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,12 +234,8 @@ bool TSpell::IsImpactAudible() const {
 }
 
 void TSpell::PlayPhaseSound(Audio::TAudioStream* sound, bool audible) const {
-    if (!sound || !audible)
-        return;
-    if (PlaySound)
-        PlaySound(sound, Volume);
-    else
-        PlayEffect(sound, Volume);
+    if (sound && audible && Sounds)
+        Sounds->PlayEffectStream(sound, Volume);
 }
 
 void TSpell::PrepareSpriteSurfaces() {

@@ -8,7 +8,6 @@
 #include "platform/display/DirectDrawSurface.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace Audio {
 class TAudioStream;
@@ -22,6 +21,7 @@ class TSprite;
 
 namespace GameData {
 
+class TMapSounds;
 class TPlayer;
 class TScenario;
 
@@ -96,14 +96,12 @@ public:
     int32_t Volume = 0;
     uint32_t Started = 0;
     TScenario* Scenario = nullptr; // not owned
+    TMapSounds* Sounds = nullptr;  // not owned: where the phase sounds go; none, silent
     Data::TObjectList<TSpellDrawInfo> Particles{true};
     uint32_t CasterID = 0;
     uint32_t TargetCellX = 0, TargetCellY = 0;
     // Cells revealed around the target (Clairvoyance), known once it has taken effect.
     int32_t RevealRadius = 0;
-    // Where the phase sounds go when set; otherwise a free effect track of the game's
-    // sound framework.
-    std::function<void(Audio::TAudioStream*, int32_t volume)> PlaySound;
 
 private:
     void ReleaseSprites();

@@ -34,6 +34,7 @@
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/Transfer.h"
+#include "game/world/sound/FrameworkSounds.h"
 #include "game/world/units/Unit.h"
 #include "tests/support/CampaignPerson.h"
 #include "tests/support/GameDigest.h"
@@ -147,6 +148,7 @@ public:
     // programDir holds the program's generated data.
     explicit TCampaignDriver(const std::string& programDir)
         : FData(programDir, 3), FServices(GameSession::MakeGameServices()) {
+        GameData::InstallFrameworkSounds(*FServices);
         // As the program does: the difficulty scales the computer players' blows.
         FServices->Settings = &GameSettings;
     }

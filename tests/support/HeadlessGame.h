@@ -11,6 +11,7 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/players/Player.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/sound/FrameworkSounds.h"
 #include "platform/classlib/Streams.h"
 
 #include <cstdint>
@@ -22,7 +23,9 @@ namespace TestSupport {
 
 class THeadlessGame {
 public:
-    THeadlessGame() : FServices(GameSession::MakeGameServices()) {}
+    THeadlessGame() : FServices(GameSession::MakeGameServices()) {
+        GameData::InstallFrameworkSounds(*FServices);
+    }
     ~THeadlessGame() { Close(); }
     THeadlessGame(const THeadlessGame&) = delete;
     THeadlessGame& operator=(const THeadlessGame&) = delete;

@@ -8,6 +8,7 @@
 #include "game/session/fight/Fight.h"
 #include "game/world/objects/Doodle.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/sound/FrameworkSounds.h"
 #include "game/world/sound/SoundTracks.h"
 #include "ui/game/ButtonWindow.h"
 #include "ui/game/DiaryDialog.h"
@@ -52,6 +53,7 @@ void ShowScreen(TWindow* window, bool visible) {
 TGame::TGame(DXWin::TDXWindowSystem* windowSystem)
     : Fight(std::make_unique<GameSession::TFight>()), FWindowSystem(windowSystem),
       FServices(GameSession::MakeGameServices()) {
+    GameData::InstallFrameworkSounds(*FServices);
     Screens.ScenarioBook = [this](const ClassLib::AnsiString& caption,
                                   const ClassLib::AnsiString& text) {
         if (!FWindowSystem)

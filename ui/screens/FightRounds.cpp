@@ -8,6 +8,7 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/scenario/GameSettings.h"
+#include "game/world/scenario/Scenario.h"
 #include "game/world/sound/SoundEffects.h"
 #include "game/world/units/Unit.h"
 #include "ui/game/UnitInfoControl.h"
@@ -274,6 +275,7 @@ void TFightDialog::TakeCastSprites() {
     if (FPreparedPrototype) {
         PreparedSpell = std::make_unique<GameData::TSpell>();
         PreparedSpell->SetPrototype(FPreparedPrototype, GameData::GameSettings.SFXVolume);
+        PreparedSpell->Sounds = Fight.Scenario() ? Fight.Scenario()->Sounds : nullptr;
     }
     if (TUnit* unit = Battle.UnitAt(Caster)) {
         unit->AcquireBattleCastSprite(FCastDirection);

@@ -118,7 +118,6 @@ struct TFightScreen : Bench::TLevelGame {
             throw std::runtime_error("the generated data have no spell 77");
         Dialog->CurrentSpell = std::make_unique<GameData::TSpell>();
         Dialog->CurrentSpell->SetPrototype(&Data2::GlobalData->SpellPrototypes[index], 100);
-        Dialog->CurrentSpell->PlaySound = [](Audio::TAudioStream*, int32_t) {};
         RestartSpell();
     }
     void RestartSpell() {

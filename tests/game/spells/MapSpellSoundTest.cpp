@@ -46,6 +46,7 @@ TEST_F(MapSpellSoundTest, PhaseSoundsPlayOnFreeTracksOfTheGamesFramework) {
     World->Scenario->UpdateVisibilityOfIndex(Red);
     TSpell visual;
     visual.Scenario = World->Scenario.get();
+    visual.Sounds = World->Scenario->Sounds; // the framework's, as a map effect's visual
     visual.Prototype = &record;
     visual.Volume = 70;
     visual.StartSpellAnimation(2 * 40 + 20, 2 * 40 + 20, 3 * 40 + 20, 2 * 40 + 20);

@@ -9,6 +9,7 @@
 #include "engine/graphics/SpriteList.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/fog/Fog.h"
+#include "game/world/objects/MapSounds.h"
 #include "platform/classlib/Streams.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
 #include "tests/support/DisplayFixtures.h"
@@ -46,6 +47,24 @@ TEST(SpellPhases, EachRowOfSpellsTimesItsPhasesAndMomentOfEffect) {
     EXPECT_EQ(ComputeSpellPhases(40, 0, 0, true, 0, 5, 4, 400.0).Flight, 0u);
 }
 
+// Notes the visual's tick at every sound the visual plays.
+class TTickSounds : public TMapSounds {
+public:
+    explicit TTickSounds(const TSpell& visual) : FVisual(visual) {}
+    int EffectVolume() const override { return 100; }
+    int PlayEffectByID(uint32_t, int) override { return -1; }
+    void PlayEffectStream(Audio::TAudioStream*, int) override { Ticks.push_back(FVisual.Tick); }
+    bool IsTrackPlaying(int) const override { return false; }
+    void SetTrackVolume(int, int) override {}
+    void FadeOutTrack(int) override {}
+    void PlayInterfaceSound(uint32_t, int, bool) override {}
+
+    std::vector<uint32_t> Ticks;
+
+private:
+    const TSpell& FVisual;
+};
+
 class SpellVisual : public MapSpellTest {
 protected:
     SpellVisual() {
@@ -65,10 +84,10 @@ protected:
         record.CastSound = record.FlightSound = record.ImpactSound =
             reinterpret_cast<Audio::TAudioStream*>(&Impact); // any distinct pointer
         Visual.Scenario = World->Scenario.get();
+        Visual.Sounds = &Recorder;
         Visual.Prototype = &record;
         Visual.ImpactSprite = &Impact;
         Visual.FlightSprite = &Flight;
-        Visual.PlaySound = [this](Audio::TAudioStream*, int32_t) { Sounds.push_back(Visual.Tick); };
         Visual.StartSpellAnimation(sourceCellX * 40 + 20, 100, 100, targetCellX * 40 + 20);
     }
     void See(int x, int y) { World->Player(Red).Fog->Cells[size_t(y * 12 + x)] = fsVisible; }
@@ -94,7 +113,8 @@ protected:
     Gfx::TSprite Impact;
     Gfx::TSprite Flight;
     TSpell Visual;
-    std::vector<uint32_t> Sounds;
+    TTickSounds Recorder{Visual};
+    const std::vector<uint32_t>& Sounds = Recorder.Ticks;
 };
 
 TEST_F(SpellVisual, AMissileTakesEffectOnArrivalAndFinishesAfterItsImpact) {
@@ -171,7 +191,6 @@ TEST_F(SpellVisual, AMapEffectPreparedBesideTheMainThreadShowsWhatIsSeenAtItsFir
     cast.SourceY = cast.TargetY = 2 * 40 + 20;
     effect.Acquire(cast);
     effect.Visual.ImpactSprite = &Impact;
-    effect.Visual.PlaySound = [](Audio::TAudioStream*, int32_t) {};
     uint8_t& target = World->Player(Red).Fog->Cells[size_t(2 * 12 + 8)];
     std::atomic<bool> prepared{false};
     std::thread worker([&] {

@@ -7,6 +7,7 @@
 #include "game/session/Session.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/groups/Group.h"
+#include "game/world/objects/MapSounds.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/players/AnswerPrompt.h"
 #include "game/world/units/Unit.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -235,6 +237,36 @@ TEST(FightAgreement, AFightAgainstAnOwnerlessGroupEndsWithoutAnyoneAnswering) {
     // Rounds were fought: the blows drew on the game's state.
     const TOutcome fought = PlayFight(Skirmish, TParty::Background, prepare);
     EXPECT_TRUE(fought.Random.Low != built.Low || fought.Random.High != built.High);
+}
+
+// A spell cast on the fight screen is heard where the game's other sounds go: the
+// scenario's sound cues.
+TEST(FightAgreement, AShownFightsSpellsAreHeardThroughTheScenariosSounds) {
+    class TCastSounds : public TMapSounds {
+    public:
+        int EffectVolume() const override { return 100; }
+        int PlayEffectByID(uint32_t, int) override { return -1; }
+        void PlayEffectStream(Audio::TAudioStream* stream, int) override {
+            Heard.push_back(stream);
+        }
+        bool IsTrackPlaying(int) const override { return false; }
+        void SetTrackVolume(int, int) override {}
+        void FadeOutTrack(int) override {}
+        void PlayInterfaceSound(uint32_t, int, bool) override {}
+        std::vector<Audio::TAudioStream*> Heard;
+    };
+    char token = 0; // a stand-in the recorder never plays
+    auto* const castSound = reinterpret_cast<Audio::TAudioStream*>(&token);
+    Base::RandomSeed = {0x1234567u, 0x89ABCDEu};
+    TFightWorld world({Wizard, Wizard, Wizard}, {Knight, Knight, Knight}, 3);
+    for (Data2::TSpellPrototype& spell : Data2::GlobalData->SpellPrototypes)
+        if (spell.ID >= 65)
+            spell.CastSound = castSound;
+    TCastSounds sounds;
+    world.Game->Scenario->Sounds = &sounds;
+    ASSERT_TRUE(world.PlayShown());
+    world.Game->Scenario->Sounds = nullptr;
+    EXPECT_NE(std::find(sounds.Heard.begin(), sounds.Heard.end(), castSound), sounds.Heard.end());
 }
 
 } // namespace
