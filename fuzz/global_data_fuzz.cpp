@@ -4,6 +4,7 @@
 #include "engine/core/Archive.h"
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/GlobalData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "platform/classlib/Exception.h"
 #include "tests/support/GlobalDataFixture.h"
 #include "tools/ArchiveWriter.h"
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = TextFiles[data[0] % std::size(TextFiles)];
     SaveGlobalsFile(name, Tools::TBytes(data + 1, data + size));
     try {
-        Data2::CreateGlobalData();
+        Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
     } catch (const ClassLib::Exception&) {
     }
     Data2::FreeGlobalData();

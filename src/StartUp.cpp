@@ -9,6 +9,7 @@
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "platform/classlib/Exception.h"
 #include "platform/classlib/Files.h"
 #include "platform/win32/Clock.h"
@@ -44,7 +45,7 @@ constexpr uint32_t LastSleepMilliseconds = 500;
 // the global pointer on the main thread, so the callbacks never see them half made.
 struct TGlobalDataLoad {
     std::unique_ptr<Data2::TGlobalData> Data;
-    void Run() { Data = std::make_unique<Data2::TGlobalData>(); }
+    void Run() { Data = std::make_unique<Data2::TGlobalData>(&GameData::EngineSoundLibraries()); }
 };
 
 // --seconds: the window closes by itself once that much game time has passed after

@@ -5,6 +5,7 @@
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "platform/classlib/Streams.h"
 #include "tools/ArchiveWriter.h"
 #include "tools/FontBuilder.h"
@@ -81,13 +82,14 @@ void TInstalledArt::OpenData(const std::string& folder) {
     Data::DataPath = folder;
     Data2::OpenDataArchives();
     Data2::CreateMainData();
-    Data2::CreateGlobalData();
+    Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
     Data2::GlobalData->PrepareSurfaces();
 }
 
 void TInstalledArt::MakeWidgetArt() {
     using Data2::GlobalData;
-    GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{});
+    GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{},
+                                                      &GameData::EngineSoundLibraries());
     auto& common = GlobalData->CommonSprites;
     common[Main::cgVertParchment] = Keep(LoadSprite(Encode({Parchment(210, 330)})));
     common[Main::cgVertRoller] = Keep(LoadSprite(Encode(Roller(236, 22, true, 4))));

@@ -14,6 +14,7 @@
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Desktop.h"
 #include "tests/support/MainThreadClock.h"
@@ -41,7 +42,7 @@ public:
         Data::ReadDataPath();
         Data2::OpenDataArchives();
         Data2::CreateMainData();
-        Data2::CreateGlobalData();
+        Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
         Data2::GlobalData->PrepareSurfaces();
         if (Data2::GlobalData->LevelCount < levels)
             throw std::runtime_error(programDir + ": the generated campaign has fewer than " +

@@ -1,6 +1,7 @@
 #include "tests/support/UnitBuilder.h"
 
 #include "engine/core/Base.h"
+#include "game/world/sound/SoundLibraries.h"
 
 #include <cmath>
 
@@ -9,7 +10,8 @@ namespace TestSupport {
 using namespace GameData;
 
 TTestGameData::TTestGameData() : FPrevious(std::move(Data2::GlobalData)) {
-    Data2::GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{});
+    Data2::GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{},
+                                                             &GameData::EngineSoundLibraries());
     SetConstant(Data2::gcDefaultMorale, 50);
     SetConstant(Data2::gcLeastActionPoints, 1);
 }

@@ -1,6 +1,7 @@
 #include "tools/levels/SeedLevel.h"
 
 #include "game/world/data/GlobalData.h"
+#include "game/world/sound/SoundLibraries.h"
 
 #include <string>
 
@@ -20,7 +21,8 @@ TLevelDescription SeedLevel() {
 void InstallSeedGlobalData() {
     if (Data2::GlobalData)
         return;
-    Data2::GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{});
+    Data2::GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{},
+                                                             &GameData::EngineSoundLibraries());
     auto& prototypes = Data2::GlobalData->UnitPrototypes;
     prototypes.SetCount(3);
     for (int i = 0; i < 3; ++i) {

@@ -6,6 +6,7 @@
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tools/ArchiveWriter.h"
 #include "tools/levels/LevelBuilder.h"
 
@@ -22,7 +23,7 @@ struct TLoadedData {
         try {
             Data2::OpenDataArchives();
             Data2::CreateMainData();
-            Data2::CreateGlobalData();
+            Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
         } catch (...) {
             Free();
             throw;

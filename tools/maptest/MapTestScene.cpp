@@ -10,6 +10,7 @@
 #include "game/world/fog/Fog.h"
 #include "game/world/groups/Group.h"
 #include "game/world/players/Player.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tools/levels/LevelServices.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ void OpenGameData(const std::string& folder) {
     Data::ReadDataPath();
     Data2::OpenDataArchives();
     Data2::CreateMainData();
-    Data2::CreateGlobalData();
+    Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
     Data2::GlobalData->PrepareSurfaces();
 }
 

@@ -100,8 +100,9 @@ void TMainMenu::ShowOptionsPage() {
     FConfirmEndTurn->SetChecked(GameSettings.ConfirmEndTurn);
     FCastInAutoCombat->SetChecked(GameSettings.CastInAutoCombat);
     // The music plays, so that raising its volume from nothing is heard.
-    if (sound && GlobalData && !sound->IsTrackPlaying(GameData::MusicTrack))
-        sound->PlayListStream(GameData::MusicTrack, &GlobalData->MusicList,
+    if (sound && GlobalData && GlobalData->MusicList &&
+        !sound->IsTrackPlaying(GameData::MusicTrack))
+        sound->PlayListStream(GameData::MusicTrack, GlobalData->MusicList,
                               GlobalData->MusicIDs[MenuMusic], GameSettings.MusicVolume, 0, false,
                               true);
 }
@@ -127,9 +128,10 @@ void TMainMenu::ChangeVolume(TOptionBar bar) {
     case obSpeech:
         if (sound->IsTrackPlaying(GameData::SpeechTrack))
             sound->SetVolume(GameData::SpeechTrack, volume);
-        else if (volume > 0 && GlobalData && GlobalData->SpeechList.Directory().Count() > 0)
-            sound->PlayListStream(GameData::SpeechTrack, &GlobalData->SpeechList,
-                                  int(GlobalData->SpeechList.Directory()[0].ID), volume, 0, false,
+        else if (volume > 0 && GlobalData && GlobalData->SpeechList &&
+                 GlobalData->SpeechList->Directory().Count() > 0)
+            sound->PlayListStream(GameData::SpeechTrack, GlobalData->SpeechList,
+                                  int(GlobalData->SpeechList->Directory()[0].ID), volume, 0, false,
                                   false);
         break;
     default:

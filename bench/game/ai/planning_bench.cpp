@@ -19,6 +19,7 @@
 #include "game/world/data/MainData.h"
 #include "game/world/fog/Fog.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tools/levels/LevelServices.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +39,7 @@ struct TGeneratedData {
         Data::DataPath = VRN_PROGRAM_DIR "/";
         Data2::OpenDataArchives();
         Data2::CreateMainData();
-        Data2::CreateGlobalData();
+        Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
     }
     ~TGeneratedData() {
         for (auto& scenario : Levels)

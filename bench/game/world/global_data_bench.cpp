@@ -9,6 +9,7 @@
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tests/support/GlobalDataFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -88,7 +89,7 @@ void Install(TDataSet set) {
 void LoadGlobalData(benchmark::State& state, TDataSet set) {
     Install(set);
     for (auto _ : state) {
-        auto data = std::make_unique<Data2::TGlobalData>();
+        auto data = std::make_unique<Data2::TGlobalData>(&GameData::EngineSoundLibraries());
         benchmark::DoNotOptimize(data.get());
         state.PauseTiming();
         data.reset();

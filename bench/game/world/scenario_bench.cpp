@@ -10,6 +10,7 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "platform/classlib/Streams.h"
 #include "tests/support/TempDir.h"
 #include "tools/levels/LevelServices.h"
@@ -34,7 +35,7 @@ struct TGeneratedLevel {
         Data::DataPath = VRN_PROGRAM_DIR "/";
         Data2::OpenDataArchives();
         Data2::CreateMainData();
-        Data2::CreateGlobalData();
+        Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
         Scenario = Load();
         for (const std::string& name :
              {std::string(LevelFile), Scenario->BackgroundFileName, Scenario->PrototypeFileName,

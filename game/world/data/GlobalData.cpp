@@ -9,23 +9,28 @@ namespace Data2 {
 
 std::unique_ptr<TGlobalData> GlobalData;
 
-void CreateGlobalData() {
-    GlobalData = std::make_unique<TGlobalData>();
+void CreateGlobalData(const TSoundLibraryPort* sounds) {
+    GlobalData = std::make_unique<TGlobalData>(sounds);
 }
 
 void FreeGlobalData() {
     GlobalData.reset();
 }
 
-TGlobalData::TGlobalData(TEmptyGlobalData)
+TGlobalData::TGlobalData(TEmptyGlobalData, const TSoundLibraryPort* sounds)
     : CommonSprites{}, BadgeCellWidth(0), BadgeCellHeight(0), PictureIDs{}, GameConstants{},
       LevelCount(0), LevelFiles{}, CommonLibrary(17), PictureLibrary(17), CreatureLibrary(17),
-      SpellLibrary(17), UIFonts{}, SoundLibraries{MakeSoundLibrary(), MakeSoundLibrary(),
-                                                  MakeSoundLibrary()},
-      EffectSounds(*SoundLibraries[0]), MusicList(*SoundLibraries[1]),
-      SpeechList(*SoundLibraries[2]), InterfaceSounds{}, WeatherSounds{}, MusicIDs{} {}
+      SpellLibrary(17), UIFonts{}, InterfaceSounds{}, WeatherSounds{}, MusicIDs{}, FSounds(sounds) {
+    if (sounds)
+        for (TAudioListPtr& library : SoundLibraries)
+            library = sounds->MakeLibrary();
+    EffectSounds = SoundLibraries[0].get();
+    MusicList = SoundLibraries[1].get();
+    SpeechList = SoundLibraries[2].get();
+}
 
-TGlobalData::TGlobalData() : TGlobalData(TEmptyGlobalData{}) {
+TGlobalData::TGlobalData(const TSoundLibraryPort* sounds)
+    : TGlobalData(TEmptyGlobalData{}, sounds) {
     try {
         Load();
     } catch (...) {

@@ -69,11 +69,14 @@ struct TEmptyGlobalData {};
 
 class TGlobalData {
 public:
-    // Reads everything from the open archives. Safe on a worker thread: it makes no
-    // device surface; PrepareSurfaces does that afterwards on the main thread.
-    // Raises what fails, having released the fonts it took.
-    TGlobalData();
-    explicit TGlobalData(TEmptyGlobalData);
+    // Reads everything from the open archives, the sounds through the sound engine's
+    // port; without one it holds no sound libraries and lends no sounds (a program
+    // without sound). Safe on a worker thread: it makes no device surface;
+    // PrepareSurfaces does that afterwards on the main thread. Raises what fails, having
+    // released the fonts it took.
+    explicit TGlobalData(const TSoundLibraryPort* sounds);
+    // Empty sound libraries from the port, or none without one.
+    explicit TGlobalData(TEmptyGlobalData, const TSoundLibraryPort* sounds = nullptr);
     TGlobalData(const TGlobalData&) = delete;
     TGlobalData& operator=(const TGlobalData&) = delete;
     ~TGlobalData();
@@ -117,21 +120,24 @@ public:
     Data::TDynamicArray<TFontDescription> FontDescriptions;
     Gfx::TFont* UIFonts[UIFontCount]; // held through GetFont
     // The sound libraries are held apart, so that the rules' sources need not know the
-    // sound engine; the names below are theirs.
+    // sound engine; the names below are theirs, null without the engine's port.
     std::array<TAudioListPtr, 3> SoundLibraries;
-    Audio::TAudioList& EffectSounds;                           // preloaded
-    Audio::TAudioList& MusicList;                              // played on track 0
-    Audio::TAudioList& SpeechList;                             // played on track 2
+    Audio::TAudioList* EffectSounds;                           // preloaded
+    Audio::TAudioList* MusicList;                              // played on track 0
+    Audio::TAudioList* SpeechList;                             // played on track 2
     Audio::TAudioStream* InterfaceSounds[InterfaceSoundCount]; // lent by EffectSounds
     TWeatherSound WeatherSounds[WeatherSoundCount];            // by weather: none, rain, snow, sand
     int32_t MusicIDs[MusicCount];                              // main menu, map, credits
 
 private:
     void Load();
+
+    const TSoundLibraryPort* FSounds;
 };
 
 extern std::unique_ptr<TGlobalData> GlobalData;
-void CreateGlobalData();
+// sounds: the sound engine's port, or null for none (see TGlobalData).
+void CreateGlobalData(const TSoundLibraryPort* sounds);
 void FreeGlobalData();
 
 } // namespace Data2

@@ -71,12 +71,19 @@ void ReadStats(TTextReader& text, GameData::TUnitStats& stats) {
     stats.Skills = Data::ReadTokenBinary64(text);
 }
 
-Audio::TAudioStream* ReadSound(TTextReader& text, Audio::TAudioList& effects) {
-    // The effect library is preloaded: it lends its streams and keeps them.
-    return LendSound(effects, static_cast<uint32_t>(ReadTokenInt(text)));
+// The sounds the records name, lent by the preloaded effect library, which keeps them;
+// none without the sound engine's port.
+struct TSoundLender {
+    const TSoundLibraryPort* Port;
+    Audio::TAudioList* Effects;
+};
+
+Audio::TAudioStream* ReadSound(TTextReader& text, const TSoundLender& effects) {
+    const auto id = static_cast<uint32_t>(ReadTokenInt(text));
+    return effects.Port ? effects.Port->LendSound(*effects.Effects, id) : nullptr;
 }
 
-void ReadUnit(TTextReader& text, TUnitPrototype& unit, Audio::TAudioList& effects) {
+void ReadUnit(TTextReader& text, TUnitPrototype& unit, const TSoundLender& effects) {
     unit.ID = ReadTokenInt(text);
     ReadStats(text, unit.Stats);
     unit.PortraitID = ReadTokenInt(text);
@@ -98,7 +105,7 @@ void ReadUnit(TTextReader& text, TUnitPrototype& unit, Audio::TAudioList& effect
     unit.Loaded = 1;
 }
 
-void ReadSpell(TTextReader& text, TSpellPrototype& spell, Audio::TAudioList& effects,
+void ReadSpell(TTextReader& text, TSpellPrototype& spell, const TSoundLender& effects,
                Gfx::TSpriteList& spellLibrary) {
     spell.ID = ReadToken16(text);
     spell.Group = ReadToken16(text);
@@ -153,10 +160,11 @@ void LoadSpriteLibrary(Gfx::TSpriteList& library, const AnsiString& fileName) {
     WithFileContext("graphics", fileName, [&] { library.LoadFromArchive(graphics, fileName); });
 }
 
-void LoadSoundLibraryFile(Audio::TAudioList& library, const AnsiString& fileName, bool preload) {
+void LoadSoundLibraryFile(const TSoundLibraryPort& port, Audio::TAudioList& library,
+                          const AnsiString& fileName, bool preload) {
     const Data::TArchive& sounds = OpenedArchive(SoundsArchive, "sounds");
     WithFileContext("sounds", fileName,
-                    [&] { LoadSoundLibrary(library, sounds, fileName, preload); });
+                    [&] { port.LoadLibrary(library, sounds, fileName, preload); });
 }
 
 } // namespace
@@ -179,13 +187,16 @@ void TGlobalData::Load() {
     WithFileContext("globals", assignments, [&] {
         assignmentStream = OpenedArchive(GlobalsArchive, "globals").OpenFile(assignments);
     });
-    LoadSoundLibraryFile(EffectSounds, files[dfEffectSounds], true);
-    LoadSoundLibraryFile(MusicList, files[dfMusic], false);
-    LoadSoundLibraryFile(SpeechList, files[dfSpeech], false);
+    if (FSounds) {
+        LoadSoundLibraryFile(*FSounds, *EffectSounds, files[dfEffectSounds], true);
+        LoadSoundLibraryFile(*FSounds, *MusicList, files[dfMusic], false);
+        LoadSoundLibraryFile(*FSounds, *SpeechList, files[dfSpeech], false);
+    }
+    const TSoundLender effects{FSounds, EffectSounds};
     WithFileContext("globals", assignments, [&] {
         Data::TTextReader text(*assignmentStream);
         for (Audio::TAudioStream*& sound : InterfaceSounds)
-            sound = ReadSound(text, EffectSounds);
+            sound = ReadSound(text, effects);
         for (TWeatherSound& weather : WeatherSounds) {
             weather.SoundID = ReadTokenInt(text);
             weather.Volume = ReadTokenInt(text);
@@ -241,11 +252,11 @@ void TGlobalData::Load() {
 
     ReadDataFile(GlobalsArchive, "globals", files[dfUnits], [&](TTextReader& text) {
         ReadPrototypes(text, UnitPrototypes, UnitTokens,
-                       [&](TUnitPrototype& unit) { ReadUnit(text, unit, EffectSounds); });
+                       [&](TUnitPrototype& unit) { ReadUnit(text, unit, effects); });
     });
     ReadDataFile(GlobalsArchive, "globals", files[dfSpells], [&](TTextReader& text) {
         ReadPrototypes(text, SpellPrototypes, SpellTokens, [&](TSpellPrototype& spell) {
-            ReadSpell(text, spell, EffectSounds, SpellLibrary);
+            ReadSpell(text, spell, effects, SpellLibrary);
         });
     });
     ReadDataFile(GlobalsArchive, "globals", files[dfSkills], [&](TTextReader& text) {

@@ -20,9 +20,9 @@ int TFrameworkSounds::EffectVolume() const {
 }
 
 int TFrameworkSounds::PlayEffectByID(uint32_t soundID, int volume) {
-    if (!Main::DSFramework || !Data2::GlobalData)
+    if (!Main::DSFramework || !Data2::GlobalData || !Data2::GlobalData->EffectSounds)
         return -1;
-    Audio::TAudioStreamPtr stream = Data2::GlobalData->EffectSounds.FindStream(soundID);
+    Audio::TAudioStreamPtr stream = Data2::GlobalData->EffectSounds->FindStream(soundID);
     if (!stream)
         return -1;
     return Main::DSFramework->Play(std::move(stream), 0, volume, false, false);
@@ -47,8 +47,8 @@ void TFrameworkSounds::FadeOutTrack(int track) {
 }
 
 void TFrameworkSounds::PlayInterfaceSound(uint32_t soundID, int volume, bool loop) {
-    if (Main::DSFramework && Data2::GlobalData)
-        Main::DSFramework->PlayListStream(InterfaceTrack, &Data2::GlobalData->EffectSounds,
+    if (Main::DSFramework && Data2::GlobalData && Data2::GlobalData->EffectSounds)
+        Main::DSFramework->PlayListStream(InterfaceTrack, Data2::GlobalData->EffectSounds,
                                           int(soundID), volume, 0, false, loop);
 }
 

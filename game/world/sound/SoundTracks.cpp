@@ -11,14 +11,14 @@ namespace {
 
 // The framework when sound and the global data's lists are there, else null.
 DSFrame::TDSFramework* Framework() {
-    return Data2::GlobalData ? Main::DSFramework.get() : nullptr;
+    return Data2::GlobalData && Data2::GlobalData->EffectSounds ? Main::DSFramework.get() : nullptr;
 }
 
 } // namespace
 
 void PlayMusic(uint32_t id, int volume, bool loop, int startPosition) {
     if (DSFrame::TDSFramework* sound = Framework(); sound && volume != 0)
-        sound->FadeToListStream(MusicTrack, &Data2::GlobalData->MusicList, int(id), volume,
+        sound->FadeToListStream(MusicTrack, Data2::GlobalData->MusicList, int(id), volume,
                                 startPosition, false, loop);
 }
 
@@ -45,8 +45,8 @@ void PlayEffectByID(Audio::TAudioList* list, uint32_t id, int volume) {
 void PlaySpeech(uint32_t id) {
     const int volume = GameSettings.SpeechVolume;
     if (DSFrame::TDSFramework* sound = Framework(); sound && volume != 0)
-        sound->PlayListStream(SpeechTrack, &Data2::GlobalData->SpeechList, int(id), volume, 0,
-                              false, false);
+        sound->PlayListStream(SpeechTrack, Data2::GlobalData->SpeechList, int(id), volume, 0, false,
+                              false);
 }
 
 void StopSpeech() {
@@ -58,7 +58,7 @@ void PlayInterfaceSound(uint32_t id, int volume, bool immediate) {
     DSFrame::TDSFramework* sound = Framework();
     if (!sound || GameSettings.SFXVolume == 0)
         return;
-    Audio::TAudioList* list = &Data2::GlobalData->EffectSounds;
+    Audio::TAudioList* list = Data2::GlobalData->EffectSounds;
     if (immediate)
         sound->FadeToListStream(InterfaceTrack, list, int(id), volume, 0, false, false);
     else

@@ -2,6 +2,7 @@
 // the game looks for them, and bad files are refused with a message naming them.
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/DataArchives.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/GlobalDataFixture.h"
 
@@ -21,7 +22,7 @@ TEST(GlobalData, ReadsEveryFileIntoItsPlace) {
     for (const bool packed : {false, true}) {
         SCOPED_TRACE(packed ? "packed archives" : "folders");
         TInstalledData data(TGlobalDataFixture{}, packed);
-        CreateGlobalData();
+        CreateGlobalData(&GameData::EngineSoundLibraries());
         const TGlobalData& global = *GlobalData;
 
         EXPECT_EQ(global.CommonSprites[0], nullptr);
@@ -114,6 +115,26 @@ TEST(GlobalData, ReadsEveryFileIntoItsPlace) {
     }
 }
 
+// A program without sound (the rules alone, a tool) loads everything else alike: no
+// sound library is made or read and no record is lent a sound.
+TEST(GlobalData, WithoutTheSoundEnginesPortNoSoundIsRead) {
+    TInstalledData data(TGlobalDataFixture{});
+    CreateGlobalData(nullptr);
+    const TGlobalData& global = *GlobalData;
+    EXPECT_EQ(global.EffectSounds, nullptr);
+    EXPECT_EQ(global.MusicList, nullptr);
+    EXPECT_EQ(global.SpeechList, nullptr);
+    for (Audio::TAudioStream* sound : global.InterfaceSounds)
+        EXPECT_EQ(sound, nullptr);
+    ASSERT_EQ(global.UnitPrototypes.Count(), 3);
+    EXPECT_EQ(global.UnitPrototypes[1].Sounds[0], nullptr);
+    ASSERT_EQ(global.SpellPrototypes.Count(), 4);
+    EXPECT_EQ(global.SpellPrototypes[2].CastSound, nullptr);
+    // What the sound assignments give besides the sounds themselves is read.
+    EXPECT_EQ(global.WeatherSounds[2].SoundID, 21);
+    EXPECT_EQ(global.WeatherSounds[2].Volume, 60);
+}
+
 // A common sprite file that ends with the badge size, as every reader of the global data
 // expects it, loads with the town screen's slots empty.
 TEST(GlobalData, ACommonSpriteFileWithoutTheTownScreensSlotsLoads) {
@@ -122,7 +143,7 @@ TEST(GlobalData, ACommonSpriteFileWithoutTheTownScreensSlotsLoads) {
     text.resize(text.find("; the town screen"));
     fixture.SetText("globals", "common.txt", text + "; nothing more");
     TInstalledData data(std::move(fixture));
-    CreateGlobalData();
+    CreateGlobalData(&GameData::EngineSoundLibraries());
     EXPECT_EQ(GlobalData->BadgeCellWidth, 8);
     EXPECT_EQ(GlobalData->BadgeCellHeight, 6);
     EXPECT_NE(GlobalData->CommonSprites[1141], nullptr);
@@ -230,7 +251,9 @@ TEST_P(GlobalDataRefuses, BadDataWithAMessageNamingTheFile) {
     TGlobalDataFixture fixture;
     GetParam().Change(fixture);
     TInstalledData data(fixture, GetParam().Packed);
-    EXPECT_EQ(ErrorOf([] { CreateGlobalData(); }), GetParam().Message) << GetParam().What;
+    EXPECT_EQ(ErrorOf([] { CreateGlobalData(&GameData::EngineSoundLibraries()); }),
+              GetParam().Message)
+        << GetParam().What;
     EXPECT_EQ(GlobalData, nullptr);
 }
 
@@ -243,7 +266,7 @@ TEST(GlobalData, AcceptsLongestNamesAndIgnoresPrototypeTitles) {
     Replace(fixture, "units.txt", "\"Creatures\"", "3");
     Replace(fixture, "spells.txt", "Spells", "\"anything at all\"");
     TInstalledData data(fixture);
-    CreateGlobalData();
+    CreateGlobalData(&GameData::EngineSoundLibraries());
     EXPECT_EQ(GlobalData->LevelFiles[0], longest);
     EXPECT_EQ(GlobalData->UnitPrototypes.Count(), 3);
     EXPECT_EQ(GlobalData->SpellPrototypes.Count(), 4);
@@ -272,7 +295,7 @@ TEST(GlobalData, FindsPrototypesByIDInFileOrder) {
 
 TEST(GlobalData, FontsAreMadeOnceAndFreedWithTheirLastHolder) {
     TInstalledData data(TGlobalDataFixture{});
-    CreateGlobalData();
+    CreateGlobalData(&GameData::EngineSoundLibraries());
     TGlobalData& global = *GlobalData;
     const int description = global.FindFontDescription(9);
 

@@ -4,6 +4,7 @@
 #include "engine/graphics/Sprite.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/fog/Fog.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "game/world/units/Unit.h"
 #include "platform/classlib/Streams.h"
 #include "tests/game/world/TextMap.h"
@@ -330,7 +331,7 @@ TEST(MapRedraw, WalkingGroupLeavesNoTrace) {
     TestSupport::TGlobalDataSizes sizes;
     sizes.SpriteSize = 56;
     const TestSupport::TInstalledData installed{TestSupport::TGlobalDataFixture(sizes)};
-    Data2::CreateGlobalData();
+    Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
     TTinyWorld world;
     TScenario& s = *world.Scenario;
     s.CurrentPlayer = nullptr;
@@ -381,7 +382,7 @@ TEST(MapRedraw, GroupChangedOutOfViewShowsAsInAFullRedraw) {
     TestSupport::TGlobalDataSizes sizes;
     sizes.SpriteSize = 150;
     const TestSupport::TInstalledData installed{TestSupport::TGlobalDataFixture(sizes)};
-    Data2::CreateGlobalData();
+    Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
     TTinyWorld world(Options24());
     TScenario& s = *world.Scenario;
     s.CurrentPlayer = nullptr;

@@ -4,6 +4,7 @@
 #include "tests/game/world/CityGroupFixture.h"
 
 #include "game/world/data/GlobalData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tests/support/GlobalDataFixture.h"
 
 #include <cstring>
@@ -328,7 +329,7 @@ namespace {
 
 TEST(SampleData, EachHerbalistAbilityIsTheSameThingAsSpellAndAsSkill) {
     TestSupport::TInstalledData data{TestSupport::TGlobalDataFixture{}};
-    Data2::CreateGlobalData();
+    Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
     int abilities = 0;
     for (int i = 0; THerbalistMerchant::GetAbilityPrototype(i); ++i, ++abilities) {
         const Data2::TSpellPrototype& shown = *THerbalistMerchant::GetAbilityPrototype(i);

@@ -3,6 +3,7 @@
 #include "game/world/sound/SoundEffects.h"
 #include "engine/sound/SoundStartup.h"
 #include "game/world/data/GlobalData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tests/engine/sound/SoundFrameworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ TEST_F(SoundEffects, PlayEffectStartsTheStreamOnceAndLeavesItToItsLender) {
 
 TEST(EffectVolume, IsTheInterfacePercentageOfTheEffectOption) {
     EXPECT_EQ(GameData::GetEffectVolume(), 0); // no global data, no interface volume
-    Data2::GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{});
+    Data2::GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{},
+                                                             &GameData::EngineSoundLibraries());
     Data2::GlobalData->GameConstants[Data2::gcInterfaceVolume] = 41;
     // The settings' default effect volume is 100.
     EXPECT_EQ(GameData::GetEffectVolume(), 41);

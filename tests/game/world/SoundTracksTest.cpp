@@ -3,6 +3,7 @@
 #include "game/world/sound/SoundTracks.h"
 #include "engine/sound/SoundStartup.h"
 #include "game/world/data/GlobalData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tests/engine/sound/SoundFrameworkFixture.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/Tone.h"
@@ -29,10 +30,11 @@ protected:
     SoundTracks() {
         Start(dsoPlayPrimary | dsoExclusiveLevel, 8, 3);
         Main::DSFramework = std::move(Sound);
-        Data2::GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{});
-        Data2::GlobalData->MusicList.LoadFromStream(Library({1, 2}), false);
-        Data2::GlobalData->SpeechList.LoadFromStream(Library({5}), false);
-        Data2::GlobalData->EffectSounds.LoadFromStream(
+        Data2::GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{},
+                                                                 &GameData::EngineSoundLibraries());
+        Data2::GlobalData->MusicList->LoadFromStream(Library({1, 2}), false);
+        Data2::GlobalData->SpeechList->LoadFromStream(Library({5}), false);
+        Data2::GlobalData->EffectSounds->LoadFromStream(
             Library({3, TestSupport::TTinyWorld::AmbientSoundID}), true);
     }
     ~SoundTracks() override {
@@ -76,14 +78,14 @@ TEST_F(SoundTracks, MusicSpeechAndInterfaceSoundsUseTheirOwnTracks) {
 }
 
 TEST_F(SoundTracks, EffectsByIdentifierTakeAFreeTrack) {
-    PlayEffectByID(&Data2::GlobalData->EffectSounds, 99, 70);
-    PlayEffectByID(&Data2::GlobalData->EffectSounds, 3, 0);
+    PlayEffectByID(Data2::GlobalData->EffectSounds, 99, 70);
+    PlayEffectByID(Data2::GlobalData->EffectSounds, 3, 0);
     EXPECT_EQ(Framework().TracksInUse(), 0);
-    PlayEffectByID(&Data2::GlobalData->EffectSounds, 3, 70);
+    PlayEffectByID(Data2::GlobalData->EffectSounds, 3, 70);
     ASSERT_EQ(Framework().TracksInUse(), 1);
     EXPECT_EQ(Framework().Track(3).Volume, 70); // the first unreserved track
     // A list that does not preload hands the track a stream of its own.
-    PlayEffectByID(&Data2::GlobalData->MusicList, 2, 50);
+    PlayEffectByID(Data2::GlobalData->MusicList, 2, 50);
     ASSERT_EQ(Framework().TracksInUse(), 2);
     EXPECT_TRUE(Framework().Track(4).Stream.get_deleter().Owns);
 }

@@ -5,6 +5,7 @@
 #include "game/world/groups/UnitCorpse.h"
 #include "game/world/objects/Drawings.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "game/world/units/Unit.h"
 #include "platform/classlib/Streams.h"
 #include "tests/support/GlobalDataFixture.h"
@@ -17,7 +18,9 @@ using namespace GameData;
 
 class UnitSpritesTest : public testing::Test {
 protected:
-    UnitSpritesTest() : Installed(TestSupport::TGlobalDataFixture{}) { Data2::CreateGlobalData(); }
+    UnitSpritesTest() : Installed(TestSupport::TGlobalDataFixture{}) {
+        Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
+    }
 
     const Data2::TUnitPrototype& Prototype(int id) {
         return Data2::GlobalData->UnitPrototypes[Data2::GlobalData->FindUnitPrototype(id)];
@@ -140,7 +143,7 @@ protected:
         return sizes;
     }
     CorpseSpriteTest() : Installed(TestSupport::TGlobalDataFixture{Sizes()}) {
-        Data2::CreateGlobalData();
+        Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
     }
     TestSupport::TInstalledData Installed;
 };

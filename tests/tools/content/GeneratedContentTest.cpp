@@ -12,6 +12,7 @@
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
 #include "tools/content/ContentIds.h"
 #include "tools/levels/LevelServices.h"
@@ -52,7 +53,7 @@ TEST_F(GeneratedContent, LoadsThroughMainAndGlobalDataWithEveryNamedIDPresent) {
     EXPECT_EQ(MainData->Sprites[msLoadingPicture]->Width, 800);
     EXPECT_EQ(MainData->Sprites[msLoadingPicture]->Height, 600);
 
-    CreateGlobalData();
+    CreateGlobalData(&GameData::EngineSoundLibraries());
     TGlobalData& global = *GlobalData;
     global.PrepareSurfaces();
     EXPECT_EQ(global.CommonSprites[0], nullptr);
@@ -90,7 +91,7 @@ TEST_F(GeneratedContent, EveryInterfaceFontShowsItsTextOnceItsSurfaceIsBuilt) {
     SpriteTests::TScopedDisplay display;
     OpenDataArchives();
     CreateMainData();
-    CreateGlobalData();
+    CreateGlobalData(&GameData::EngineSoundLibraries());
     GlobalData->PrepareSurfaces(); // builds the glyph surfaces of fonts 3 and 4
     Win32::IDirectDrawSurface7* back = display.BackBuffer();
     for (int i = 0; i < UIFontCount; ++i) {
@@ -113,7 +114,7 @@ TEST_F(GeneratedContent, EveryInterfaceFontShowsItsTextOnceItsSurfaceIsBuilt) {
 TEST_F(GeneratedContent, TheMiniMapAndCommandBarArtFitsTheirWindows) {
     OpenDataArchives();
     CreateMainData();
-    CreateGlobalData();
+    CreateGlobalData(&GameData::EngineSoundLibraries());
     const auto size = [](int slot) {
         const Gfx::TSprite& sprite = *GlobalData->CommonSprites[slot];
         return std::array<int, 4>{sprite.Width, sprite.Height, sprite.HotSpotX, sprite.HotSpotY};
@@ -127,7 +128,7 @@ TEST_F(GeneratedContent, TheMiniMapAndCommandBarArtFitsTheirWindows) {
 TEST_F(GeneratedContent, TheSpellBookButtonArtCoversItsButtonExactly) {
     OpenDataArchives();
     CreateMainData();
-    CreateGlobalData();
+    CreateGlobalData(&GameData::EngineSoundLibraries());
     // Drawn centred on the unit panel's 28-pixel button by the hot spot.
     for (const int slot : {1055, 1056}) {
         const Gfx::TSprite& sprite = *GlobalData->CommonSprites[slot];
@@ -141,7 +142,7 @@ TEST_F(GeneratedContent, TheSpellBookButtonArtCoversItsButtonExactly) {
 TEST_F(GeneratedContent, TheBooksTabsShowBelowTheBookAndItsPagesHoldTheirText) {
     OpenDataArchives();
     CreateMainData();
-    CreateGlobalData();
+    CreateGlobalData(&GameData::EngineSoundLibraries());
     Gfx::TSprite* book = GlobalData->PictureLibrary.TryAcquireSprite(Content::PictureSlot::Book);
     ASSERT_NE(book, nullptr);
     // The tabs stand at y 386 and are drawn 17 higher while not selected; the book
@@ -220,7 +221,7 @@ TEST_F(GeneratedContent, EveryCampaignLevelLoadsFromTheScenarioArchive) {
     SpriteTests::TScopedDisplay display;
     OpenDataArchives();
     CreateMainData();
-    CreateGlobalData();
+    CreateGlobalData(&GameData::EngineSoundLibraries());
     ASSERT_EQ(GlobalData->LevelCount, 3);
     for (int level = 0; level < GlobalData->LevelCount; ++level) {
         SCOPED_TRACE(GlobalData->LevelFiles[level]);
@@ -238,7 +239,7 @@ TEST_F(GeneratedContent, TheMenuLabelsStandOutFromThePanelsTheyAreWrittenOn) {
     SpriteTests::TScopedDisplay display;
     OpenDataArchives();
     CreateMainData();
-    CreateGlobalData();
+    CreateGlobalData(&GameData::EngineSoundLibraries());
     Gfx::TFont* font = GlobalData->GetFont(30);
     ASSERT_NE(font, nullptr);
     Win32::IDirectDrawSurface7* back = display.BackBuffer();

@@ -108,7 +108,7 @@ TEST_F(GeneratedTown, ThePersonsTownOnLevelOneShowsItsMarket) {
     ASSERT_FALSE(Units.empty());
     EXPECT_EQ(SpriteSize(Town->LeadingValues[0]), std::make_pair(800, 600));
     ASSERT_NE(Town->MusicID, 0u);
-    EXPECT_NE(Data2::GlobalData->MusicList.FindStream(Town->MusicID), nullptr);
+    EXPECT_NE(Data2::GlobalData->MusicList->FindStream(Town->MusicID), nullptr);
 
     const TMerchant* merchants[] = {&Town->Innkeeper, &Town->Mage, &Town->BattleMaster,
                                     &Town->Herbalist};

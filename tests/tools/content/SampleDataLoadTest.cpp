@@ -3,6 +3,7 @@
 // the lists name.
 #include "game/world/data/GlobalData.h"
 #include "game/world/data/MainData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tests/support/GlobalDataFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/SpriteWriter.h"
@@ -58,7 +59,7 @@ TGlobalDataFixture SampleData() {
 TEST(SampleData, LoadsThroughTheMainAndGlobalData) {
     const TInstalledData data(SampleData());
     Data2::CreateMainData();
-    Data2::CreateGlobalData();
+    Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
     const Data2::TMainData& main = *Data2::MainData;
     const Data2::TGlobalData& global = *Data2::GlobalData;
 

@@ -6,6 +6,7 @@
 #include "game/world/data/DataArchives.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/fog/Fog.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
 #include "tests/support/StateDigest.h"
 #include "tests/support/TinyWorld.h"
@@ -246,7 +247,7 @@ TEST_F(SampleMapSpells, EachChangesWhatThePlayerSeesAtItsOwnLevel) {
     SpriteTests::TScopedDisplay display;
     Data2::OpenDataArchives();
     Data2::CreateMainData();
-    Data2::CreateGlobalData();
+    Data2::CreateGlobalData(&GameData::EngineSoundLibraries());
     for (const TSpellRow& row : Rows()) {
         const Data2::TSpellPrototype* spell = Data2::FindSpellByID(row.Spell);
         ASSERT_NE(spell, nullptr) << row.Spell;

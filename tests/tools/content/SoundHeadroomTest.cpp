@@ -8,6 +8,7 @@
 #include "game/world/data/MainData.h"
 #include "game/world/scenario/GameSettings.h"
 #include "game/world/sound/SoundEffects.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "game/world/sound/SoundTracks.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/win32/Clock.h"
@@ -34,7 +35,7 @@ protected:
         GeneratedContent::SetUp();
         OpenDataArchives();
         CreateMainData();
-        CreateGlobalData();
+        CreateGlobalData(&GameData::EngineSoundLibraries());
         GameData::GameSettings = {};
         // The game's own track layout, driven here by the test instead of a thread.
         Main::DSFramework = std::make_unique<DSFrame::TDSFramework>(nullptr);
@@ -96,11 +97,11 @@ TEST_F(SoundHeadroom, AFightsMusicWithEveryTrackPlayingAnEffectStaysBelowFullSca
     // weapon on every armour, and every spell's cast, flight and impact.
     std::vector<Audio::TAudioStream*> effects;
     for (uint32_t id = 103; id <= 138; ++id)
-        effects.push_back(GlobalData->EffectSounds.FindStream(id).get());
+        effects.push_back(GlobalData->EffectSounds->FindStream(id).get());
     for (int hit = 7; hit < InterfaceSoundCount; ++hit)
         effects.push_back(GlobalData->InterfaceSounds[hit]);
     for (uint32_t id = 303; id <= 332; ++id)
-        effects.push_back(GlobalData->EffectSounds.FindStream(id).get());
+        effects.push_back(GlobalData->EffectSounds->FindStream(id).get());
     ASSERT_EQ(std::count(effects.begin(), effects.end(), nullptr), 0);
 
     GameData::PlayMusic(Content::BattleMusicID, GameData::GameSettings.MusicVolume, true, 0);

@@ -7,6 +7,7 @@
 #include "engine/graphics/GfxRects.h"
 #include "engine/graphics/Sprite.h"
 #include "game/world/data/GlobalData.h"
+#include "game/world/sound/SoundLibraries.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
 #include "tests/engine/widgets/WidgetFixture.h"
 #include "tools/FontBuilder.h"
@@ -23,7 +24,8 @@
 class GameWidgetTest : public WidgetTest {
 protected:
     GameWidgetTest() {
-        Data2::GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{});
+        Data2::GlobalData = std::make_unique<Data2::TGlobalData>(Data2::TEmptyGlobalData{},
+                                                                 &GameData::EngineSoundLibraries());
     }
     ~GameWidgetTest() override {
         // The fonts are the test's, not the descriptions'.
