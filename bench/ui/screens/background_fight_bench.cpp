@@ -9,6 +9,7 @@
 // `taskset -c 0,1` or `taskset -c 0-3`.
 #include "bench/RatioReporter.h"
 #include "game/spells/BattleDecisions.h"
+#include "game/world/scenario/GameSettings.h"
 #include "platform/win32/Threads.h"
 #include "tests/ui/screens/FightWorld.h"
 
@@ -87,6 +88,8 @@ void MeasureDecision(benchmark::State& state, const TLineUp& attackers, const TL
     TBattle battle;
     battle.SetGroups(&attackerSide, &defenderSide);
     battle.Registry = &registry;
+    // As the fight's decisions take it: the opponents they predict cast too.
+    battle.CastInAutomaticCombat = GameSettings.CastInAutoCombat;
     TDecisionLimits limits;
     limits.Workers = workers;
     for (auto _ : state) {
