@@ -5,8 +5,8 @@
 #include "game/script/Conversation.h"
 #include "game/script/QuestObjective.h"
 #include "game/world/fog/Fog.h"
-#include "game/world/objects/MapSounds.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/RecordedMapSounds.h"
 #include "tests/support/TinyWorld.h"
 #include "tests/support/UnitBuilder.h"
 
@@ -268,34 +268,16 @@ TEST_F(Commands, MoneyGoesToTheTalkingOrNamedPlayer) {
         << "the tiny world has three players";
 }
 
-namespace {
-
-class TRecordedSounds : public TMapSounds {
-public:
-    int EffectVolume() const override { return 60; }
-    int PlayEffectByID(uint32_t soundID, int volume) override {
-        Played.push_back({soundID, volume});
-        return 0;
-    }
-    void PlayEffectStream(Audio::TAudioStream*, int) override {}
-    bool IsTrackPlaying(int) const override { return false; }
-    void SetTrackVolume(int, int) override {}
-    void FadeOutTrack(int) override {}
-    void PlayInterfaceSound(uint32_t, int, bool) override {}
-
-    std::vector<std::pair<uint32_t, int>> Played;
-};
-
-} // namespace
-
 TEST_F(Commands, SoundsPlayAtTheEffectVolume) {
     EXPECT_EQ(Run("<PLAYSOUND(33)>"), "") << "a scenario without sounds is silent";
-    TRecordedSounds sounds;
+    TestSupport::TRecordedMapSounds sounds;
+    sounds.EffectOption = 60;
     scenario.Sounds = &sounds;
     Run("<PLAYSOUND(30+3)>");
     scenario.Sounds = nullptr;
-    ASSERT_EQ(sounds.Played.size(), 1u);
-    EXPECT_EQ(sounds.Played[0], std::make_pair(33u, 60));
+    ASSERT_EQ(sounds.Effects.size(), 1u);
+    EXPECT_EQ(sounds.Effects[0].SoundID, 33u);
+    EXPECT_EQ(sounds.Effects[0].Volume, 60);
 }
 
 TEST_F(Commands, GivingArmies) {

@@ -5,6 +5,7 @@
 #include "game/world/scenario/MapViewScroller.h"
 #include "game/world/sound/SoundTracks.h"
 #include "tests/game/script/CommandWorld.h"
+#include "tests/support/RecordedMapSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@ using namespace GameData;
 using TestSupport::TTinyWorld;
 
 namespace {
-
-// Counts the weather loop being faded out, the sign of a weather sound restarted.
-class TFadeCounter : public TMapSounds {
-public:
-    int EffectVolume() const override { return 100; }
-    int PlayEffectByID(uint32_t, int) override { return -1; }
-    void PlayEffectStream(Audio::TAudioStream*, int) override {}
-    bool IsTrackPlaying(int) const override { return true; }
-    void SetTrackVolume(int, int) override {}
-    void FadeOutTrack(int track) override { Faded += track == InterfaceTrack; }
-    void PlayInterfaceSound(uint32_t, int, bool) override {}
-    int Faded = 0;
-};
 
 class MapCommands : public TestSupport::TCommandWorld {
 protected:
@@ -65,15 +53,16 @@ TEST_F(MapCommands, QuestsAndObjectives) {
 }
 
 TEST_F(MapCommands, ANewWeatherStopsTheOldWeathersSound) {
-    TFadeCounter sounds;
+    // The weather loop faded out is the sign of a weather sound restarted.
+    TestSupport::TRecordedMapSounds sounds;
     TMapSounds* const framework = scenario.Sounds;
     scenario.Sounds = &sounds;
     EXPECT_EQ(Run("<SETWEATHERSTATE(1)>"), "");
-    EXPECT_EQ(sounds.Faded, 1) << "the silent weather gives way to rain";
+    EXPECT_EQ(sounds.FadesOf(InterfaceTrack), 1) << "the silent weather gives way to rain";
     EXPECT_EQ(Run("<SETWEATHERSTATE(1)>"), "");
-    EXPECT_EQ(sounds.Faded, 1) << "the same weather plays on";
+    EXPECT_EQ(sounds.FadesOf(InterfaceTrack), 1) << "the same weather plays on";
     EXPECT_EQ(Run("<SETWEATHERSTATE(2)>"), "");
-    EXPECT_EQ(sounds.Faded, 2) << "the rain's sound stops for the snow's";
+    EXPECT_EQ(sounds.FadesOf(InterfaceTrack), 2) << "the rain's sound stops for the snow's";
     EXPECT_EQ(scenario.Weather, 2);
     scenario.Sounds = framework;
 }

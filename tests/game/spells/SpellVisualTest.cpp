@@ -9,10 +9,10 @@
 #include "engine/graphics/SpriteList.h"
 #include "game/world/data/GlobalData.h"
 #include "game/world/fog/Fog.h"
-#include "game/world/objects/MapSounds.h"
 #include "platform/classlib/Streams.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
 #include "tests/support/DisplayFixtures.h"
+#include "tests/support/RecordedMapSounds.h"
 
 #include <atomic>
 #include <chrono>
@@ -47,30 +47,13 @@ TEST(SpellPhases, EachRowOfSpellsTimesItsPhasesAndMomentOfEffect) {
     EXPECT_EQ(ComputeSpellPhases(40, 0, 0, true, 0, 5, 4, 400.0).Flight, 0u);
 }
 
-// Notes the visual's tick at every sound the visual plays.
-class TTickSounds : public TMapSounds {
-public:
-    explicit TTickSounds(const TSpell& visual) : FVisual(visual) {}
-    int EffectVolume() const override { return 100; }
-    int PlayEffectByID(uint32_t, int) override { return -1; }
-    void PlayEffectStream(Audio::TAudioStream*, int) override { Ticks.push_back(FVisual.Tick); }
-    bool IsTrackPlaying(int) const override { return false; }
-    void SetTrackVolume(int, int) override {}
-    void FadeOutTrack(int) override {}
-    void PlayInterfaceSound(uint32_t, int, bool) override {}
-
-    std::vector<uint32_t> Ticks;
-
-private:
-    const TSpell& FVisual;
-};
-
 class SpellVisual : public MapSpellTest {
 protected:
     SpellVisual() {
         Impact.SetFrameCount(5);
         Impact.Width = Impact.Height = 40;
         Flight.SetFrameCount(2);
+        Recorder.Clock = [this] { return Visual.Tick; };
     }
     ~SpellVisual() override {
         // The sprites are the test's own: the visual must not hand them back.
@@ -109,12 +92,18 @@ protected:
         Visual.DrawSpellEffects(screen, 0, clip, 0);
         return TestSupport::ReadPixels(*screen)[size_t(y) * 800 + size_t(x)];
     }
+    // The visual's tick at each sound it has played.
+    std::vector<uint32_t> SoundTicks() const {
+        std::vector<uint32_t> ticks;
+        for (const TestSupport::TRecordedMapSounds::TPlayed& played : Recorder.Streams)
+            ticks.push_back(played.When);
+        return ticks;
+    }
 
     Gfx::TSprite Impact;
     Gfx::TSprite Flight;
     TSpell Visual;
-    TTickSounds Recorder{Visual};
-    const std::vector<uint32_t>& Sounds = Recorder.Ticks;
+    TestSupport::TRecordedMapSounds Recorder;
 };
 
 TEST_F(SpellVisual, AMissileTakesEffectOnArrivalAndFinishesAfterItsImpact) {
@@ -141,20 +130,20 @@ TEST_F(SpellVisual, AMissileTakesEffectOnArrivalAndFinishesAfterItsImpact) {
     EXPECT_EQ(effectTicks, std::vector<uint32_t>{100});
     EXPECT_EQ(updates, 100u + 20u + 2u);
     // Cast and flight sounds at tick 0 (no cast phase), the impact at arrival.
-    EXPECT_EQ(Sounds, (std::vector<uint32_t>{0, 0, 100}));
+    EXPECT_EQ(SoundTicks(), (std::vector<uint32_t>{0, 0, 100}));
 }
 
 TEST_F(SpellVisual, UnseenCastsAreSilentAndInvisibleToThePlayerOnTurn) {
     World->Scenario->CurrentPlayer = &World->Player(Red);
     Start(2, 8, 8);
     Visual.Advance();
-    EXPECT_TRUE(Sounds.empty());
+    EXPECT_TRUE(SoundTicks().empty());
     EXPECT_EQ(Visual.Particles.Count(), 0);
     See(8, 2);
     Start(2, 8, 8);
     Visual.Advance();
     // No cast or flight phase: all three sounds start at once.
-    EXPECT_EQ(Sounds.size(), 3u);
+    EXPECT_EQ(SoundTicks().size(), 3u);
     ASSERT_EQ(Visual.Particles.Count(), 1);
     EXPECT_EQ(Visual.Particles[0]->Frame, 0u);
 }
@@ -167,13 +156,13 @@ TEST_F(SpellVisual, EffectsFollowThePlayerAtThisMachineWhoeverIsOnTurn) {
     World->Player(Blue).Fog->Cells[size_t(2 * 12 + 8)] = fsVisible;
     Start(2, 8, 8);
     Visual.Advance();
-    EXPECT_TRUE(Sounds.empty());
+    EXPECT_TRUE(SoundTicks().empty());
     EXPECT_EQ(Visual.Particles.Count(), 0);
     See(8, 2);
     World->Player(Blue).Fog->Cells[size_t(2 * 12 + 8)] = 0;
     Start(2, 8, 8);
     Visual.Advance();
-    EXPECT_EQ(Sounds.size(), 3u);
+    EXPECT_EQ(SoundTicks().size(), 3u);
     EXPECT_EQ(Visual.Particles.Count(), 1);
 }
 

@@ -1,9 +1,9 @@
 // Scenery, backgrounds, drawings, animations, corpses and areas on the tiny world.
 #include "game/world/objects/Doodle.h"
 #include "game/world/objects/Drawings.h"
-#include "game/world/objects/MapSounds.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/RecordedMapSounds.h"
 #include "tests/support/TinyWorld.h"
 
 #include <gtest/gtest.h>
@@ -22,31 +22,6 @@ namespace {
 int CostAt(const TScenario& s, int x, int y) {
     return s.Costs[size_t(s.CellIndex(x, y))];
 }
-
-class TRecordingSounds : public TMapSounds {
-public:
-    int EffectVolume() const override { return Effect; }
-    int PlayEffectByID(uint32_t soundID, int volume) override {
-        PlayedID = soundID;
-        PlayedVolume = volume;
-        return 5;
-    }
-    void PlayEffectStream(Audio::TAudioStream*, int) override {}
-    bool IsTrackPlaying(int) const override { return true; }
-    void SetTrackVolume(int track, int volume) override {
-        SetTrack = track;
-        SetVolume = volume;
-    }
-    void FadeOutTrack(int track) override { FadedTrack = track; }
-    void PlayInterfaceSound(uint32_t, int, bool) override {}
-
-    int Effect = 100;
-    uint32_t PlayedID = 0;
-    int PlayedVolume = -1;
-    int SetTrack = -1;
-    int SetVolume = -1;
-    int FadedTrack = -1;
-};
 
 } // namespace
 
@@ -101,7 +76,8 @@ TEST(Doodle, PatchAtTheMapEdgeTouchesOnlyCellsOnTheMap) {
 
 TEST(Doodle, AmbientSoundFadesWithDistanceFromTheViewCentre) {
     TTinyWorld world;
-    TRecordingSounds sounds;
+    TestSupport::TRecordedMapSounds sounds;
+    sounds.EffectTrack = 5;
     world.Scenario->Sounds = &sounds;
     TDoodle* fountain = world.AddDoodle(TTinyWorld::Fountain, 0, 0);
     // The listener is at (view left + (800 - 230) / 2, view top + 300) = (285, 300)
@@ -110,22 +86,23 @@ TEST(Doodle, AmbientSoundFadesWithDistanceFromTheViewCentre) {
     view.Left = 20 - 285;
     view.Top = 20 - 300 + 250;
     fountain->Tick();
-    EXPECT_EQ(sounds.PlayedID, TTinyWorld::AmbientSoundID);
-    EXPECT_EQ(sounds.PlayedVolume, 80); // 250 pixels away: 100 less (250 - 150) / 5
+    ASSERT_EQ(sounds.Effects.size(), 1u);
+    EXPECT_EQ(sounds.Effects[0].SoundID, TTinyWorld::AmbientSoundID);
+    EXPECT_EQ(sounds.Effects[0].Volume, 80); // 250 pixels away: 100 less (250 - 150) / 5
     EXPECT_EQ(fountain->SoundTrack, 5);
 
-    sounds.Effect = 50;
+    sounds.EffectOption = 50;
     view.Top = 20 - 300;
     fountain->Tick();
-    EXPECT_EQ(sounds.SetTrack, 5);
-    EXPECT_EQ(sounds.SetVolume, 50);
+    ASSERT_EQ(sounds.VolumeChanges.size(), 1u);
+    EXPECT_EQ(sounds.VolumeChanges[0].Track, 5);
+    EXPECT_EQ(sounds.VolumeChanges[0].Volume, 50);
 
     world.Scenario->InBattle = 1;
-    sounds.SetVolume = -1;
     fountain->Tick();
-    EXPECT_EQ(sounds.SetVolume, -1);
+    EXPECT_EQ(sounds.VolumeChanges.size(), 1u);
     fountain->StopSound();
-    EXPECT_EQ(sounds.FadedTrack, 5);
+    EXPECT_EQ(sounds.FadedTracks, std::vector<int>{5});
     EXPECT_EQ(fountain->SoundTrack, -1);
 }
 

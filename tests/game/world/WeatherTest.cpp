@@ -3,39 +3,15 @@
 // and nothing of the weather reaches the game's state.
 #include "engine/core/Random.h"
 #include "engine/graphics/SpriteDrawing.h"
-#include "game/world/objects/MapSounds.h"
 #include "game/world/weather/WeatherSurface.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
 #include "tests/game/world/CityGroupFixture.h"
+#include "tests/support/RecordedMapSounds.h"
 
 #include <cstdlib>
 
 namespace CityGroupTests {
 namespace {
-
-class TWeatherSounds : public TMapSounds {
-public:
-    int EffectVolume() const override { return 100; }
-    int PlayEffectByID(uint32_t soundID, int) override {
-        Effects.push_back(soundID);
-        return 0;
-    }
-    void PlayEffectStream(Audio::TAudioStream*, int) override {}
-    bool IsTrackPlaying(int track) const override { return track == 1 && Looping != 0; }
-    void SetTrackVolume(int, int) override {}
-    void FadeOutTrack(int track) override {
-        if (track == 1)
-            Looping = 0;
-    }
-    void PlayInterfaceSound(uint32_t soundID, int volume, bool loop) override {
-        EXPECT_TRUE(loop);
-        Looping = soundID;
-        LoopVolume = volume;
-    }
-    std::vector<uint32_t> Effects;
-    uint32_t Looping = 0;
-    int LoopVolume = 0;
-};
 
 class WeatherTest : public CityGroupTest {
 protected:
@@ -114,22 +90,26 @@ TEST_F(WeatherTest, ParticlesWrapInsideTheTile) {
 }
 
 TEST_F(WeatherTest, LoopingSoundsFollowTheWeatherAndTheOverlayIsSilent) {
-    TWeatherSounds sounds;
+    TestSupport::TRecordedMapSounds sounds;
     Scenario().Sounds = &sounds;
     Data.Global().WeatherSounds[1] = {21, 50};
     Data.Global().WeatherSounds[2] = {22, 40};
     Scenario().SetWeather(1);
     Scenario().Update();
-    EXPECT_EQ(sounds.Looping, 21u);
-    EXPECT_EQ(sounds.LoopVolume, 50);
+    EXPECT_EQ(sounds.OnInterfaceTrack(), 21u);
+    if (!sounds.InterfaceSounds.empty()) {
+        EXPECT_EQ(sounds.InterfaceSounds.back().Volume, 50);
+    }
     Scenario().SetWeather(2);
-    EXPECT_EQ(sounds.Looping, 0u); // faded out, the next update starts the new one
+    EXPECT_EQ(sounds.OnInterfaceTrack(), 0u); // faded out, the next update starts the new one
     Scenario().Update();
-    EXPECT_EQ(sounds.Looping, 22u);
+    EXPECT_EQ(sounds.OnInterfaceTrack(), 22u);
     Scenario().SetWeather(4);
     Scenario().Update();
-    EXPECT_EQ(sounds.Looping, 0u);
+    EXPECT_EQ(sounds.OnInterfaceTrack(), 0u);
     Scenario().Sounds = nullptr;
+    for (const TestSupport::TRecordedMapSounds::TPlayed& played : sounds.InterfaceSounds)
+        EXPECT_TRUE(played.Loop);
 }
 
 TEST_F(WeatherTest, TheOverlayCoversTheViewInsteadOfParticles) {

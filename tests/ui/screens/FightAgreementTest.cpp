@@ -7,12 +7,12 @@
 #include "game/session/Session.h"
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/groups/Group.h"
-#include "game/world/objects/MapSounds.h"
 #include "game/world/players/ActionRecords.h"
 #include "game/world/players/AnswerPrompt.h"
 #include "game/world/units/Unit.h"
 #include "tests/engine/graphics/SpriteFixtures.h"
 #include "tests/support/RawAction.h"
+#include "tests/support/RecordedMapSounds.h"
 #include "tests/support/StateDigest.h"
 #include "tests/ui/screens/FightWorld.h"
 
@@ -242,19 +242,6 @@ TEST(FightAgreement, AFightAgainstAnOwnerlessGroupEndsWithoutAnyoneAnswering) {
 // A spell cast on the fight screen is heard where the game's other sounds go: the
 // scenario's sound cues.
 TEST(FightAgreement, AShownFightsSpellsAreHeardThroughTheScenariosSounds) {
-    class TCastSounds : public TMapSounds {
-    public:
-        int EffectVolume() const override { return 100; }
-        int PlayEffectByID(uint32_t, int) override { return -1; }
-        void PlayEffectStream(Audio::TAudioStream* stream, int) override {
-            Heard.push_back(stream);
-        }
-        bool IsTrackPlaying(int) const override { return false; }
-        void SetTrackVolume(int, int) override {}
-        void FadeOutTrack(int) override {}
-        void PlayInterfaceSound(uint32_t, int, bool) override {}
-        std::vector<Audio::TAudioStream*> Heard;
-    };
     char token = 0; // a stand-in the recorder never plays
     auto* const castSound = reinterpret_cast<Audio::TAudioStream*>(&token);
     Base::RandomSeed = {0x1234567u, 0x89ABCDEu};
@@ -262,11 +249,12 @@ TEST(FightAgreement, AShownFightsSpellsAreHeardThroughTheScenariosSounds) {
     for (Data2::TSpellPrototype& spell : Data2::GlobalData->SpellPrototypes)
         if (spell.ID >= 65)
             spell.CastSound = castSound;
-    TCastSounds sounds;
+    TestSupport::TRecordedMapSounds sounds;
     world.Game->Scenario->Sounds = &sounds;
     ASSERT_TRUE(world.PlayShown());
     world.Game->Scenario->Sounds = nullptr;
-    EXPECT_NE(std::find(sounds.Heard.begin(), sounds.Heard.end(), castSound), sounds.Heard.end());
+    EXPECT_TRUE(std::any_of(sounds.Streams.begin(), sounds.Streams.end(),
+                            [&](const auto& played) { return played.Stream == castSound; }));
 }
 
 } // namespace
