@@ -426,8 +426,10 @@ void TBattle::RestoreStats() {
             continue;
         TUnitSnapshot& snapshot = Snapshots[slot];
         unit->DropUnrenewedEffects(&FSpareEffects);
-        if (IsAsRestored(*unit, snapshot, formsKept))
+        if (IsAsRestored(*unit, snapshot, formsKept)) {
+            unit->NoteRestored(snapshot.RestoredRecomputed);
             continue;
+        }
         if (!formsKept && snapshot.Prototype) {
             unit->Prototype = snapshot.Prototype;
             unit->SavedPrototype = snapshot.SavedPrototype;
@@ -436,6 +438,7 @@ void TBattle::RestoreStats() {
         if (RecomputesAsRestored(*unit, snapshot)) {
             unit->Own = snapshot.RestoredOwn;
             unit->Effective = snapshot.RestoredEffective;
+            unit->NoteRestored(snapshot.RestoredRecomputed);
             continue;
         }
         unit->Own = snapshot.Stats;
@@ -447,6 +450,7 @@ void TBattle::RestoreStats() {
         snapshot.RestoredOwn = unit->Own;
         snapshot.RestoredEffective = unit->Effective;
         snapshot.RestoreKeptOwn = SameStats(snapshot.RestoredOwn, snapshot.RestoredFrom);
+        snapshot.RestoredRecomputed = unit->IsRecomputed();
     }
 }
 

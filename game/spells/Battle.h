@@ -57,8 +57,9 @@ struct TUnitSnapshot {
     TUnitStats RestoredFrom{};
     TUnitStats RestoredOwn{};
     TUnitStats RestoredEffective{};
-    bool RestoreKeptOwn = false;   // RestoredOwn is RestoredFrom
-    bool KeptSinceRestore = false; // Stats is RestoredFrom: the snapshot was kept
+    bool RestoreKeptOwn = false;     // RestoredOwn is RestoredFrom
+    bool RestoredRecomputed = false; // the unit's IsRecomputed after that restore
+    bool KeptSinceRestore = false;   // Stats is RestoredFrom: the snapshot was kept
 };
 
 class TBattle {

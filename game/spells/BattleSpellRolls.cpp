@@ -23,10 +23,7 @@ int32_t TBattle::PaySpellCost(int slot, const Data2::TSpellPrototype* prototype)
     TUnit* caster = UnitAt(slot);
     if (!prototype || !caster)
         return 0;
-    caster->Own.Value(ACTIONPOINTS) =
-        SaturateWord(int64_t(caster->Own.Value(ACTIONPOINTS)) - prototype->APCost);
-    caster->Own.Value(MANA) = SaturateWord(int64_t(caster->Own.Value(MANA)) - prototype->ManaCost);
-    caster->RecalculateStats(true);
+    caster->PaySpellCost(prototype->APCost, prototype->ManaCost);
     return prototype->ManaCost;
 }
 

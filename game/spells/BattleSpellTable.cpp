@@ -71,9 +71,8 @@ constexpr TSpellEntry Rows[] = {
      .Roll =
          [](const Data2::TSpellPrototype& spell, TUnit& caster, const TUnit& target) {
              // The caster spends morale on it first.
-             TUnitStats& c = caster.Effective;
-             c.Morale() = SaturateWord(std::max<int64_t>(0, c.Morale() - SpellParam(spell, 5)));
-             return TBattleContest{Share(spell, 1, c.Morale()),
+             caster.SpendEffectiveMorale(SpellParam(spell, 5));
+             return TBattleContest{Share(spell, 1, caster.Effective.Morale()),
                                    Share(spell, 2, target.Effective.Value(DEFENCE))};
          },
      .Effect = [](TBattleCast& c) { c.Damage(c.LP(4) + c.P(3)); }},

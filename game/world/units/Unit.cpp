@@ -26,6 +26,7 @@ void TUnit::Assign(const TDataObject* source) {
     Own = other->Own;
     CopyEffectsFrom(*other);
     Effective = other->Effective;
+    FRecomputed = false;
 }
 
 void TUnit::CopyCombatState(const TUnit& other) {
@@ -33,6 +34,7 @@ void TUnit::CopyCombatState(const TUnit& other) {
     Own = other.Own;
     CopyEffectsFrom(other);
     Effective = other.Effective;
+    FRecomputed = false;
     DefenceBonus = other.DefenceBonus;
 }
 
@@ -57,6 +59,7 @@ void TUnit::CopyWhole(const TUnit& other) {
     FromScenario = other.FromScenario;
     Own = other.Own;
     Effective = other.Effective;
+    FRecomputed = false;
     LevelledUp = other.LevelledUp;
     KilledByScript = other.KilledByScript;
     KeepCorpse = other.KeepCorpse;
@@ -89,6 +92,7 @@ void TUnit::Clear() {
     FromScenario = 0;
     Own = TUnitStats{};
     Effective = TUnitStats{};
+    FRecomputed = false;
     LevelledUp = 0;
     KilledByScript = 0;
     KeepCorpse = 0;

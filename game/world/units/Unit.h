@@ -65,6 +65,19 @@ public:
     // clamp: ratings not below 0, MORALE 0..100, and pools above their maximum give
     // the excess up from the own record as well.
     void RecalculateStats(bool clamp);
+    // Whether the own and effective records are what a clamping recompute would leave
+    // them, giving up no excess. The unit's own changes keep it; a record written from
+    // outside must be followed by a recompute or ForgetRecomputed, or by NoteRestored
+    // where the restore of a simulated round puts back records a recompute made. Then the
+    // changes of a simulated round (spell costs, experience) recompute only the words they
+    // change.
+    bool IsRecomputed() const { return FRecomputed; }
+    // The own and effective records were put back as a recompute left them, which was
+    // in step (IsRecomputed) or not.
+    void NoteRestored(bool recomputed);
+    // The own record or the effects were written from outside and are not recomputed yet:
+    // the next change recomputes the unit whole.
+    void ForgetRecomputed() { FRecomputed = false; }
     void AddEffect(std::unique_ptr<TAfterEffect> effect);
     void RemoveEffectsOfKind(int32_t kind);
     void ClearEffects();
@@ -85,6 +98,11 @@ public:
     void AddMana(int32_t n);
     void AddActionPoints(int32_t n);
     void ChangeMorale(int32_t d);
+    // A spell's cost out of the own action points and mana.
+    void PaySpellCost(int32_t actionPoints, int32_t mana);
+    // The effective morale lowered by the amount, not below 0, until the next recompute:
+    // what a spell spends of it as it is rolled.
+    void SpendEffectiveMorale(int64_t amount);
 
     // Own experience += amount * levelFactor / effective LEVEL, held below the
     // scenario's maximum level; then LevelUp.
@@ -219,6 +237,7 @@ public:
     int32_t SortKey = 0; // scratch key of the computer's battle decisions
     uint8_t Required = 0;
     uint8_t FromScenario = 0;
+    // A write from outside the unit is followed by a recompute (see IsRecomputed).
     TUnitStats Own{};
     TUnitStats Effective{};
     uint8_t LevelledUp = 0; // until the game announces the new level
@@ -249,6 +268,11 @@ private:
     // Whether the last recompute clamped and gave up no excess of a pool, leaving the own
     // record as it found it; valid only right after a recompute.
     bool FRecomputeKeptOwn = false;
+    // See IsRecomputed; when set, so is FRecomputeKeptOwn.
+    bool FRecomputed = false;
+    // In builds with checks: stops the program when IsRecomputed says what a recompute
+    // would not make true.
+    void CheckRecomputed() const;
     Gfx::TSprite* FPortrait = nullptr;
     Gfx::TSprite* FDetailPicture = nullptr;
     Gfx::TSprite* FSprites[UnitSpriteSetCount][UnitDirectionCount] = {};

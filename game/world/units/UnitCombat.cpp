@@ -100,6 +100,7 @@ void TUnit::SimulateStrike(TUnit& target, int16_t damage) {
         target.TakeDamage(damage);
     Effective.Value(ACTIONPOINTS) =
         SaturateWord(int64_t(Effective.Value(ACTIONPOINTS)) - AttackCost());
+    FRecomputed = false;
 }
 
 int32_t TUnit::TakeDamage(int32_t amount) {
@@ -108,7 +109,8 @@ int32_t TUnit::TakeDamage(int32_t amount) {
         Wounds.Add(TWoundInfo{taken, 0});
     GainExperience(
         SaturateInt32(int64_t(Data2::GameConstant(Data2::gcExperiencePerDamageTaken)) * taken), 1);
-    // GainExperience ends in a recompute. The one after the morale change is needed only
+    // GainExperience leaves the records as a recompute would. The one after the morale
+    // change is needed only
     // when it would give up a pool's excess: its effective record is rewritten below before
     // anything reads it. A morale change moves no pool or maximum, so it gives up none
     // when the last one gave up none. Blows and spells do this millions of times a decision.
@@ -121,10 +123,13 @@ int32_t TUnit::TakeDamage(int32_t amount) {
         RecalculateStats(true);
     Own.Value(HITPOINTS) = SaturateWord(int64_t(Own.Value(HITPOINTS)) - taken);
     // Only the morale and a lower hit points changed since that recompute.
-    if (poolsSettled && taken >= 0)
+    if (poolsSettled && taken >= 0) {
         RecomputeMoraleAndLostHitPoints();
-    else
+        FRecomputed = true;
+        CheckRecomputed();
+    } else {
         RecalculateStats(true);
+    }
     return taken;
 }
 
@@ -139,8 +144,11 @@ void TUnit::GainFurtherMoraleForKill(const TUnit& victim) {
         GainMoraleForKill(victim);
         return;
     }
+    const bool recomputed = FRecomputed;
     ChangeOwnMorale(KillMorale(victim, *this));
     RecomputeMorale();
+    // Only the morale changed, and its word was recomputed.
+    FRecomputed = recomputed;
 }
 
 void TUnit::DemoralizeGroupMates() {

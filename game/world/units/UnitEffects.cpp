@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace GameData {
@@ -48,33 +51,64 @@ void ForEachCountedEffect(const TEffects& effects, TAdd add) {
     }
 }
 
-} // namespace
-
-void TUnit::RecalculateStats(bool clamp) {
-    Effective = Own;
-    ForEachCountedEffect(Effects,
-                         [this](const TAfterEffect& effect) { Effective.AddStats(effect.Delta); });
+// The recompute of a unit with these effects and prototype (see RecalculateStats);
+// whether it clamped and kept the own record, giving up no excess.
+bool Recompute(TUnitStats& own, TUnitStats& effective,
+               const Data::TObjectList<TAfterEffect>& effects,
+               const Data2::TUnitPrototype* prototype, bool clamp) {
+    effective = own;
+    ForEachCountedEffect(
+        effects, [&effective](const TAfterEffect& effect) { effective.AddStats(effect.Delta); });
+    bool keptOwn = clamp;
     if (clamp) {
         for (const TUnitStat rating :
              {ACTIONPOINTS, HITPOINTS, MANA, ATTACK, COUNTERATTACK, DEFENCE, SIGHT})
-            Effective.Value(rating) = std::max<int16_t>(Effective.Value(rating), 0);
-        Effective.Morale() = std::clamp<int16_t>(Effective.Morale(), 0, 100);
+            effective.Value(rating) = std::max<int16_t>(effective.Value(rating), 0);
+        effective.Morale() = std::clamp<int16_t>(effective.Morale(), 0, 100);
         // The excess goes from both records, so the effective one stays own plus effects.
-        FRecomputeKeptOwn = true;
         for (const TUnitStat pool : {HITPOINTS, MANA, ACTIONPOINTS}) {
-            const int16_t maximum = Effective.AtLevel(pool);
-            const int excess = Effective.Value(pool) - maximum;
+            const int16_t maximum = effective.AtLevel(pool);
+            const int excess = effective.Value(pool) - maximum;
             if (excess > 0) {
-                Own.Value(pool) = SaturateWord(int64_t(Own.Value(pool)) - excess);
-                Effective.Value(pool) = maximum;
-                FRecomputeKeptOwn = false;
+                own.Value(pool) = SaturateWord(int64_t(own.Value(pool)) - excess);
+                effective.Value(pool) = maximum;
+                keptOwn = false;
             }
         }
-    } else {
-        FRecomputeKeptOwn = false;
     }
-    if (Prototype && Prototype->CreatureType == FixedMoraleCreatureType)
-        Effective.Morale() = SaturateWord(Data2::GameConstant(Data2::gcDefaultMorale));
+    if (prototype && prototype->CreatureType == FixedMoraleCreatureType)
+        effective.Morale() = SaturateWord(Data2::GameConstant(Data2::gcDefaultMorale));
+    return keptOwn;
+}
+
+} // namespace
+
+void TUnit::RecalculateStats(bool clamp) {
+    FRecomputeKeptOwn = Recompute(Own, Effective, Effects, Prototype, clamp);
+    FRecomputed = FRecomputeKeptOwn;
+}
+
+void TUnit::NoteRestored(bool recomputed) {
+    FRecomputed = recomputed;
+    if (recomputed)
+        FRecomputeKeptOwn = true;
+}
+
+void TUnit::CheckRecomputed() const {
+#ifndef NDEBUG
+    if (!FRecomputed)
+        return;
+    TUnitStats own = Own;
+    TUnitStats effective{};
+    const bool keptOwn = Recompute(own, effective, Effects, Prototype, true);
+    if (!keptOwn || std::memcmp(&own, &Own, sizeof own) != 0 ||
+        std::memcmp(&effective, &Effective, sizeof effective) != 0) {
+        std::fprintf(stderr,
+                     "Unit %u (%s): its statistics are not what a recompute makes of them.\n",
+                     unsigned(ID), Name.c_str());
+        std::abort();
+    }
+#endif
 }
 
 int16_t TUnit::RecomputedWord(int word) const {
@@ -139,8 +173,10 @@ void TUnit::DropUnrenewedEffects(std::vector<std::unique_ptr<TAfterEffect>>* spa
         } else if (spares) {
             std::unique_ptr<TAfterEffect> spare(Effects.Extract(i));
             spares->push_back(std::move(spare));
+            FRecomputed = false;
         } else {
             Effects.Delete(i);
+            FRecomputed = false;
         }
     }
 }

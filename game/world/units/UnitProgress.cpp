@@ -43,6 +43,27 @@ void TUnit::ChangeOwnMorale(int32_t d) {
     const int64_t morale = Effective.Morale();
     const int64_t change = std::clamp<int64_t>(d, -morale, MoraleLimit - morale);
     Own.Morale() = SaturateWord(Own.Morale() + change);
+    FRecomputed = false;
+}
+
+void TUnit::PaySpellCost(int32_t actionPoints, int32_t mana) {
+    Own.Value(ACTIONPOINTS) = SaturateWord(int64_t(Own.Value(ACTIONPOINTS)) - actionPoints);
+    Own.Value(MANA) = SaturateWord(int64_t(Own.Value(MANA)) - mana);
+    if (!FRecomputed || actionPoints < 0 || mana < 0) {
+        RecalculateStats(true);
+        return;
+    }
+    // Two pools that fall give up no excess: a recompute would change their words alone,
+    // which clamp at 0. Every cast of every simulated plan pays.
+    Effective.Value(ACTIONPOINTS) =
+        std::max<int16_t>(RecomputedWord(swFirstStat + 4 * ACTIONPOINTS), 0);
+    Effective.Value(MANA) = std::max<int16_t>(RecomputedWord(swFirstStat + 4 * MANA), 0);
+    CheckRecomputed();
+}
+
+void TUnit::SpendEffectiveMorale(int64_t amount) {
+    Effective.Morale() = SaturateWord(std::max<int64_t>(0, Effective.Morale() - amount));
+    FRecomputed = false;
 }
 
 int16_t TUnit::ExperienceAfterGain(int32_t amount, int32_t levelFactor) const {
@@ -61,7 +82,14 @@ int16_t TUnit::ExperienceAfterGain(int32_t amount, int32_t levelFactor) const {
 
 void TUnit::GainExperience(int32_t amount, int32_t levelFactor) {
     Own.Experiences() = ExperienceAfterGain(amount, levelFactor);
-    RecalculateStats(true);
+    if (FRecomputed) {
+        // The experience is neither clamped nor a pool: a recompute would change its word
+        // alone.
+        Effective.Experiences() = RecomputedExperiences();
+        CheckRecomputed();
+    } else {
+        RecalculateStats(true);
+    }
     LevelUp();
 }
 

@@ -181,6 +181,7 @@ TEST_F(UnitCombatTest, TakingDamage) {
     const auto ghost = TestSupport::MakeUnit(SoldierID);
     ghost->Own.Base(HITPOINTS) = 0;
     ghost->Own.Every(HITPOINTS) = 0;
+    ghost->ForgetRecomputed();
     EXPECT_EQ(ghost->TakeDamage(4), 4);
     EXPECT_EQ(ghost->Own.Morale(), 0);
 }

@@ -197,6 +197,7 @@ TEST_F(UnitTest, AFurtherGainEndsAsAFullOne) {
          [](TUnit& unit) {
              unit.Effects.Add(
                  Effect(7, 3, [](TUnitStats& d) { d.Value(HITPOINTS) = 32767; }).release());
+             unit.ForgetRecomputed();
          },
          40, 30},
         {"dead", [](TUnit& unit) { unit.AddHitPoints(-100); }, 400, 400},
@@ -283,6 +284,73 @@ TEST_F(UnitTest, ABlowTakenEndsAsAFullRecomputeWouldLeaveIt) {
         EXPECT_EQ(Bytes(unit->Own), own);
         EXPECT_EQ(Bytes(unit->Effective), effective);
     }
+}
+
+// A unit in step with its recompute pays a spell and gains experience by recomputing the
+// words they change: it ends where a unit recomputed whole ends, still in step.
+TEST_F(UnitTest, ACostAndAGainInStepEndAsAWholeRecomputeWouldLeaveThem) {
+    Data.SetConstant(Data2::gcDefaultMorale, 42);
+    struct TCase {
+        const char* What;
+        std::function<void(TUnit&)> Prepare;
+        int32_t ActionPoints;
+        int32_t Mana;
+        int32_t Experience;
+    };
+    const std::vector<TCase> cases = {
+        {"plain", [](TUnit&) {}, 2, 5, 40},
+        {"more than it has, and a level gained", [](TUnit&) {}, 500, 500, 240},
+        {"effects on the pools and experience, saturating and replaced",
+         [](TUnit& unit) {
+             unit.AddEffect(Effect(5, 3, [](TUnitStats& d) { d.Value(MANA) = 32000; }));
+             unit.AddEffect(Effect(5, 3, [](TUnitStats& d) { d.Value(MANA) = -3; }));
+             unit.AddEffect(Effect(0, 3, [](TUnitStats& d) {
+                 d.Value(ACTIONPOINTS) = -32000;
+                 d.Experiences() = 32767;
+             }));
+         },
+         1, 4, 30},
+        {"fixed morale",
+         [this](TUnit& unit) {
+             Data.Global().UnitPrototypes[0].CreatureType = 4;
+             unit.RecalculateStats(true);
+         },
+         3, 3, 10},
+        {"out of step after a blow's own cost", [](TUnit& unit) { unit.SimulateAttack(unit); }, 1,
+         1, 10},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto quick = TestSupport::MakeUnit(SoldierID);
+        const auto whole = TestSupport::MakeUnit(SoldierID);
+        for (TUnit* unit : {quick.get(), whole.get()})
+            c.Prepare(*unit);
+        whole->ForgetRecomputed();
+        for (TUnit* unit : {quick.get(), whole.get()}) {
+            unit->PaySpellCost(c.ActionPoints, c.Mana);
+            unit->GainExperience(c.Experience, 1);
+        }
+        EXPECT_EQ(Bytes(quick->Own), Bytes(whole->Own));
+        EXPECT_EQ(Bytes(quick->Effective), Bytes(whole->Effective));
+        EXPECT_EQ(quick->LevelledUp, whole->LevelledUp);
+        EXPECT_TRUE(quick->IsRecomputed());
+        const std::vector<uint8_t> effective = Bytes(quick->Effective);
+        quick->RecalculateStats(true);
+        EXPECT_EQ(Bytes(quick->Effective), effective);
+    }
+}
+
+// A record written from outside without a recompute or ForgetRecomputed would leave the
+// unit's quick recomputes wrong; builds with checks stop there rather than play on.
+TEST_F(UnitTest, AnOutsideWriteLeftUnsaidStopsABuildWithChecks) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "built without checks";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto unit = TestSupport::MakeUnit(SoldierID);
+    unit->Own.Base(HITPOINTS) = 0;
+    EXPECT_DEATH(unit->GainExperience(10, 1), "not what a recompute makes of them");
+#endif
 }
 
 TEST_F(UnitTest, TheScenarioMaximumLevelCapsExperience) {
