@@ -1,8 +1,6 @@
 #include "game/world/data/LoadedGlobalData.h"
 #include "game/world/units/Unit.h"
 
-#include <optional>
-
 namespace GameData {
 
 namespace {
@@ -67,27 +65,34 @@ void TUnit::SpendEffectiveMorale(int64_t amount) {
 }
 
 int16_t TUnit::ExperienceAfterGain(int32_t amount, int32_t levelFactor) const {
-    std::optional<int64_t> cap;
+    const int64_t gain = DivideTowardLimit(int64_t(amount) * levelFactor, Effective.Level());
+    int64_t experience = Own.Experiences() + gain;
+    // The cap never takes away what the unit has, so only a gain asks the player for it:
+    // blows and spells gain nothing often.
+    if (gain <= 0)
+        return SaturateWord(experience);
     if (const TUnitPlayer* player = GetPlayer()) {
         const int maximumLevel = player->MaximumUnitLevel();
         if (maximumLevel > 0)
-            cap = std::max<int64_t>(Own.ExperienceForLevel(maximumLevel), Own.Experiences());
+            experience =
+                std::min(experience, std::max<int64_t>(Own.ExperienceForLevel(maximumLevel),
+                                                       Own.Experiences()));
     }
-    int64_t experience =
-        Own.Experiences() + DivideTowardLimit(int64_t(amount) * levelFactor, Effective.Level());
-    if (cap)
-        experience = std::min(experience, *cap);
     return SaturateWord(experience);
 }
 
 void TUnit::GainExperience(int32_t amount, int32_t levelFactor) {
-    Own.Experiences() = ExperienceAfterGain(amount, levelFactor);
+    const int16_t experience = ExperienceAfterGain(amount, levelFactor);
     if (FRecomputed) {
         // The experience is neither clamped nor a pool: a recompute would change its word
-        // alone.
-        Effective.Experiences() = RecomputedExperiences();
+        // alone, and nothing when it stays.
+        if (experience != Own.Experiences()) {
+            Own.Experiences() = experience;
+            Effective.Experiences() = RecomputedExperiences();
+        }
         CheckRecomputed();
     } else {
+        Own.Experiences() = experience;
         RecalculateStats(true);
     }
     LevelUp();
@@ -98,8 +103,11 @@ void TUnit::GainFurtherExperience(int32_t amount, int32_t levelFactor) {
         GainExperience(amount, levelFactor);
         return;
     }
-    Own.Experiences() = ExperienceAfterGain(amount, levelFactor);
-    Effective.Experiences() = RecomputedExperiences();
+    const int16_t experience = ExperienceAfterGain(amount, levelFactor);
+    if (experience != Own.Experiences()) {
+        Own.Experiences() = experience;
+        Effective.Experiences() = RecomputedExperiences();
+    }
     LevelUp();
 }
 

@@ -365,6 +365,7 @@ TEST_F(UnitTest, TheScenarioMaximumLevelCapsExperience) {
     EXPECT_EQ(unit->Own.Level(), 2);
     // Experience already beyond the cap is kept.
     unit->Own.Experiences() = 500;
+    unit->ForgetRecomputed();
     unit->GainExperience(10, 1);
     EXPECT_EQ(unit->Own.Experiences(), 500);
 }
