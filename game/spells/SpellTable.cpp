@@ -2,13 +2,13 @@
 
 namespace GameData {
 
+// Each table holds every ID of its range (checked where it is defined), so only the
+// table of the ID's range is asked for: every cast of a simulated round looks its row up.
 const TSpellEntry* FindSpellEntry(int id) {
-    const std::span<const TSpellEntry> map = MapSpellEntries();
-    const std::span<const TSpellEntry> battle = BattleSpellEntries();
-    if (id >= FirstMapSpell && id < FirstMapSpell + int(map.size()))
-        return &map[size_t(id - FirstMapSpell)];
-    if (id >= FirstBattleSpell && id < FirstBattleSpell + int(battle.size()))
-        return &battle[size_t(id - FirstBattleSpell)];
+    if (id >= FirstMapSpell && id <= LastMapSpell)
+        return &MapSpellEntries()[size_t(id - FirstMapSpell)];
+    if (id >= FirstBattleSpell && id <= LastBattleSpell)
+        return &BattleSpellEntries()[size_t(id - FirstBattleSpell)];
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "game/world/units/UnitSpriteSet.h"
 #include "platform/WinTypes.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -252,12 +253,15 @@ private:
     int16_t ExperienceAfterGain(int32_t amount, int32_t levelFactor) const;
     // The effective word a recompute would sum from the own one and the effects', before
     // its clamps.
-    int16_t RecomputedWord(int word) const;
+    std::array<int16_t, 2> RecomputedWords(int first, int second) const;
+    int16_t RecomputedWord(int word) const { return RecomputedWords(word, word)[0]; }
     int16_t RecomputedExperiences() const { return RecomputedWord(swExperiences); }
     // Right after a recompute that kept the own record, with only the own morale and a
     // lower own hit points since: the recompute's result, its other words being unchanged.
     void RecomputeMoraleAndLostHitPoints();
     void RecomputeMorale();
+    // The effective morale from the sum a recompute makes before its clamps.
+    void SetRecomputedMorale(int16_t sum);
     int16_t DamageAgainst(const TUnit& target, TUnitStat rating, bool withDefenceBonus,
                           bool rolled) const;
     void Strike(TUnit& target, int16_t damage);

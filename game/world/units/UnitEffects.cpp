@@ -2,6 +2,7 @@
 #include "game/world/units/Unit.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
@@ -37,10 +38,13 @@ template <class TEffects, class TAdd>
 void ForEachCountedEffect(const TEffects& effects, TAdd add) {
     // Most units carry one effect or none, which needs no check for a newer one.
     const int count = effects.Count();
-    if (count == 1)
-        add(*effects[0]);
+    if (count <= 1) {
+        if (count == 1)
+            add(*effects[0]);
+        return;
+    }
     std::bitset<ekLastSpell + 1> counted;
-    for (int i = count > 1 ? count - 1 : -1; i >= 0; --i) {
+    for (int i = count - 1; i >= 0; --i) {
         const TAfterEffect& effect = *effects[i];
         if (IsSpellKind(effect.Kind)) {
             if (counted[size_t(effect.Kind)])
@@ -111,24 +115,31 @@ void TUnit::CheckRecomputed() const {
 #endif
 }
 
-int16_t TUnit::RecomputedWord(int word) const {
-    // Summed as AddStats sums, saturating at every effect.
-    int32_t sum = Own.Words[word];
-    ForEachCountedEffect(Effects, [&sum, word](const TAfterEffect& effect) {
-        sum = std::clamp<int32_t>(sum + effect.Delta.Words[word], INT16_MIN, INT16_MAX);
+std::array<int16_t, 2> TUnit::RecomputedWords(int first, int second) const {
+    // Summed as AddStats sums, saturating at every effect; both in one walk of the effects.
+    int32_t a = Own.Words[first];
+    int32_t b = Own.Words[second];
+    ForEachCountedEffect(Effects, [&a, &b, first, second](const TAfterEffect& effect) {
+        a = std::clamp<int32_t>(a + effect.Delta.Words[first], INT16_MIN, INT16_MAX);
+        b = std::clamp<int32_t>(b + effect.Delta.Words[second], INT16_MIN, INT16_MAX);
     });
-    return int16_t(sum);
+    return {int16_t(a), int16_t(b)};
 }
 
 void TUnit::RecomputeMoraleAndLostHitPoints() {
     // Fewer own hit points than at a recompute that gave up no excess give up none either:
     // each step of the sum and the clamp keeps the order.
-    Effective.Value(HITPOINTS) = std::max<int16_t>(RecomputedWord(swFirstStat + 4 * HITPOINTS), 0);
-    RecomputeMorale();
+    const auto [hitPoints, morale] = RecomputedWords(swFirstStat + 4 * HITPOINTS, swMorale);
+    Effective.Value(HITPOINTS) = std::max<int16_t>(hitPoints, 0);
+    SetRecomputedMorale(morale);
 }
 
 void TUnit::RecomputeMorale() {
-    Effective.Morale() = std::clamp<int16_t>(RecomputedWord(swMorale), 0, 100);
+    SetRecomputedMorale(RecomputedWord(swMorale));
+}
+
+void TUnit::SetRecomputedMorale(int16_t sum) {
+    Effective.Morale() = std::clamp<int16_t>(sum, 0, 100);
     if (Prototype && Prototype->CreatureType == FixedMoraleCreatureType)
         Effective.Morale() = SaturateWord(Data2::GameConstant(Data2::gcDefaultMorale));
 }

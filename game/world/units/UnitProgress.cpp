@@ -53,9 +53,10 @@ void TUnit::PaySpellCost(int32_t actionPoints, int32_t mana) {
     }
     // Two pools that fall give up no excess: a recompute would change their words alone,
     // which clamp at 0. Every cast of every simulated plan pays.
-    Effective.Value(ACTIONPOINTS) =
-        std::max<int16_t>(RecomputedWord(swFirstStat + 4 * ACTIONPOINTS), 0);
-    Effective.Value(MANA) = std::max<int16_t>(RecomputedWord(swFirstStat + 4 * MANA), 0);
+    const auto [pointsLeft, manaLeft] =
+        RecomputedWords(swFirstStat + 4 * ACTIONPOINTS, swFirstStat + 4 * MANA);
+    Effective.Value(ACTIONPOINTS) = std::max<int16_t>(pointsLeft, 0);
+    Effective.Value(MANA) = std::max<int16_t>(manaLeft, 0);
     CheckRecomputed();
 }
 
